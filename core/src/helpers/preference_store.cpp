@@ -1,0 +1,102 @@
+#include "helpers/preference_store.h"
+
+#include "platform/platform_services.h"
+
+#include <QDebug>
+
+namespace brivane {
+
+namespace {
+const QString kTokenKey = QStringLiteral("token");
+} // namespace
+
+PreferenceStore &PreferenceStore::instance()
+{
+    static PreferenceStore store;
+    return store;
+}
+
+QCoro::Task<void> PreferenceStore::acquire()
+{
+    co_await m_lock.lock();
+    if (!m_loaded)
+        co_await load();
+}
+
+QCoro::Task<void> PreferenceStore::load()
+{
+    auto &platform = PlatformServices::instance();
+    m_values = platform.keyValueStore().load();
+
+    const CredentialResult result = co_await platform.credentialStore().read(kTokenKey);
+    switch (result.status) {
+    case CredentialStatus::Ok:
+        m_token = result.value;
+        break;
+    case CredentialStatus::NotFound:
+        m_token.reset();
+        break;
+    case CredentialStatus::Unavailable:
+    case CredentialStatus::Failed:
+        m_token.reset();
+        fallBackToMemory();
+        break;
+    }
+    m_loaded = true;
+}
+
+void PreferenceStore::fallBackToMemory()
+{
+    m_secureAvailable = false;
+    if (!m_warned) {
+        m_warned = true;
+        qWarning().noquote() << "No credential store is reachable: the session is kept in memory only and will not "
+                                "survive a restart of Brivane.";
+    }
+}
+
+bool PreferenceStore::setValue(const QString &key, const QVariant &value)
+{
+    m_values.insert(key, value);
+    return PlatformServices::instance().keyValueStore().setValue(key, value);
+}
+
+bool PreferenceStore::remove(const QString &key)
+{
+    const bool had = m_values.remove(key) > 0;
+    const bool removed = PlatformServices::instance().keyValueStore().remove(key);
+    return removed || !had;
+}
+
+QCoro::Task<bool> PreferenceStore::writeToken(std::optional<QString> token)
+{
+    m_token = token;
+    if (!m_secureAvailable)
+        co_return true; // kept for this run only; the warning was logged once
+
+    auto &store = PlatformServices::instance().credentialStore();
+    const CredentialResult result = token ? co_await store.write(kTokenKey, *token) : co_await store.remove(kTokenKey);
+    switch (result.status) {
+    case CredentialStatus::Ok:
+        co_return true;
+    case CredentialStatus::NotFound:
+        co_return !token.has_value(); // removing what is not there leaves no token: done
+    case CredentialStatus::Unavailable:
+        fallBackToMemory();
+        co_return true;
+    case CredentialStatus::Failed:
+        break;
+    }
+    co_return false;
+}
+
+void PreferenceStore::resetForTests()
+{
+    m_loaded = false;
+    m_secureAvailable = true;
+    m_warned = false;
+    m_values.clear();
+    m_token.reset();
+}
+
+} // namespace brivane

@@ -1,0 +1,137 @@
+#include "fake_platform.h"
+#include "helpers/preference_store.h"
+#include "helpers/shared_preference.h"
+
+#include <QCoroTask>
+#include <QTest>
+
+using namespace brivane;
+using namespace brivane::testing;
+
+namespace {
+template <typename T>
+T await(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+
+QStringList g_messages;
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+} // namespace
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+    FakePlatform m_platform;
+
+    // A new process, as far as the store can tell: the platform's data stays.
+    void restart() { PreferenceStore::instance().resetForTests(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_platform = FakePlatform{};
+        m_platform.install();
+        restart();
+    }
+
+    void freshInstallationDefaults()
+    {
+        SharedPreference prefs;
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+        QCOMPARE(await(prefs.getUserId()), QString(QLatin1String("")));
+        QCOMPARE(await(prefs.getLogedIn()), false);
+        QCOMPARE(await(prefs.getSeen()), true);
+        QCOMPARE(await(prefs.getString(QStringLiteral("MyApplication_language"))), QString(QLatin1String("")));
+    }
+
+    void valuesSurviveARestart()
+    {
+        SharedPreference prefs;
+        QVERIFY(await(prefs.setToken(QStringLiteral("Bearer abc"))));
+        QVERIFY(await(prefs.setUserId(QStringLiteral("17"))));
+        QVERIFY(await(prefs.setLoggedIn(true)));
+        QVERIFY(await(prefs.setSeen()));
+        restart();
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>(QStringLiteral("Bearer abc")));
+        QCOMPARE(await(prefs.getUserId()), QStringLiteral("17"));
+        QCOMPARE(await(prefs.getLogedIn()), true);
+        QCOMPARE(await(prefs.getSeen()), false);
+        // The token went to the credential store, never to the preferences.
+        QCOMPARE(m_platform.credentials->secrets.value(QStringLiteral("token")), QStringLiteral("Bearer abc"));
+        QVERIFY(!m_platform.preferences->map.contains(QStringLiteral("token")));
+    }
+
+    void nullTokenRemovesIt()
+    {
+        SharedPreference prefs;
+        QVERIFY(await(prefs.setToken(QStringLiteral("Bearer abc"))));
+        QVERIFY(await(prefs.setToken(std::nullopt)));
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+        QVERIFY(m_platform.credentials->secrets.isEmpty());
+        // Removing again is still a success: there is no token afterwards.
+        QVERIFY(await(prefs.deleteToken()));
+    }
+
+    void signOutClearsTheSession()
+    {
+        SharedPreference prefs;
+        await(prefs.setToken(QStringLiteral("Bearer abc")));
+        await(prefs.setUserId(QStringLiteral("9")));
+        await(prefs.setLoggedIn(true));
+        // Sign-out issues the three without waiting for each.
+        prefs.setLoggedIn(false);
+        prefs.deleteToken();
+        prefs.deleteUserId();
+        restart();
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+        QCOMPARE(await(prefs.getUserId()), QString(QLatin1String("")));
+        QCOMPARE(await(prefs.getLogedIn()), false);
+    }
+
+    void unawaitedOperationsTakeEffectInIssueOrder()
+    {
+        // A slow credential store: each operation takes 30 ms.
+        m_platform.credentials->delayMs = 30;
+        SharedPreference prefs;
+        prefs.setToken(QStringLiteral("Bearer one"));
+        prefs.setLoggedIn(true);
+        prefs.setToken(QStringLiteral("Bearer two"));
+        prefs.deleteToken();
+        prefs.setToken(QStringLiteral("Bearer three"));
+        // The read issued right after the unawaited writes sees the last one.
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>(QStringLiteral("Bearer three")));
+        QCOMPARE(m_platform.credentials->log,
+                 (QStringList{QStringLiteral("write token"), QStringLiteral("write token"),
+                              QStringLiteral("remove token"), QStringLiteral("write token")}));
+        QCOMPARE(m_platform.credentials->secrets.value(QStringLiteral("token")), QStringLiteral("Bearer three"));
+    }
+
+    void withoutSecretServiceTheTokenStaysInMemoryOnly()
+    {
+        m_platform.credentials->available = false;
+        g_messages.clear();
+        const auto previous = qInstallMessageHandler(captureMessages);
+        SharedPreference prefs;
+        QVERIFY(await(prefs.setToken(QStringLiteral("Bearer secret-token"))));
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>(QStringLiteral("Bearer secret-token")));
+        QVERIFY(await(prefs.setToken(QStringLiteral("Bearer secret-token-2"))));
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(g_messages.filter(QStringLiteral("will not survive a restart")).size(), 1);
+        for (const auto &message : std::as_const(g_messages))
+            QVERIFY2(!message.contains(QStringLiteral("secret-token")), qPrintable(message));
+        // Nothing was written anywhere: not the preferences, not the store.
+        QVERIFY(m_platform.credentials->secrets.isEmpty());
+        for (const auto &value : std::as_const(m_platform.preferences->map))
+            QVERIFY(!value.toString().contains(QStringLiteral("secret-token")));
+        restart();
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"
