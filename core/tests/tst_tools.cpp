@@ -1,4 +1,193 @@
+#include "fake_platform.h"
+#include "helpers/preference_store.h"
+#include "helpers/tools_helper.h"
+#include "local_http_server.h"
+#include "recording_presenter.h"
+#include "translations.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_GUILESS_MAIN(T)
+
+using namespace brivane;
+using namespace brivane::testing;
+
+namespace {
+QStringList g_debug;
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_debug << message;
+}
+} // namespace
+
+class TestTools : public QObject
+{
+    Q_OBJECT
+    FakePlatform m_platform;
+    QTemporaryDir m_temp;
+    Tools tools;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_platform = FakePlatform{};
+        m_platform.paths->tempDir = m_temp.path();
+        m_platform.install();
+        PreferenceStore::instance().resetForTests();
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))));
+    }
+
+    void formatting_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("twoDigits 5") << "two" << qint64(5) << "05";
+        QTest::newRow("twoDigits 123") << "two" << qint64(123) << "123";
+        QTest::newRow("duration 0") << "dur" << qint64(0) << "00:00";
+        QTest::newRow("duration 59") << "dur" << qint64(59) << "00:59";
+        QTest::newRow("duration 60") << "dur" << qint64(60) << "01:00";
+        QTest::newRow("duration 3725") << "dur" << qint64(3725) << "62:05";
+        QTest::newRow("duration 6000") << "dur" << qint64(6000) << "100:00";
+    }
+    void formatting()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, value);
+        QFETCH(QString, text);
+        QCOMPARE(kind == QLatin1String("two") ? tools.twoDigits(value) : tools.getFormattedDuration(value), text);
+    }
+
+    void customDateFormater()
+    {
+        const QDateTime date(QDate(2024, 3, 5), QTime(9, 7));
+        QCOMPARE(tools.customDateFormater(date, false), QStringLiteral("05/03/2024"));
+        QCOMPARE(tools.customDateFormater(date, true), QStringLiteral("05/03/2024 09:07"));
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three words") << "Alpha Beta Gamma" << "AB";
+        QTest::newRow("spaces around and between") << "  Alpha    Beta  " << "AB";
+        QTest::newRow("one word keeps case") << "alpha" << "a";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("spaces only") << "   " << "";
+        QTest::newRow("non-latin") << "Çağrı Öz" << "ÇÖ";
+    }
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(tools.getInitials(name), initials);
+    }
+
+    void buildNumber_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::addColumn<int>("expected"); // -1: none
+        QTest::newRow("decimal") << "42" << 42;
+        QTest::newRow("not decimal") << "4a" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("dotted") << "1.2" << -1;
+    }
+    void buildNumber()
+    {
+        QFETCH(QString, build);
+        QFETCH(int, expected);
+        m_platform.package->build = build;
+        const auto number = QCoro::waitFor(tools.getBuildNumber());
+        QCOMPARE(number.has_value(), expected >= 0);
+        if (number)
+            QCOMPARE(*number, expected);
+    }
+
+    void launchInBrowserOpensTheDownloadPage()
+    {
+        QCoro::waitFor(tools.launchInBrowser());
+        QCOMPARE(m_platform.urls->launched, QList<QUrl>{QUrl(Tools::downloadPageUrl)});
+        QVERIFY(QUrl(Tools::downloadPageUrl).path().endsWith(QLatin1String("/download")));
+
+        m_platform.urls->launched.clear();
+        m_platform.urls->launchable = false;
+        g_debug.clear();
+        const auto previous = qInstallMessageHandler(capture);
+        QCoro::waitFor(tools.launchInBrowser());
+        qInstallMessageHandler(previous);
+        QVERIFY(m_platform.urls->launched.isEmpty());
+        QCOMPARE(g_debug, QStringList{QStringLiteral("cant open url")});
+    }
+
+    void askSupportOnTheDesktopOpensAMailtoAddress()
+    {
+        RecordingPresenter presenter;
+        QCoro::waitFor(tools.askSupport());
+        QCOMPARE(m_platform.urls->launched.size(), 1);
+        const QString subject = QStringLiteral("Brivane ") + allTranslations().text(QStringLiteral("support"));
+        QCOMPARE(m_platform.urls->launched.first().toString(QUrl::FullyEncoded),
+                 QStringLiteral("mailto:") + Tools::supportEmailAddress + QStringLiteral("?subject=") +
+                     QString(subject).replace(QLatin1Char(' '), QLatin1String("%20")));
+        QVERIFY(m_platform.mail->mails.isEmpty());
+        QCOMPARE(presenter.snackbars,
+                 QStringList{allTranslations().text(QStringLiteral("supportFeedback")) + QLatin1Char('|') +
+                             allTranslations().text(QStringLiteral("thanksForContactingUs")) + QStringLiteral("|3000")});
+    }
+
+    void askSupportOnAPhoneWritesTheDeviceDetails()
+    {
+        RecordingPresenter presenter;
+        m_platform.device->kind = PlatformKind::IOS;
+        m_platform.device->deviceDetails = QVariantMap{{QStringLiteral("utsname.sysname:"), QStringLiteral("Darwin")}};
+        QCoro::waitFor(tools.askSupport());
+        QVERIFY(m_platform.urls->launched.isEmpty());
+        QCOMPARE(m_platform.mail->mails.size(), 1);
+        const QStringList mail = m_platform.mail->mails.first();
+        QCOMPARE(mail.at(1), Tools::supportEmailAddress);
+        QVERIFY(mail.at(2).startsWith(allTranslations().text(QStringLiteral("supportContent"))));
+        QVERIFY(mail.at(2).contains(QStringLiteral("UTSNAME.SYSNAME: => Darwin \n")));
+        QVERIFY(mail.at(2).contains(QStringLiteral("NAME =>  \n")));
+        QVERIFY(mail.at(2).endsWith(QStringLiteral("\n\n\n\n\n-------------------------------------")));
+        QCOMPARE(presenter.snackbars.size(), 1);
+    }
+
+    void downloadOnTheDesktopGoesThroughTheBrowser()
+    {
+        const QString address = QStringLiteral("https://example.org/api/exports/abc.zip");
+        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("abc.zip"), address)), QString());
+        QCOMPARE(m_platform.urls->launched, QList<QUrl>{QUrl(address)});
+        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("x"), QStringLiteral("::not a url"))),
+                 QStringLiteral("Can not fetch url"));
+    }
+
+    void downloadOnAPhoneFetchesAndShares()
+    {
+        m_platform.device->kind = PlatformKind::Android;
+        LocalHttpServer server;
+        server.body = "a,b\n1,2\n";
+        const QString result = QCoro::waitFor(
+            tools.downloadFileToDesiredLocation({}, QStringLiteral("logs.csv"), server.base() + QStringLiteral("/exports/logs.csv")));
+        QCOMPARE(result, m_temp.path() + QStringLiteral("/logs.csv"));
+        QFile file(result);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), server.body);
+        QCOMPARE(m_platform.share->shared, QStringList{result});
+        QCOMPARE(m_platform.share->subjects, QStringList{allTranslations().text(QStringLiteral("exportedData"))});
+
+        // A name from the address never escapes the temporary directory.
+        const QString escaped = QCoro::waitFor(
+            tools.downloadFileToDesiredLocation({}, QStringLiteral("../../evil.csv"), server.base() + QStringLiteral("/x")));
+        QCOMPARE(escaped, m_temp.path() + QStringLiteral("/evil.csv"));
+
+        server.status = 404;
+        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), server.base() + QStringLiteral("/a"))),
+                 QStringLiteral("Error code: 404"));
+
+        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), QStringLiteral("http://127.0.0.1:1/a"))),
+                 QStringLiteral("Can not fetch url"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTools)
 #include "tst_tools.moc"
