@@ -144,6 +144,16 @@ public:
     };
     // One request as the operations describe it.
     struct Request {
+        Request(const char *operation_, QByteArray method_, QString path_, HeaderSet headers_,
+                std::function<QByteArray()> body_ = {}, int expectedStatus_ = 200)
+            : operation(operation_)
+            , method(std::move(method_))
+            , path(std::move(path_))
+            , headers(headers_)
+            , body(std::move(body_))
+            , expectedStatus(expectedStatus_)
+        {
+        }
         const char *operation = "";
         QByteArray method;
         QString path;
