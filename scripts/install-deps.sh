@@ -14,6 +14,8 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qt-labs-lottieqt
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
   qtkeychain-qt6-dev qcoro-qt6-dev libicu-dev fonts-inter
+  # regenerating the artwork in assets/src
+  librsvg2-bin qml-qt6
   # server
   libboost1.81-dev libboost-json1.81-dev libsoci-dev libsodium-dev libssl-dev libsqlite3-dev
   sqlite3
