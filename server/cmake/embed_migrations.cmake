@@ -1,0 +1,17 @@
+# Writes a C++ source holding every migration file as (version, name, text).
+# Called by the build with -DOUT=<file.cpp> -DFILES=<a|b|c>.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "")
+foreach(f IN LISTS FILES)
+  get_filename_component(name ${f} NAME)
+  string(REGEX MATCH "^[0-9]+" version "${name}")
+  if(version STREQUAL "")
+    message(FATAL_ERROR "migration ${name} does not start with its version number")
+  endif()
+  math(EXPR version "${version} + 0")
+  file(READ ${f} text)
+  string(APPEND body "    {${version}, \"${name}\", R\"brivane_sql(${text})brivane_sql\"},\n")
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from server/migrations by embed_migrations.cmake; do not edit.\n#include \"migrations.hpp\"\n\nnamespace brivane {\n\nconst std::vector<Migration>& embeddedMigrations()\n{\n  static const std::vector<Migration> all{\n${body}  };\n  return all;\n}\n\n} // namespace brivane\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)

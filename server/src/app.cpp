@@ -1,0 +1,180 @@
+#include "app.hpp"
+
+#include "json_util.hpp"
+#include "log.hpp"
+
+#include <boost/json/array.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+
+namespace brivane {
+namespace json = boost::json;
+
+namespace {
+
+std::string databaseUrl(const Settings& s)
+{
+  if (!s.database.empty())
+    return s.database;
+  return "sqlite:" + (std::filesystem::path(s.dataDir) / "brivane.sqlite3").string();
+}
+
+Response errorResponse(const HttpError& e)
+{
+  json::object body{{"message", e.what()}};
+  if (!e.errors().empty()) {
+    json::array errors;
+    for (const std::string& s : e.errors())
+      errors.emplace_back(s);
+    body["errors"] = std::move(errors);
+  }
+  Response r = jsonResponse(e.status(), body);
+  for (const auto& h : e.headers)
+    r.headers.push_back(h);
+  return r;
+}
+
+// Export addresses carry a secret; keep it out of the log.
+std::string loggablePath(const std::string& path)
+{
+  if (path.rfind("/api/exports/", 0) == 0)
+    return "/api/exports/...";
+  return path.size() > 200 ? path.substr(0, 200) + "..." : path;
+}
+
+bool plausibleHost(const std::string& host)
+{
+  if (host.empty() || host.size() > 255)
+    return false;
+  for (unsigned char c : host)
+    if (!std::isalnum(c) && c != '.' && c != '-' && c != ':' && c != '[' && c != ']')
+      return false;
+  return true;
+}
+
+} // namespace
+
+std::int64_t pathId(const std::string& segment)
+{
+  std::int64_t id = 0;
+  auto [end, ec] = std::from_chars(segment.data(), segment.data() + segment.size(), id);
+  if (ec != std::errc() || end != segment.data() + segment.size() || id <= 0)
+    throw notFound();
+  return id;
+}
+
+App::App(Settings settings) : m_settings(std::move(settings)), m_rateLimiter(m_settings.authRateLimit)
+{
+  std::filesystem::create_directories(m_settings.dataDir);
+  std::filesystem::permissions(m_settings.dataDir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  m_db = std::make_unique<Database>(databaseUrl(m_settings), m_settings.dbPoolSize);
+  log::info("db", "using ", m_db->description());
+  m_db->migrate();
+  m_mailer = makeMailer(m_settings);
+
+  registerAccountRoutes(m_router, *this);
+  registerClientRoutes(m_router, *this);
+  registerProjectRoutes(m_router, *this);
+  registerTransactionRoutes(m_router, *this);
+  registerLogRoutes(m_router, *this);
+  registerExportRoutes(m_router, *this);
+  registerReferenceRoutes(m_router, *this);
+  registerSuggestionRoutes(m_router, *this);
+}
+
+App::~App() = default;
+
+Response App::handle(const Request& request)
+{
+  const auto started = std::chrono::steady_clock::now();
+  Response response;
+  try {
+    std::string_view path = request.path;
+    if (path != "/api" && path.rfind("/api/", 0) != 0)
+      throw HttpError(404, "There is nothing at this address.");
+    path.remove_prefix(4);
+    Router::Match match = m_router.match(request.method, path);
+    if (!match.handler) {
+      if (match.pathKnown)
+        throw HttpError(405, "This address does not accept " + request.method + ".");
+      throw HttpError(404, "There is nothing at this address.");
+    }
+    RouteContext ctx{request, std::move(match.params)};
+    response = (*match.handler)(ctx);
+  } catch (const HttpError& e) {
+    response = errorResponse(e);
+  } catch (const std::exception& e) {
+    log::error("http", request.method, " ", loggablePath(request.path), " failed: ", e.what());
+    response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
+  } catch (...) {
+    log::error("http", request.method, " ", loggablePath(request.path), " failed with an unknown error");
+    response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
+  }
+  const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  log::debug("http", request.remoteAddress, " ", request.method, " ", loggablePath(request.path), " -> ",
+             response.status, " (", ms, " ms)");
+  return response;
+}
+
+std::int64_t App::authenticate(const Request& request)
+{
+  const std::string& h = request.authorization;
+  if (h.size() <= 7 || !(h.compare(0, 7, "Bearer ") == 0 || h.compare(0, 7, "bearer ") == 0))
+    throw HttpError(401, "Please sign in.");
+  const std::string token = h.substr(7);
+  if (token.size() > 200)
+    throw HttpError(401, "Please sign in again.");
+  const std::string hash = crypto::sha256Hex(token);
+  long long userId = 0;
+  long long expires = 0;
+  soci::indicator ind = soci::i_null;
+  m_db->read([&](soci::session& sql) {
+    sql << "SELECT user_id, expires_at FROM sessions WHERE token_hash = :h", soci::into(userId, ind),
+        soci::into(expires), soci::use(hash);
+  });
+  if (ind != soci::i_ok || expires <= unixNow())
+    throw HttpError(401, "Please sign in again.");
+  return userId;
+}
+
+std::string App::createSession(soci::session& sql, std::int64_t userId)
+{
+  const std::string token = crypto::randomToken(32);
+  const std::string hash = crypto::sha256Hex(token);
+  const long long uid = userId, now = unixNow(), expires = now + m_settings.sessionTtlSeconds;
+  sql << "DELETE FROM sessions WHERE user_id = :u AND expires_at <= :now", soci::use(uid), soci::use(now);
+  sql << "INSERT INTO sessions (token_hash, user_id, created_at, expires_at) VALUES (:h, :u, :c, :e)",
+      soci::use(hash), soci::use(uid), soci::use(now), soci::use(expires);
+  return token;
+}
+
+void App::rateLimit(std::string_view endpoint, const Request& request)
+{
+  if (const unsigned wait = m_rateLimiter.acquire(endpoint, request.remoteAddress)) {
+    log::warn("http", "rate limit reached on ", endpoint, " by ", request.remoteAddress);
+    HttpError e(429, "Too many attempts. Please try again in " + std::to_string(wait) + " seconds.");
+    e.headers.emplace_back("Retry-After", std::to_string(wait));
+    throw e;
+  }
+}
+
+json::object App::parseBody(const Request& request) const
+{
+  return parseBodyObject(request.body, m_settings.maxJsonDepth);
+}
+
+std::string App::publicBase(const Request& request) const
+{
+  if (!m_settings.publicUrl.empty())
+    return m_settings.publicUrl;
+  const std::string scheme = m_settings.plainHttp ? "http://" : "https://";
+  if (plausibleHost(request.host))
+    return scheme + request.host;
+  return scheme + "localhost:" + std::to_string(m_settings.listenPort);
+}
+
+} // namespace brivane

@@ -1,0 +1,141 @@
+#include "database.hpp"
+
+#include "log.hpp"
+
+#include <soci/postgresql/soci-postgresql.h>
+#include <soci/sqlite3/soci-sqlite3.h>
+
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <vector>
+
+namespace brivane {
+namespace {
+
+std::string withoutPassword(const std::string& url)
+{
+  // postgresql://user:secret@host/db -> postgresql://user:***@host/db
+  static const std::regex uri(R"(^(postgres(?:ql)?://[^:/@]*:)[^@]*@)");
+  static const std::regex kv(R"(password\s*=\s*\S+)");
+  std::string out = std::regex_replace(url, uri, "$1***@");
+  return std::regex_replace(out, kv, "password=***");
+}
+
+std::vector<std::string> statements(const std::string& sqlText, Dialect dialect)
+{
+  std::string text;
+  // Drop "--" comments line by line, then split at ";".
+  std::size_t pos = 0;
+  while (pos < sqlText.size()) {
+    std::size_t end = sqlText.find('\n', pos);
+    if (end == std::string::npos)
+      end = sqlText.size();
+    std::string line = sqlText.substr(pos, end - pos);
+    if (const auto c = line.find("--"); c != std::string::npos)
+      line.erase(c);
+    text += line + "\n";
+    pos = end + 1;
+  }
+  const std::string id =
+      dialect == Dialect::Sqlite ? "INTEGER PRIMARY KEY AUTOINCREMENT" : "BIGSERIAL PRIMARY KEY";
+  for (std::size_t at; (at = text.find("{{id}}")) != std::string::npos;)
+    text.replace(at, 6, id);
+
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ';') {
+      std::string stmt = text.substr(start, i - start);
+      if (stmt.find_first_not_of(" \t\r\n") != std::string::npos)
+        out.push_back(stmt);
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+Database::Database(const std::string& url, unsigned poolSize) : m_poolSize(poolSize)
+{
+  soci::register_factory_sqlite3();
+  soci::register_factory_postgresql();
+
+  const soci::backend_factory* factory = nullptr;
+  std::string connect;
+  if (url.rfind("sqlite:", 0) == 0) {
+    std::string path = url.substr(7);
+    if (path.rfind("//", 0) == 0)
+      path = path.substr(2); // sqlite:///abs/path
+    if (path.empty())
+      throw std::runtime_error("the sqlite database URL names no file");
+    m_dialect = Dialect::Sqlite;
+    factory = soci::factory_sqlite3();
+    if (path.find('"') != std::string::npos)
+      throw std::runtime_error("the sqlite file name must not contain a double quote");
+    // SOCI's connection string takes values with spaces in double quotes.
+    connect = "db=\"" + path + "\" timeout=10";
+    m_description = "SQLite " + path;
+  } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
+    m_dialect = Dialect::Postgres;
+    factory = soci::factory_postgresql();
+    connect = url;
+    m_description = "PostgreSQL " + withoutPassword(url);
+  } else if (url.rfind("postgresql:", 0) == 0) {
+    m_dialect = Dialect::Postgres;
+    factory = soci::factory_postgresql();
+    connect = url.substr(11);
+    m_description = "PostgreSQL " + withoutPassword(connect);
+  } else {
+    throw std::runtime_error("unsupported database URL (use sqlite:PATH or postgresql://...)");
+  }
+
+  m_pool = std::make_unique<soci::connection_pool>(poolSize);
+  for (unsigned i = 0; i < poolSize; ++i) {
+    soci::session& s = m_pool->at(i);
+    s.open(*factory, connect);
+    if (m_dialect == Dialect::Sqlite) {
+      // WAL lets readers run beside the one writer; FULL makes a commit
+      // durable before the answer that reports it leaves the server.
+      s << "PRAGMA journal_mode=WAL";
+      s << "PRAGMA synchronous=FULL";
+      s << "PRAGMA foreign_keys=ON";
+      s << "PRAGMA busy_timeout=10000";
+    } else {
+      s << "SET client_min_messages TO WARNING";
+    }
+  }
+}
+
+Database::~Database() = default;
+
+void Database::migrate()
+{
+  read([&](soci::session& sql) {
+    sql << "CREATE TABLE IF NOT EXISTS schema_migrations (version BIGINT PRIMARY KEY, name TEXT NOT NULL, "
+           "applied_at BIGINT NOT NULL)";
+  });
+  for (const Migration& m : embeddedMigrations()) {
+    const bool applied = write([&](soci::session& sql) {
+      if (m_dialect == Dialect::Postgres)
+        sql << "LOCK TABLE schema_migrations IN EXCLUSIVE MODE";
+      long long count = 0;
+      const long long version = m.version;
+      sql << "SELECT COUNT(*) FROM schema_migrations WHERE version = :v", soci::into(count), soci::use(version);
+      if (count > 0)
+        return false;
+      for (const std::string& stmt : statements(m.sql, m_dialect))
+        sql << stmt;
+      const std::string name = m.name;
+      const long long now = unixNow();
+      sql << "INSERT INTO schema_migrations (version, name, applied_at) VALUES (:v, :n, :t)", soci::use(version),
+          soci::use(name), soci::use(now);
+      return true;
+    });
+    if (applied)
+      log::info("db", "applied migration ", m.name);
+  }
+}
+
+} // namespace brivane

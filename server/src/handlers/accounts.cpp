@@ -1,0 +1,312 @@
+// Accounts: sign-up, sign-in, password reset, the signed-in user.
+#include "app.hpp"
+#include "json_util.hpp"
+#include "log.hpp"
+#include "records.hpp"
+#include "validation.hpp"
+
+#include <regex>
+
+namespace brivane {
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::size_t kMinPassword = 6; // what the client's forms accept
+constexpr std::size_t kMaxPassword = 1024;
+constexpr std::int64_t kResetCodeSeconds = 10 * 60;
+constexpr long long kResetMaxFailures = 5;
+
+const char* const kWrongCredentials = "The e-mail address or the password is wrong.";
+const char* const kWrongCode = "The code is wrong or has expired. Please ask for a new one.";
+
+std::string requireEmail(FieldReader& f)
+{
+  std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
+  if (!email.empty() && !isPlausibleEmail(email))
+    f.addError("The field \"email\" must be an e-mail address.");
+  return email;
+}
+
+std::string requireNewPassword(FieldReader& f)
+{
+  const auto password = f.text("password", kMaxPassword, true);
+  if (password && utf8Length(*password) < kMinPassword)
+    f.addError("The field \"password\" needs at least " + std::to_string(kMinPassword) + " characters.");
+  if (f.has("password_confirmation")) {
+    const auto confirmation = f.text("password_confirmation", kMaxPassword);
+    if (password && confirmation != password)
+      f.addError("The field \"password_confirmation\" does not match the password.");
+  }
+  return password.value_or("");
+}
+
+// Verifies against a fixed hash when the account does not exist, so the
+// answer time does not tell whether an address is registered.
+const std::string& dummyHash(App& app)
+{
+  static const std::string hash = crypto::hashPassword("brivane-no-such-user", app.passwordCost());
+  return hash;
+}
+
+std::string resetCodeHash(long long userId, const std::string& code)
+{
+  return crypto::sha256Hex("reset:" + std::to_string(userId) + ":" + code);
+}
+
+Response login(App& app, RouteContext& ctx)
+{
+  app.rateLimit("login", ctx.request);
+  FieldReader f(app.parseBody(ctx.request));
+  const std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
+  const std::string password = f.text("password", kMaxPassword, true).value_or("");
+  f.finish();
+
+  long long userId = 0;
+  std::string hash;
+  soci::indicator ind = soci::i_null;
+  app.db().read([&](soci::session& sql) {
+    sql << "SELECT id, password_hash FROM users WHERE email = :e", soci::into(userId, ind), soci::into(hash),
+        soci::use(email);
+  });
+  if (ind != soci::i_ok) {
+    (void)crypto::verifyPassword(dummyHash(app), password);
+    throw HttpError(401, kWrongCredentials);
+  }
+  if (!crypto::verifyPassword(hash, password))
+    throw HttpError(401, kWrongCredentials);
+
+  // Parameters raised since the hash was made: upgrade it now that we know the password.
+  std::string upgraded;
+  if (crypto::needsRehash(hash, app.passwordCost()))
+    upgraded = crypto::hashPassword(password, app.passwordCost());
+  const std::string token = app.db().write([&](soci::session& sql) {
+    if (!upgraded.empty())
+      sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(upgraded), soci::use(userId);
+    return app.createSession(sql, userId);
+  });
+  return jsonResponse(200, json::object{{"token", token}, {"message", "Signed in."}});
+}
+
+Response registerAccount(App& app, RouteContext& ctx)
+{
+  FieldReader f(app.parseBody(ctx.request));
+  const std::string email = requireEmail(f);
+  const std::string password = requireNewPassword(f);
+  auto name = f.text("name", 200);
+  f.finish();
+  if (name && name->empty())
+    name.reset();
+
+  const std::string hash = crypto::hashPassword(password, app.passwordCost());
+  app.db().write([&](soci::session& sql) {
+    long long count = 0;
+    sql << "SELECT COUNT(*) FROM users WHERE email = :e", soci::into(count), soci::use(email);
+    if (count > 0)
+      throw HttpError(409, "This e-mail address is already registered.");
+    soci::indicator nameInd = name ? soci::i_ok : soci::i_null;
+    std::string nameValue = name.value_or("");
+    const long long now = unixNow();
+    sql << "INSERT INTO users (email, name, password_hash, language, created_at) VALUES (:e, :n, :h, 'en', :t)",
+        soci::use(email), soci::use(nameValue, nameInd), soci::use(hash), soci::use(now);
+  });
+  log::info("accounts", "new account registered");
+  return jsonResponse(200, json::object{{"result", true}, {"message", "Your account has been created."}});
+}
+
+Response checkEmail(App& app, RouteContext& ctx)
+{
+  app.rateLimit("check-email", ctx.request);
+  FieldReader f(app.parseBody(ctx.request));
+  const std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
+  f.finish();
+  long long count = 0;
+  app.db().read([&](soci::session& sql) {
+    sql << "SELECT COUNT(*) FROM users WHERE email = :e", soci::into(count), soci::use(email);
+  });
+  return jsonResponse(200, json::object{{"result", count > 0}});
+}
+
+Response resetPassword(App& app, RouteContext& ctx)
+{
+  app.rateLimit("reset-password", ctx.request);
+  FieldReader f(app.parseBody(ctx.request));
+  const std::string email = requireEmail(f);
+  f.finish();
+
+  const std::string code = crypto::randomDigits(6);
+  const bool exists = app.db().write([&](soci::session& sql) {
+    long long userId = 0;
+    soci::indicator ind = soci::i_null;
+    sql << "SELECT id FROM users WHERE email = :e", soci::into(userId, ind), soci::use(email);
+    if (ind != soci::i_ok)
+      return false;
+    const std::string hash = resetCodeHash(userId, code);
+    const long long expires = unixNow() + kResetCodeSeconds;
+    sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
+    sql << "INSERT INTO password_resets (user_id, code_hash, expires_at, failed_attempts) VALUES (:u, :h, :x, 0)",
+        soci::use(userId), soci::use(hash), soci::use(expires);
+    return true;
+  });
+  if (exists) {
+    try {
+      app.mailer().send({email, "Your Brivane password reset code",
+                         "Hello,\n\nyour code to reset your Brivane password is:\n\n    " + code +
+                             "\n\nIt is valid for 10 minutes and can be used once. If you did not ask for it, "
+                             "ignore this mail; your password stays as it is.\n"});
+    } catch (const std::exception& e) {
+      log::error("mail", "could not send a reset code: ", e.what());
+      throw HttpError(503, "The e-mail could not be sent. Please try again later.");
+    }
+  }
+  // The same answer whether or not the address is registered.
+  return jsonResponse(200, json::object{{"result", true},
+                                        {"message", "If an account uses this address, a code has been sent to it."}});
+}
+
+Response verifyResetPassword(App& app, RouteContext& ctx)
+{
+  app.rateLimit("verify-reset-password", ctx.request);
+  json::object body = app.parseBody(ctx.request);
+  // A code typed as a number loses its leading zeros; put them back.
+  if (json::value* otp = body.if_contains("otp"); otp && otp->is_int64()) {
+    std::string digits = std::to_string(otp->as_int64());
+    if (digits.size() < 6)
+      digits.insert(0, 6 - digits.size(), '0');
+    *otp = digits;
+  }
+  FieldReader f(body);
+  const std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
+  const std::string code = f.text("otp", 32, true).value_or("");
+  f.finish();
+
+  const std::optional<std::string> token = app.db().write([&](soci::session& sql) -> std::optional<std::string> {
+    long long userId = 0, expires = 0, failures = 0;
+    std::string hash;
+    soci::indicator ind = soci::i_null;
+    sql << "SELECT r.user_id, r.code_hash, r.expires_at, r.failed_attempts FROM password_resets r "
+           "JOIN users u ON u.id = r.user_id WHERE u.email = :e",
+        soci::into(userId, ind), soci::into(hash), soci::into(expires), soci::into(failures), soci::use(email);
+    if (ind != soci::i_ok)
+      return std::nullopt;
+    if (expires <= unixNow() || failures >= kResetMaxFailures) {
+      sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
+      return std::nullopt;
+    }
+    if (!crypto::constantTimeEquals(hash, resetCodeHash(userId, code))) {
+      if (failures + 1 >= kResetMaxFailures)
+        sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
+      else
+        sql << "UPDATE password_resets SET failed_attempts = failed_attempts + 1 WHERE user_id = :u",
+            soci::use(userId);
+      return std::nullopt;
+    }
+    sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
+    return app.createSession(sql, userId);
+  });
+  if (!token)
+    throw HttpError(422, kWrongCode);
+  return jsonResponse(200, json::object{{"token", *token}, {"result", true}});
+}
+
+Response newPasswordCreate(App& app, RouteContext& ctx)
+{
+  const std::int64_t userId = app.authenticate(ctx.request);
+  FieldReader f(app.parseBody(ctx.request));
+  const std::string password = requireNewPassword(f);
+  f.finish();
+  const std::string hash = crypto::hashPassword(password, app.passwordCost());
+  const long long uid = userId;
+  // Every other sign-in of the account ends with the password change.
+  const std::string token = app.db().write([&](soci::session& sql) {
+    sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(hash), soci::use(uid);
+    sql << "DELETE FROM sessions WHERE user_id = :u", soci::use(uid);
+    sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(uid);
+    return app.createSession(sql, userId);
+  });
+  return jsonResponse(200, json::object{{"token", token}, {"result", true}, {"message", "Your password has been changed."}});
+}
+
+Response getUser(App& app, RouteContext& ctx)
+{
+  const std::int64_t userId = app.authenticate(ctx.request);
+  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) {
+                                           return records::user(sql, userId);
+                                         })}});
+}
+
+Response deleteUser(App& app, RouteContext& ctx)
+{
+  const std::int64_t userId = app.authenticate(ctx.request);
+  (void)app.parseBody(ctx.request);
+  const long long uid = userId;
+  // Foreign keys cascade to every record, session, vote and export of the user.
+  app.db().write([&](soci::session& sql) { sql << "DELETE FROM users WHERE id = :u", soci::use(uid); });
+  log::info("accounts", "account deleted");
+  return jsonResponse(200, json::object{{"result", true}, {"message", "Your account and all its data have been deleted."}});
+}
+
+Response setUserFields(App& app, RouteContext& ctx)
+{
+  const std::int64_t userId = app.authenticate(ctx.request);
+  const json::object body = app.parseBody(ctx.request);
+  FieldReader f(body);
+  static const std::regex languageCode("^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8})?$");
+  std::optional<std::string> language, name;
+  bool nameGiven = false;
+  if (f.has("language")) {
+    language = f.text("language", 16, true);
+    if (language && !std::regex_match(*language, languageCode)) {
+      f.addError("The field \"language\" must be a language code such as en or tr.");
+      language.reset();
+    }
+  }
+  if (f.has("name")) {
+    nameGiven = true;
+    name = f.text("name", 200);
+  }
+  if (const json::value* pairs = body.if_contains("fields"); pairs && pairs->is_array()) {
+    for (const json::value& p : pairs->as_array()) {
+      const json::object* o = p.if_object();
+      const json::value* key = o ? o->if_contains("key") : nullptr;
+      if (key && key->is_string() && key->as_string() != "language" && key->as_string() != "name")
+        f.addError("The field \"" + std::string(key->as_string()) + "\" cannot be changed here.");
+    }
+  }
+  if (!language && !nameGiven)
+    f.addError("The field \"language\" is required.");
+  f.finish();
+
+  const long long uid = userId;
+  json::object user = app.db().write([&](soci::session& sql) {
+    if (language)
+      sql << "UPDATE users SET language = :l WHERE id = :u", soci::use(*language), soci::use(uid);
+    if (nameGiven) {
+      soci::indicator ind = name ? soci::i_ok : soci::i_null;
+      std::string value = name.value_or("");
+      sql << "UPDATE users SET name = :n WHERE id = :u", soci::use(value, ind), soci::use(uid);
+    }
+    return records::user(sql, userId);
+  });
+  return jsonResponse(200, json::object{{"result", true}, {"data", std::move(user)}});
+}
+
+} // namespace
+
+void registerAccountRoutes(Router& r, App& app)
+{
+  auto bind = [&app](Response (*fn)(App&, RouteContext&)) {
+    return [&app, fn](RouteContext& ctx) { return fn(app, ctx); };
+  };
+  r.add("POST", "/login", bind(login));
+  r.add("POST", "/register", bind(registerAccount));
+  r.add("POST", "/check-email", bind(checkEmail));
+  r.add("POST", "/reset-password", bind(resetPassword));
+  r.add("POST", "/verify-reset-password", bind(verifyResetPassword));
+  r.add("POST", "/new-password-create", bind(newPasswordCreate));
+  r.add("GET", "/user", bind(getUser));
+  r.add("DELETE", "/user", bind(deleteUser));
+  r.add("POST", "/set-user-fields", bind(setUserFields));
+}
+
+} // namespace brivane

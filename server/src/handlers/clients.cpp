@@ -1,0 +1,113 @@
+// Clients of the signed-in user.
+#include "json_util.hpp"
+#include "record_helpers.hpp"
+#include "records.hpp"
+#include "validation.hpp"
+
+namespace brivane {
+namespace json = boost::json;
+
+namespace {
+
+struct ClientInput {
+  Nullable<std::string> name, whatsapp, email, phone, twitter, linkedin, instagram, note;
+};
+
+ClientInput readClient(const json::object& body)
+{
+  FieldReader f(body);
+  ClientInput in;
+  in.name = param(f.text("name", 200, true));
+  in.whatsapp = param(f.text("whatsapp", 100));
+  in.email = param(f.text("email", 254));
+  in.phone = param(f.text("phone", 100));
+  in.twitter = param(f.text("twitter", 500));
+  in.linkedin = param(f.text("linkedin", 500));
+  in.instagram = param(f.text("instagram", 500));
+  in.note = param(f.text("private_note", 10000));
+  f.finish();
+  return in;
+}
+
+Response list(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::clients(sql, uid); })}});
+}
+
+Response get(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  auto client = app.db().read([&](soci::session& sql) { return records::client(sql, uid, id); });
+  if (!client)
+    throw notFound();
+  return jsonResponse(200, json::object{{"data", std::move(*client)}});
+}
+
+Response create(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  ClientInput in = readClient(app.parseBody(ctx.request)); // "id" (the client's placeholder) is ignored
+  json::object client = app.db().write([&](soci::session& sql) {
+    long long id = 0, user = uid;
+    sql << "INSERT INTO clients (user_id, name, whatsapp, email, phone, twitter, linkedin, instagram, private_note) "
+           "VALUES (:u, :n, :w, :e, :p, :t, :l, :i, :note) RETURNING id",
+        soci::use(user), soci::use(in.name.value, in.name.ind), soci::use(in.whatsapp.value, in.whatsapp.ind),
+        soci::use(in.email.value, in.email.ind), soci::use(in.phone.value, in.phone.ind),
+        soci::use(in.twitter.value, in.twitter.ind), soci::use(in.linkedin.value, in.linkedin.ind),
+        soci::use(in.instagram.value, in.instagram.ind), soci::use(in.note.value, in.note.ind), soci::into(id);
+    return *records::client(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(client)}});
+}
+
+Response update(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  ClientInput in = readClient(app.parseBody(ctx.request));
+  json::object client = app.db().write([&](soci::session& sql) {
+    if (!records::ownsClient(sql, uid, id))
+      throw notFound();
+    long long cid = id, user = uid;
+    sql << "UPDATE clients SET name = :n, whatsapp = :w, email = :e, phone = :p, twitter = :t, linkedin = :l, "
+           "instagram = :i, private_note = :note WHERE id = :id AND user_id = :u",
+        soci::use(in.name.value, in.name.ind), soci::use(in.whatsapp.value, in.whatsapp.ind),
+        soci::use(in.email.value, in.email.ind), soci::use(in.phone.value, in.phone.ind),
+        soci::use(in.twitter.value, in.twitter.ind), soci::use(in.linkedin.value, in.linkedin.ind),
+        soci::use(in.instagram.value, in.instagram.ind), soci::use(in.note.value, in.note.ind), soci::use(cid),
+        soci::use(user);
+    return *records::client(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(client)}});
+}
+
+Response remove(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  (void)app.parseBody(ctx.request); // the client sends the whole record; only the path counts
+  app.db().write([&](soci::session& sql) {
+    if (!records::ownsClient(sql, uid, id))
+      throw notFound();
+    long long cid = id, user = uid;
+    // Cascades to the client's projects and, through them, their transactions and logs.
+    sql << "DELETE FROM clients WHERE id = :id AND user_id = :u", soci::use(cid), soci::use(user);
+  });
+  return jsonResponse(200, json::object{{"result", true}, {"message", "The client has been deleted."}});
+}
+
+} // namespace
+
+void registerClientRoutes(Router& r, App& app)
+{
+  auto bind = binder(app);
+  r.add("GET", "/clients", bind(list));
+  r.add("GET", "/clients/{}", bind(get));
+  r.add("POST", "/clients", bind(create));
+  r.add("PUT", "/clients/{}", bind(update));
+  r.add("DELETE", "/clients/{}", bind(remove));
+}
+
+} // namespace brivane

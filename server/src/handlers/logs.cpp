@@ -1,0 +1,127 @@
+// Work logs of the signed-in user.
+#include "json_util.hpp"
+#include "record_helpers.hpp"
+#include "records.hpp"
+#include "validation.hpp"
+
+namespace brivane {
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::int64_t kMaxSeconds = 10LL * 366 * 24 * 3600;
+
+struct LogInput {
+  Nullable<long long> projectId, second;
+  Nullable<std::string> date, title;
+};
+
+LogInput readLog(const json::object& body)
+{
+  FieldReader f(body);
+  LogInput in;
+  if (auto p = f.integer("project_id", true))
+    in.projectId.set(*p);
+  if (auto s = f.integer("second", true)) {
+    if (*s < 0 || *s > kMaxSeconds)
+      f.addError("The field \"second\" must be between 0 and " + std::to_string(kMaxSeconds) + ".");
+    in.second.set(*s);
+  }
+  in.date = param(f.day("date", true));
+  in.title = param(f.text("title", 1000));
+  f.finish();
+  return in;
+}
+
+void checkProject(soci::session& sql, std::int64_t uid, const LogInput& in)
+{
+  if (!records::ownsProject(sql, uid, in.projectId.value))
+    throw HttpError(422, "The field \"project_id\" names no project of yours.",
+                    {"The field \"project_id\" names no project of yours."});
+}
+
+bool ownsLog(soci::session& sql, long long uid, long long id)
+{
+  long long n = 0;
+  sql << "SELECT COUNT(*) FROM logs WHERE id = :id AND user_id = :u", soci::into(n), soci::use(id), soci::use(uid);
+  return n > 0;
+}
+
+Response list(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::logs(sql, uid); })}});
+}
+
+Response get(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  auto l = app.db().read([&](soci::session& sql) { return records::log(sql, uid, id); });
+  if (!l)
+    throw notFound();
+  return jsonResponse(200, json::object{{"data", std::move(*l)}});
+}
+
+Response create(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  LogInput in = readLog(app.parseBody(ctx.request));
+  json::object l = app.db().write([&](soci::session& sql) {
+    checkProject(sql, uid, in);
+    long long id = 0, user = uid;
+    sql << "INSERT INTO logs (user_id, project_id, second, date, title) VALUES (:u, :p, :s, :d, :t) RETURNING id",
+        soci::use(user), soci::use(in.projectId.value, in.projectId.ind), soci::use(in.second.value, in.second.ind),
+        soci::use(in.date.value, in.date.ind), soci::use(in.title.value, in.title.ind), soci::into(id);
+    return *records::log(sql, uid, id);
+  });
+  // The one creation the client expects as 201.
+  return jsonResponse(201, json::object{{"data", std::move(l)}});
+}
+
+Response update(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  LogInput in = readLog(app.parseBody(ctx.request));
+  json::object l = app.db().write([&](soci::session& sql) {
+    long long lid = id, user = uid;
+    if (!ownsLog(sql, user, lid))
+      throw notFound();
+    checkProject(sql, uid, in);
+    sql << "UPDATE logs SET project_id = :p, second = :s, date = :d, title = :t WHERE id = :id AND user_id = :u",
+        soci::use(in.projectId.value, in.projectId.ind), soci::use(in.second.value, in.second.ind),
+        soci::use(in.date.value, in.date.ind), soci::use(in.title.value, in.title.ind), soci::use(lid),
+        soci::use(user);
+    return *records::log(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(l)}});
+}
+
+Response remove(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  (void)app.parseBody(ctx.request);
+  app.db().write([&](soci::session& sql) {
+    long long lid = id, user = uid;
+    if (!ownsLog(sql, user, lid))
+      throw notFound();
+    sql << "DELETE FROM logs WHERE id = :id AND user_id = :u", soci::use(lid), soci::use(user);
+  });
+  return jsonResponse(200, json::object{{"result", true}, {"message", "The work log has been deleted."}});
+}
+
+} // namespace
+
+void registerLogRoutes(Router& r, App& app)
+{
+  auto bind = binder(app);
+  r.add("GET", "/logs", bind(list));
+  r.add("GET", "/logs/{}", bind(get));
+  r.add("POST", "/logs", bind(create));
+  r.add("PUT", "/logs/{}", bind(update));
+  r.add("DELETE", "/logs/{}", bind(remove));
+}
+
+} // namespace brivane

@@ -1,0 +1,134 @@
+// Projects of the signed-in user.
+#include "json_util.hpp"
+#include "record_helpers.hpp"
+#include "records.hpp"
+#include "validation.hpp"
+
+namespace brivane {
+namespace json = boost::json;
+
+namespace {
+
+struct ProjectInput {
+  Nullable<long long> clientId;
+  Nullable<std::string> name, startDate, endDate, note, currency, currencySymbol, status;
+  Nullable<double> hourlyRate, totalBudget;
+};
+
+ProjectInput readProject(const json::object& body)
+{
+  FieldReader f(body);
+  ProjectInput in;
+  in.name = param(f.text("name", 200, true));
+  if (auto c = f.integer("client_id"))
+    in.clientId.set(*c);
+  in.startDate = param(f.dateTime("start_date"));
+  in.endDate = param(f.dateTime("end_date"));
+  in.note = param(f.text("private_note", 10000));
+  in.hourlyRate = param(f.number("hourly_rate"));
+  in.totalBudget = param(f.number("total_budget"));
+  in.currency = param(f.text("currency", 16));
+  in.currencySymbol = param(f.text("currency_symbol", 16));
+  // An unset status (the client writes null) means an active project.
+  in.status.set(f.oneOf("status", {"Active", "Passive"}).value_or("Active"));
+  f.finish();
+  return in;
+}
+
+// A project may only point at a client of the same user.
+void checkClient(soci::session& sql, std::int64_t uid, const ProjectInput& in)
+{
+  if (!in.clientId.isNull() && !records::ownsClient(sql, uid, in.clientId.value))
+    throw HttpError(422, "The field \"client_id\" names no client of yours.",
+                    {"The field \"client_id\" names no client of yours."});
+}
+
+Response list(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::projects(sql, uid); })}});
+}
+
+Response get(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  auto project = app.db().read([&](soci::session& sql) { return records::project(sql, uid, id); });
+  if (!project)
+    throw notFound();
+  return jsonResponse(200, json::object{{"data", std::move(*project)}});
+}
+
+Response create(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  ProjectInput in = readProject(app.parseBody(ctx.request));
+  json::object project = app.db().write([&](soci::session& sql) {
+    checkClient(sql, uid, in);
+    long long id = 0, user = uid;
+    sql << "INSERT INTO projects (user_id, client_id, name, start_date, end_date, private_note, hourly_rate, "
+           "total_budget, currency, currency_symbol, status) VALUES (:u, :c, :n, :sd, :ed, :note, :hr, :tb, :cur, "
+           ":sym, :st) RETURNING id",
+        soci::use(user), soci::use(in.clientId.value, in.clientId.ind), soci::use(in.name.value, in.name.ind),
+        soci::use(in.startDate.value, in.startDate.ind), soci::use(in.endDate.value, in.endDate.ind),
+        soci::use(in.note.value, in.note.ind), soci::use(in.hourlyRate.value, in.hourlyRate.ind),
+        soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
+        soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
+        soci::into(id);
+    return *records::project(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(project)}});
+}
+
+Response update(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  ProjectInput in = readProject(app.parseBody(ctx.request));
+  json::object project = app.db().write([&](soci::session& sql) {
+    if (!records::ownsProject(sql, uid, id))
+      throw notFound();
+    checkClient(sql, uid, in);
+    long long pid = id, user = uid;
+    sql << "UPDATE projects SET client_id = :c, name = :n, start_date = :sd, end_date = :ed, private_note = :note, "
+           "hourly_rate = :hr, total_budget = :tb, currency = :cur, currency_symbol = :sym, status = :st "
+           "WHERE id = :id AND user_id = :u",
+        soci::use(in.clientId.value, in.clientId.ind), soci::use(in.name.value, in.name.ind),
+        soci::use(in.startDate.value, in.startDate.ind), soci::use(in.endDate.value, in.endDate.ind),
+        soci::use(in.note.value, in.note.ind), soci::use(in.hourlyRate.value, in.hourlyRate.ind),
+        soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
+        soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
+        soci::use(pid), soci::use(user);
+    return *records::project(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(project)}});
+}
+
+Response remove(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  (void)app.parseBody(ctx.request);
+  app.db().write([&](soci::session& sql) {
+    if (!records::ownsProject(sql, uid, id))
+      throw notFound();
+    long long pid = id, user = uid;
+    // Cascades to the project's transactions and logs.
+    sql << "DELETE FROM projects WHERE id = :id AND user_id = :u", soci::use(pid), soci::use(user);
+  });
+  return jsonResponse(200, json::object{{"result", true}, {"message", "The project has been deleted."}});
+}
+
+} // namespace
+
+void registerProjectRoutes(Router& r, App& app)
+{
+  auto bind = binder(app);
+  r.add("GET", "/projects", bind(list));
+  r.add("GET", "/projects/{}", bind(get));
+  r.add("POST", "/projects", bind(create));
+  r.add("PUT", "/projects/{}", bind(update));
+  r.add("DELETE", "/projects/{}", bind(remove));
+}
+
+} // namespace brivane

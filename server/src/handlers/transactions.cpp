@@ -1,0 +1,137 @@
+// Money transactions of the signed-in user.
+#include "json_util.hpp"
+#include "record_helpers.hpp"
+#include "records.hpp"
+#include "validation.hpp"
+
+namespace brivane {
+namespace json = boost::json;
+
+namespace {
+
+struct TransactionInput {
+  Nullable<long long> projectId, currencyId;
+  Nullable<std::string> name, status, date;
+  Nullable<double> price;
+};
+
+TransactionInput readTransaction(const json::object& body)
+{
+  FieldReader f(body);
+  TransactionInput in;
+  // The sign carries the direction: below 0 is an outcome, else an income.
+  in.price = param(f.number("price", true));
+  if (!in.price.isNull() && in.price.value == 0)
+    in.price.value = 0; // never store -0
+  if (auto c = f.integer("currency_id", true))
+    in.currencyId.set(*c);
+  if (auto p = f.integer("project_id"))
+    in.projectId.set(*p);
+  in.status = param(f.oneOf("status", {"Pending", "Paid", "Canceled"}, true));
+  in.date = param(f.day("date", true));
+  in.name = param(f.text("name", 200));
+  f.finish();
+  return in;
+}
+
+void checkReferences(soci::session& sql, std::int64_t uid, const TransactionInput& in)
+{
+  std::vector<std::string> errors;
+  if (!records::currencyExists(sql, in.currencyId.value))
+    errors.push_back("The field \"currency_id\" names no known currency.");
+  if (!in.projectId.isNull() && !records::ownsProject(sql, uid, in.projectId.value))
+    errors.push_back("The field \"project_id\" names no project of yours.");
+  if (!errors.empty()) {
+    std::string message;
+    for (const auto& e : errors)
+      message += (message.empty() ? "" : " ") + e;
+    throw HttpError(422, message, errors);
+  }
+}
+
+Response list(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::transactions(sql, uid); })}});
+}
+
+Response get(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  auto t = app.db().read([&](soci::session& sql) { return records::transaction(sql, uid, id); });
+  if (!t)
+    throw notFound();
+  return jsonResponse(200, json::object{{"data", std::move(*t)}});
+}
+
+Response create(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  TransactionInput in = readTransaction(app.parseBody(ctx.request));
+  json::object t = app.db().write([&](soci::session& sql) {
+    checkReferences(sql, uid, in);
+    long long id = 0, user = uid;
+    sql << "INSERT INTO transactions (user_id, project_id, currency_id, name, price, status, date) "
+           "VALUES (:u, :p, :c, :n, :pr, :st, :d) RETURNING id",
+        soci::use(user), soci::use(in.projectId.value, in.projectId.ind),
+        soci::use(in.currencyId.value, in.currencyId.ind), soci::use(in.name.value, in.name.ind),
+        soci::use(in.price.value, in.price.ind), soci::use(in.status.value, in.status.ind),
+        soci::use(in.date.value, in.date.ind), soci::into(id);
+    return *records::transaction(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(t)}});
+}
+
+Response update(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  TransactionInput in = readTransaction(app.parseBody(ctx.request));
+  json::object t = app.db().write([&](soci::session& sql) {
+    long long tid = id, user = uid, n = 0;
+    sql << "SELECT COUNT(*) FROM transactions WHERE id = :id AND user_id = :u", soci::into(n), soci::use(tid),
+        soci::use(user);
+    if (n == 0)
+      throw notFound();
+    checkReferences(sql, uid, in);
+    sql << "UPDATE transactions SET project_id = :p, currency_id = :c, name = :n, price = :pr, status = :st, "
+           "date = :d WHERE id = :id AND user_id = :u",
+        soci::use(in.projectId.value, in.projectId.ind), soci::use(in.currencyId.value, in.currencyId.ind),
+        soci::use(in.name.value, in.name.ind), soci::use(in.price.value, in.price.ind),
+        soci::use(in.status.value, in.status.ind), soci::use(in.date.value, in.date.ind), soci::use(tid),
+        soci::use(user);
+    return *records::transaction(sql, uid, id);
+  });
+  return jsonResponse(200, json::object{{"data", std::move(t)}});
+}
+
+Response remove(App& app, RouteContext& ctx)
+{
+  const auto uid = app.authenticate(ctx.request);
+  const auto id = pathId(ctx.params.at(0));
+  (void)app.parseBody(ctx.request);
+  app.db().write([&](soci::session& sql) {
+    long long tid = id, user = uid, n = 0;
+    sql << "SELECT COUNT(*) FROM transactions WHERE id = :id AND user_id = :u", soci::into(n), soci::use(tid),
+        soci::use(user);
+    if (n == 0)
+      throw notFound();
+    sql << "DELETE FROM transactions WHERE id = :id AND user_id = :u", soci::use(tid), soci::use(user);
+  });
+  return jsonResponse(200, json::object{{"result", true}, {"message", "The transaction has been deleted."}});
+}
+
+} // namespace
+
+void registerTransactionRoutes(Router& r, App& app)
+{
+  auto bind = binder(app);
+  r.add("GET", "/transactions", bind(list));
+  r.add("GET", "/transactions/{}", bind(get));
+  r.add("POST", "/transactions", bind(create));
+  r.add("PUT", "/transactions/{}", bind(update));
+  r.add("DELETE", "/transactions/{}", bind(remove));
+}
+
+} // namespace brivane

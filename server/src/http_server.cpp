@@ -1,0 +1,312 @@
+#include "http_server.hpp"
+
+#include "app.hpp"
+#include "local_ca.hpp"
+#include "log.hpp"
+#include "settings.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace brivane {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+using namespace std::chrono_literals;
+
+constexpr auto kHandshakeTimeout = 10s;
+constexpr auto kIdleTimeout = 30s;   // waiting for the next request of a kept-alive connection
+constexpr auto kWriteTimeout = 30s;
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+const auto tuple = net::as_tuple(net::use_awaitable);
+
+// What shutdown needs to know of a connection. Touched only on the
+// connection's strand, except `busy`, which stop() reads.
+struct ConnectionState {
+  bool alive = true;
+  std::atomic<bool> busy{true};
+  std::function<void()> cancel; // cancels the pending read; strand only
+};
+
+std::string clientAddress(const http::request_parser<http::string_body>& parser, const std::string& peer,
+                          bool trustProxy)
+{
+  if (!trustProxy)
+    return peer;
+  const auto& msg = parser.get();
+  const auto it = msg.find("X-Forwarded-For");
+  if (it == msg.end())
+    return peer;
+  // The proxy appends the address it saw: the last entry is the trustworthy one.
+  std::string value(it->value());
+  const auto comma = value.rfind(',');
+  std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
+  const auto b = last.find_first_not_of(' '), e = last.find_last_not_of(' ');
+  if (b == std::string::npos)
+    return peer;
+  return last.substr(b, e - b + 1);
+}
+
+} // namespace
+
+struct HttpServer::Impl {
+  App& app;
+  const Settings& settings;
+  net::io_context ioc;
+  net::thread_pool workers;
+  std::optional<ssl::context> tls;
+  tcp::acceptor acceptor{ioc};
+  net::signal_set signals{ioc};
+  std::atomic<bool> stopping{false};
+  std::mutex connectionsMutex;
+  std::unordered_set<std::shared_ptr<ConnectionState>> connections;
+  std::unordered_map<ConnectionState*, net::any_io_executor> executors;
+
+  Impl(App& a, const Settings& s) : app(a), settings(s), ioc(static_cast<int>(s.ioThreads)), workers(s.workerThreads) {}
+
+  Response jsonError(unsigned status, const char* message)
+  {
+    return jsonResponse(status, boost::json::object{{"message", message}});
+  }
+
+  template <class Stream>
+  net::awaitable<bool> write(Stream& stream, const http::request_header<>& req, Response r, bool keepAlive)
+  {
+    http::response<http::string_body> res{static_cast<http::status>(r.status), req.version()};
+    res.set(http::field::server, "brivane-server");
+    res.set(http::field::content_type, r.contentType);
+    res.set(http::field::cache_control, "no-store");
+    res.set("X-Content-Type-Options", "nosniff");
+    for (auto& [name, value] : r.headers)
+      res.set(name, value);
+    res.body() = std::move(r.body);
+    res.keep_alive(keepAlive && !stopping);
+    res.prepare_payload();
+    beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
+    auto [ec, n] = co_await http::async_write(stream, res, tuple);
+    co_return !ec && res.keep_alive();
+  }
+
+  template <class Stream>
+  net::awaitable<void> serve(Stream& stream, ConnectionState& conn, const std::string& peer)
+  {
+    beast::flat_buffer buffer;
+    for (;;) {
+      http::request_parser<http::string_body> parser;
+      parser.header_limit(kHeaderLimit);
+      parser.body_limit(settings.maxBodyBytes);
+      conn.busy = false;
+      if (stopping)
+        co_return;
+      beast::get_lowest_layer(stream).expires_after(kIdleTimeout);
+      auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, tuple);
+      conn.busy = true;
+      if (!ec && parser.get()[http::field::expect] == "100-continue") {
+        http::response<http::empty_body> cont{http::status::continue_, parser.get().version()};
+        auto [wec, wn] = co_await http::async_write(stream, cont, tuple);
+        ec = wec;
+      }
+      if (!ec && !parser.is_done()) {
+        auto [bec, bn] = co_await http::async_read(stream, buffer, parser, tuple);
+        ec = bec;
+      }
+      if (ec == http::error::body_limit) {
+        co_await write(stream, parser.get(), jsonError(413, "The request body is too large."), false);
+        co_return;
+      }
+      if (ec && ec.category() == http::make_error_code(http::error::bad_target).category() && ec != http::error::end_of_stream &&
+          ec != http::error::partial_message) {
+        co_await write(stream, parser.get(), jsonError(400, "The request is not valid HTTP."), false);
+        co_return;
+      }
+      if (ec)
+        co_return; // closed, timed out or cancelled by shutdown
+
+      const auto& msg = parser.get();
+      Request req;
+      req.method = std::string(msg.method_string());
+      std::string_view target = msg.target();
+      req.path = std::string(target.substr(0, target.find('?')));
+      req.authorization = std::string(msg[http::field::authorization]);
+      req.host = std::string(msg[http::field::host]);
+      req.remoteAddress = clientAddress(parser, peer, settings.trustProxy);
+      req.body = std::move(parser.get().body());
+
+      // Blocking work (database, argon2) runs on the worker pool, never on
+      // the network threads.
+      Response res = co_await net::co_spawn(
+          workers, [this, &req]() -> net::awaitable<Response> { co_return app.handle(req); }, net::use_awaitable);
+      if (!co_await write(stream, msg, std::move(res), msg.keep_alive()))
+        co_return;
+    }
+  }
+
+  net::awaitable<void> session(tcp::socket socket)
+  {
+    auto conn = std::make_shared<ConnectionState>();
+    const auto executor = socket.get_executor();
+    {
+      std::lock_guard lock(connectionsMutex);
+      connections.insert(conn);
+      executors[conn.get()] = executor;
+    }
+    boost::system::error_code ignored;
+    const auto endpoint = socket.remote_endpoint(ignored);
+    const std::string peer = endpoint.address().to_string();
+    beast::tcp_stream stream(std::move(socket));
+
+    if (tls) {
+      beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *tls);
+      conn->cancel = [&secure] { beast::get_lowest_layer(secure).cancel(); };
+      beast::get_lowest_layer(secure).expires_after(kHandshakeTimeout);
+      auto [ec] = co_await secure.async_handshake(ssl::stream_base::server, tuple);
+      if (!ec) {
+        co_await serve(secure, *conn, peer);
+        beast::get_lowest_layer(secure).expires_after(5s);
+        auto [sec] = co_await secure.async_shutdown(tuple);
+        (void)sec;
+      } else {
+        log::debug("http", "TLS handshake with ", peer, " failed: ", ec.message());
+      }
+      conn->alive = false;
+    } else {
+      conn->cancel = [&stream] { stream.cancel(); };
+      co_await serve(stream, *conn, peer);
+      stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+      conn->alive = false;
+    }
+    std::lock_guard lock(connectionsMutex);
+    executors.erase(conn.get());
+    connections.erase(conn);
+  }
+
+  net::awaitable<void> listen()
+  {
+    for (;;) {
+      tcp::socket socket(net::make_strand(ioc));
+      auto [ec] = co_await acceptor.async_accept(socket, tuple);
+      if (stopping)
+        co_return;
+      if (ec) {
+        log::warn("http", "accept failed: ", ec.message());
+        if (ec == net::error::operation_aborted)
+          co_return;
+        // Out of file descriptors and the like: breathe, then go on.
+        net::steady_timer pause(ioc, 100ms);
+        co_await pause.async_wait(tuple);
+        continue;
+      }
+      auto ex = socket.get_executor();
+      net::co_spawn(ex, session(std::move(socket)), net::detached);
+    }
+  }
+
+  void doStop()
+  {
+    if (stopping.exchange(true))
+      return;
+    log::info("http", "shutting down: finishing the requests in flight");
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    signals.cancel(ignored);
+    std::lock_guard lock(connectionsMutex);
+    for (const auto& conn : connections) {
+      net::post(executors[conn.get()], [conn] {
+        if (conn->alive && !conn->busy && conn->cancel)
+          conn->cancel();
+      });
+    }
+  }
+};
+
+HttpServer::HttpServer(App& app, const Settings& settings) : m_impl(std::make_unique<Impl>(app, settings))
+{
+  if (settings.plainHttp)
+    return;
+  TlsFiles files;
+  if (settings.tlsCert.empty()) {
+    files = ensureLocalCertificates(settings.dataDir);
+    log::info("tls", "clients must trust ", files.caCertificate);
+  } else {
+    files = {settings.tlsCert, settings.tlsKey, {}};
+  }
+  auto& ctx = m_impl->tls.emplace(ssl::context::tls_server);
+  ctx.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
+                  ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+  ctx.use_certificate_chain_file(files.certificateChain);
+  ctx.use_private_key_file(files.privateKey, ssl::context::pem);
+}
+
+HttpServer::~HttpServer() = default;
+
+void HttpServer::bind()
+{
+  auto& impl = *m_impl;
+  const auto address = net::ip::make_address(impl.settings.listenHost);
+  const tcp::endpoint endpoint(address, impl.settings.listenPort);
+  impl.acceptor.open(endpoint.protocol());
+  impl.acceptor.set_option(net::socket_base::reuse_address(true));
+  impl.acceptor.bind(endpoint);
+  impl.acceptor.listen(net::socket_base::max_listen_connections);
+}
+
+unsigned short HttpServer::port() const { return m_impl->acceptor.local_endpoint().port(); }
+
+std::string HttpServer::address() const
+{
+  const auto ep = m_impl->acceptor.local_endpoint();
+  const std::string host = ep.address().is_v6() ? "[" + ep.address().to_string() + "]" : ep.address().to_string();
+  return std::string(m_impl->tls ? "https://" : "http://") + host + ":" + std::to_string(ep.port());
+}
+
+void HttpServer::run(bool handleSignals)
+{
+  auto& impl = *m_impl;
+  if (handleSignals) {
+    impl.signals.add(SIGTERM);
+    impl.signals.add(SIGINT);
+    impl.signals.async_wait([this](const boost::system::error_code& ec, int) {
+      if (!ec)
+        m_impl->doStop();
+    });
+  }
+  net::co_spawn(impl.ioc, impl.listen(), net::detached);
+  std::vector<std::thread> threads;
+  for (unsigned i = 1; i < impl.settings.ioThreads; ++i)
+    threads.emplace_back([&impl] { impl.ioc.run(); });
+  impl.ioc.run();
+  for (auto& t : threads)
+    t.join();
+  impl.workers.join();
+  log::info("http", "stopped");
+}
+
+void HttpServer::stop()
+{
+  net::post(m_impl->ioc, [this] { m_impl->doStop(); });
+}
+
+} // namespace brivane

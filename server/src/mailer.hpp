@@ -1,0 +1,30 @@
+#pragma once
+
+#include "settings.hpp"
+
+#include <memory>
+#include <string>
+
+namespace brivane {
+
+struct Mail {
+  std::string to;
+  std::string subject;
+  std::string body; // plain text, UTF-8
+};
+
+class Mailer {
+public:
+  virtual ~Mailer() = default;
+  // Throws std::runtime_error when the mail could not be handed over.
+  virtual void send(const Mail& mail) = 0;
+};
+
+// SMTP when settings.smtp.host is set; otherwise every mail becomes one .eml
+// file in <data-dir>/outbox/ (the local default, and what tests read).
+[[nodiscard]] std::unique_ptr<Mailer> makeMailer(const Settings& settings);
+
+// The RFC 5322 text of a mail (headers, blank line, body with CRLF endings).
+[[nodiscard]] std::string formatMessage(const Mail& mail, const std::string& from);
+
+} // namespace brivane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "http_types.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brivane {
+
+struct RouteContext {
+  const Request& request;
+  std::vector<std::string> params; // the "{}" segments of the pattern, in order
+};
+
+using Handler = std::function<Response(RouteContext&)>;
+
+// The table {method, path pattern} -> handler. Patterns are paths below
+// "/api" without a trailing slash; "{}" matches one non-empty segment.
+class Router {
+public:
+  void add(std::string method, std::string pattern, Handler handler);
+
+  struct Match {
+    const Handler* handler = nullptr;
+    bool pathKnown = false; // some route has this path with another method (405)
+    std::vector<std::string> params;
+  };
+  [[nodiscard]] Match match(std::string_view method, std::string_view path) const;
+
+private:
+  struct Route {
+    std::string method;
+    std::vector<std::string> segments;
+    Handler handler;
+  };
+  std::vector<Route> m_routes;
+};
+
+[[nodiscard]] std::vector<std::string> splitPath(std::string_view path);
+
+} // namespace brivane

@@ -1,0 +1,278 @@
+#include "settings.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace brivane {
+namespace {
+
+struct Option {
+  std::string name;    // without the leading "--"
+  std::string env;     // environment variable of the same setting
+  std::string arg;     // placeholder in --help; empty for a flag
+  std::string help;
+  std::function<std::string(Settings&, const std::string&)> apply; // returns an error text
+};
+
+template <class T>
+bool parseNumber(const std::string& text, T& out)
+{
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool parseBool(const std::string& text, bool& out)
+{
+  if (text == "1" || text == "true" || text == "yes" || text == "on") {
+    out = true;
+    return true;
+  }
+  if (text == "0" || text == "false" || text == "no" || text == "off") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+std::string parseListen(const std::string& text, Settings& s)
+{
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos)
+    return "--listen needs HOST:PORT";
+  std::string host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  unsigned port = 0;
+  if (host.empty() || !parseNumber(text.substr(colon + 1), port) || port > 65535)
+    return "--listen needs HOST:PORT with a port from 0 to 65535";
+  s.listenHost = host;
+  s.listenPort = static_cast<unsigned short>(port);
+  return {};
+}
+
+template <class T>
+std::function<std::string(Settings&, const std::string&)> number(T Settings::*member, const char* name, T min, T max)
+{
+  return [=](Settings& s, const std::string& v) -> std::string {
+    T n{};
+    if (!parseNumber(v, n) || n < min || n > max)
+      return std::string("--") + name + " needs a whole number from " + std::to_string(min) + " to " +
+             std::to_string(max);
+    s.*member = n;
+    return {};
+  };
+}
+
+std::function<std::string(Settings&, const std::string&)> text(std::string Settings::*member)
+{
+  return [=](Settings& s, const std::string& v) -> std::string {
+    s.*member = v;
+    return {};
+  };
+}
+
+std::function<std::string(Settings&, const std::string&)> flag(bool Settings::*member, const char* name)
+{
+  return [=](Settings& s, const std::string& v) -> std::string {
+    bool b = false;
+    if (!parseBool(v, b))
+      return std::string("--") + name + " takes true or false";
+    s.*member = b;
+    return {};
+  };
+}
+
+std::string versionText(std::string& out, const std::string& v, const char* name)
+{
+  unsigned long long n = 0;
+  if (!parseNumber(v, n))
+    return std::string("--") + name + " needs a build number (decimal digits)";
+  out = std::to_string(n);
+  return {};
+}
+
+const std::vector<Option>& options()
+{
+  static const std::vector<Option> all{
+      {"listen", "BRIVANE_LISTEN", "HOST:PORT", "address to listen on (default 127.0.0.1:8443; port 0 picks a free one)",
+       [](Settings& s, const std::string& v) { return parseListen(v, s); }},
+      {"data-dir", "BRIVANE_DATA_DIR", "DIR", "directory for the database, TLS files and the mail outbox (required)",
+       text(&Settings::dataDir)},
+      {"database", "BRIVANE_DATABASE", "URL",
+       "sqlite:PATH or postgresql://user:pass@host/db (default: sqlite file DIR/brivane.sqlite3)",
+       text(&Settings::database)},
+      {"tls-cert", "BRIVANE_TLS_CERT", "FILE", "PEM certificate chain (default: made by the local CA in DIR/tls/)",
+       text(&Settings::tlsCert)},
+      {"tls-key", "BRIVANE_TLS_KEY", "FILE", "PEM private key of --tls-cert", text(&Settings::tlsKey)},
+      {"plain-http", "BRIVANE_PLAIN_HTTP", "", "serve plain HTTP (only behind a TLS-terminating proxy)",
+       flag(&Settings::plainHttp, "plain-http")},
+      {"trust-proxy", "BRIVANE_TRUST_PROXY", "", "take the client address from X-Forwarded-For (behind a proxy only)",
+       flag(&Settings::trustProxy, "trust-proxy")},
+      {"public-url", "BRIVANE_PUBLIC_URL", "URL",
+       "address clients reach the service at, e.g. https://crm.example.com (default: from the Host header)",
+       text(&Settings::publicUrl)},
+      {"smtp-host", "BRIVANE_SMTP_HOST", "HOST", "SMTP server; without it mail is written to DIR/outbox/",
+       [](Settings& s, const std::string& v) { s.smtp.host = v; return std::string(); }},
+      {"smtp-port", "BRIVANE_SMTP_PORT", "PORT", "SMTP port (default 587)",
+       [](Settings& s, const std::string& v) {
+         unsigned p = 0;
+         if (!parseNumber(v, p) || p == 0 || p > 65535)
+           return std::string("--smtp-port needs a port from 1 to 65535");
+         s.smtp.port = static_cast<unsigned short>(p);
+         return std::string();
+       }},
+      {"smtp-security", "BRIVANE_SMTP_SECURITY", "MODE", "starttls (default), tls (implicit, port 465) or none",
+       [](Settings& s, const std::string& v) {
+         if (v == "starttls")
+           s.smtp.security = SmtpSecurity::StartTls;
+         else if (v == "tls")
+           s.smtp.security = SmtpSecurity::Tls;
+         else if (v == "none")
+           s.smtp.security = SmtpSecurity::None;
+         else
+           return std::string("--smtp-security takes starttls, tls or none");
+         return std::string();
+       }},
+      {"smtp-user", "BRIVANE_SMTP_USER", "USER", "SMTP user name (AUTH PLAIN)",
+       [](Settings& s, const std::string& v) { s.smtp.user = v; return std::string(); }},
+      {"smtp-password", "BRIVANE_SMTP_PASSWORD", "PASSWORD", "SMTP password (prefer the environment variable)",
+       [](Settings& s, const std::string& v) { s.smtp.password = v; return std::string(); }},
+      {"mail-from", "BRIVANE_MAIL_FROM", "ADDRESS", "sender of outgoing mail (default Brivane <no-reply@localhost>)",
+       [](Settings& s, const std::string& v) { s.smtp.from = v; return std::string(); }},
+      {"min-app-version", "BRIVANE_MIN_APP_VERSION", "N", "minimum_application_version published in /configs (default 1)",
+       [](Settings& s, const std::string& v) { return versionText(s.minimumAppVersion, v, "min-app-version"); }},
+      {"current-app-version", "BRIVANE_CURRENT_APP_VERSION", "N",
+       "current_application_version published in /configs (default 1)",
+       [](Settings& s, const std::string& v) { return versionText(s.currentAppVersion, v, "current-app-version"); }},
+      {"export-ttl", "BRIVANE_EXPORT_TTL", "SECONDS", "lifetime of an export download address (default 3600)",
+       number<std::int64_t>(&Settings::exportTtlSeconds, "export-ttl", 60, 7 * 24 * 3600)},
+      {"session-ttl", "BRIVANE_SESSION_TTL", "SECONDS", "lifetime of a sign-in (default 7776000, 90 days)",
+       number<std::int64_t>(&Settings::sessionTtlSeconds, "session-ttl", 300, 400LL * 24 * 3600)},
+      {"auth-rate-limit", "BRIVANE_AUTH_RATE_LIMIT", "N",
+       "requests per minute and client address on login, check-email, reset-password, verify-reset-password "
+       "(default 20)",
+       number<unsigned>(&Settings::authRateLimit, "auth-rate-limit", 1, 1000000)},
+      {"max-body", "BRIVANE_MAX_BODY", "BYTES", "largest request body (default 1048576)",
+       number<std::size_t>(&Settings::maxBodyBytes, "max-body", 1024, 64 * 1024 * 1024)},
+      {"max-json-depth", "BRIVANE_MAX_JSON_DEPTH", "N", "deepest JSON nesting accepted (default 32)",
+       number<unsigned>(&Settings::maxJsonDepth, "max-json-depth", 4, 256)},
+      {"io-threads", "BRIVANE_IO_THREADS", "N", "threads for network and TLS (default 2)",
+       number<unsigned>(&Settings::ioThreads, "io-threads", 1, 64)},
+      {"worker-threads", "BRIVANE_WORKER_THREADS", "N", "threads running requests and database work (default 4)",
+       number<unsigned>(&Settings::workerThreads, "worker-threads", 1, 256)},
+      {"db-pool", "BRIVANE_DB_POOL", "N", "database connections (default 8)",
+       number<unsigned>(&Settings::dbPoolSize, "db-pool", 1, 256)},
+      {"argon2-memory", "BRIVANE_ARGON2_MEMORY", "MIB", "argon2id memory per password hash (default 64, minimum 19)",
+       number<unsigned>(&Settings::argon2MemoryMiB, "argon2-memory", kMinArgon2MemoryMiB, 4096)},
+      {"argon2-iterations", "BRIVANE_ARGON2_ITERATIONS", "N", "argon2id iterations (default 3, minimum 2)",
+       number<unsigned>(&Settings::argon2Iterations, "argon2-iterations", kMinArgon2Iterations, 64)},
+      {"log-level", "BRIVANE_LOG_LEVEL", "LEVEL", "debug, info (default), warn or error",
+       [](Settings& s, const std::string& v) {
+         if (!log::parseLevel(v, s.logLevel))
+           return std::string("--log-level takes debug, info, warn or error");
+         return std::string();
+       }},
+  };
+  return all;
+}
+
+} // namespace
+
+std::string helpText()
+{
+  std::string out =
+      "Usage: brivane-server --listen HOST:PORT --data-dir DIR [--database URL] [--tls-cert FILE --tls-key FILE] "
+      "[options]\n\n"
+      "The Brivane service: the HTTPS JSON API under /api that the desktop client talks to.\n"
+      "Each option can also be given by the environment variable shown; the command line wins.\n\n";
+  for (const Option& o : options()) {
+    std::string head = "  --" + o.name + (o.arg.empty() ? "" : " " + o.arg);
+    if (head.size() < 30)
+      head.resize(30, ' ');
+    else
+      head += "\n" + std::string(30, ' ');
+    out += head + o.help + "\n" + std::string(30, ' ') + "[" + o.env + "]\n";
+  }
+  out += "  --help                      this text\n  --version                   the program's version\n";
+  return out;
+}
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& args)
+{
+  ParsedCommandLine result;
+  std::map<std::string, std::string> given;
+
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string a = args[i];
+    if (a == "--help" || a == "-h") {
+      result.showHelp = true;
+      return result;
+    }
+    if (a == "--version") {
+      result.showVersion = true;
+      return result;
+    }
+    if (a.rfind("--", 0) != 0) {
+      result.error = "unexpected argument: " + a;
+      return result;
+    }
+    a = a.substr(2);
+    std::string value;
+    bool hasValue = false;
+    if (const auto eq = a.find('='); eq != std::string::npos) {
+      value = a.substr(eq + 1);
+      a = a.substr(0, eq);
+      hasValue = true;
+    }
+    const Option* opt = nullptr;
+    for (const Option& o : options())
+      if (o.name == a)
+        opt = &o;
+    if (!opt) {
+      result.error = "unknown option --" + a + " (see --help)";
+      return result;
+    }
+    if (!hasValue) {
+      if (opt->arg.empty()) {
+        value = "true";
+      } else {
+        if (i + 1 >= args.size()) {
+          result.error = "--" + a + " needs a value";
+          return result;
+        }
+        value = args[++i];
+      }
+    }
+    given[a] = value;
+  }
+
+  for (const Option& o : options()) {
+    std::string value;
+    if (auto it = given.find(o.name); it != given.end())
+      value = it->second;
+    else if (const char* env = std::getenv(o.env.c_str()); env && *env)
+      value = env;
+    else
+      continue;
+    if (std::string err = o.apply(result.settings, value); !err.empty()) {
+      result.error = err;
+      return result;
+    }
+  }
+
+  Settings& s = result.settings;
+  if (s.dataDir.empty())
+    result.error = "--data-dir (or BRIVANE_DATA_DIR) is required";
+  else if (s.tlsCert.empty() != s.tlsKey.empty())
+    result.error = "--tls-cert and --tls-key go together";
+  else if (!s.publicUrl.empty() && s.publicUrl.rfind("https://", 0) != 0 && s.publicUrl.rfind("http://", 0) != 0)
+    result.error = "--public-url must start with https:// or http://";
+  while (!s.publicUrl.empty() && s.publicUrl.back() == '/')
+    s.publicUrl.pop_back();
+  return result;
+}
+
+} // namespace brivane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "log.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brivane {
+
+enum class SmtpSecurity { None, StartTls, Tls };
+
+struct SmtpSettings {
+  std::string host; // empty: no SMTP, mail goes to <data-dir>/outbox/
+  unsigned short port = 587;
+  SmtpSecurity security = SmtpSecurity::StartTls;
+  std::string user;
+  std::string password;
+  std::string from = "Brivane <no-reply@localhost>";
+};
+
+// Every setting of the service. Each one comes from its command-line option,
+// else from its environment variable, else from the default below.
+struct Settings {
+  std::string listenHost = "127.0.0.1";
+  unsigned short listenPort = 8443;
+  std::string dataDir;
+  std::string database;       // empty: sqlite file <data-dir>/brivane.sqlite3
+  std::string tlsCert;        // empty: local CA under <data-dir>/tls/
+  std::string tlsKey;
+  bool plainHttp = false;     // only behind a TLS-terminating proxy
+  bool trustProxy = false;    // take the client address from X-Forwarded-For
+  std::string publicUrl;      // e.g. https://crm.example.com (export addresses)
+  SmtpSettings smtp;
+  std::string minimumAppVersion = "1";
+  std::string currentAppVersion = "1";
+  std::int64_t exportTtlSeconds = 3600;
+  std::int64_t sessionTtlSeconds = 90LL * 24 * 3600;
+  unsigned authRateLimit = 20;          // requests per minute per address and endpoint
+  std::size_t maxBodyBytes = 1024 * 1024;
+  unsigned maxJsonDepth = 32;
+  unsigned ioThreads = 2;
+  unsigned workerThreads = 4;
+  unsigned dbPoolSize = 8;
+  unsigned argon2MemoryMiB = 64;
+  unsigned argon2Iterations = 3;
+  log::Level logLevel = log::Level::Info;
+};
+
+// The argon2id floor (OWASP's minimum); settings below it are refused.
+inline constexpr unsigned kMinArgon2MemoryMiB = 19;
+inline constexpr unsigned kMinArgon2Iterations = 2;
+
+struct ParsedCommandLine {
+  Settings settings;
+  bool showHelp = false;
+  bool showVersion = false;
+  std::string error; // non-empty: the command line or environment is invalid
+};
+
+// Reads argv and the environment (getenv). Never exits the process.
+[[nodiscard]] ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);
+[[nodiscard]] std::string helpText();
+
+} // namespace brivane

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app.hpp"
+#include "http_server.hpp"
+#include "settings.hpp"
+
+#include <boost/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace brivane::test {
+
+struct HttpResult {
+  unsigned status = 0;
+  std::string body;
+  std::map<std::string, std::string> headers; // names in lower case
+  [[nodiscard]] boost::json::value json() const;
+  // The "message" of a refusal, or "" when there is none.
+  [[nodiscard]] std::string message() const;
+};
+
+// A real HTTPS client: a new TLS connection per request, the server's
+// certificate checked against the test CA and the address 127.0.0.1. Sends
+// the headers the desktop client sends.
+class HttpsClient {
+public:
+  HttpsClient(unsigned short port, std::string caFile, bool tls = true)
+      : m_port(port), m_caFile(std::move(caFile)), m_tls(tls)
+  {
+  }
+  HttpResult request(const std::string& method, const std::string& target, const std::string& body = {},
+                     const std::string& token = {}, const std::map<std::string, std::string>& extra = {}) const;
+  // Sends bytes as they are and returns everything the server answers.
+  std::string raw(const std::string& bytes) const;
+
+private:
+  unsigned short m_port;
+  std::string m_caFile;
+  bool m_tls;
+};
+
+// brivane-server inside the test process: App + HttpServer on 127.0.0.1:0
+// with a fresh data directory; the database is a temporary SQLite file, or
+// the PostgreSQL database named by BRIVANE_TEST_DATABASE.
+class TestServer {
+public:
+  explicit TestServer(const std::function<void(Settings&)>& adjust = {});
+  ~TestServer();
+
+  // The server most tests share (one per test process).
+  static TestServer& shared();
+
+  [[nodiscard]] HttpsClient client() const { return HttpsClient(m_server->port(), m_caFile, !m_settings.plainHttp); }
+  [[nodiscard]] App& app() { return *m_app; }
+  [[nodiscard]] const Settings& settings() const { return m_settings; }
+  [[nodiscard]] const std::string& dataDir() const { return m_settings.dataDir; }
+  [[nodiscard]] unsigned short port() const { return m_server->port(); }
+  void stop();
+
+private:
+  Settings m_settings;
+  std::string m_caFile;
+  std::unique_ptr<App> m_app;
+  std::unique_ptr<HttpServer> m_server;
+  std::thread m_thread;
+};
+
+struct Account {
+  std::string email;
+  std::string password;
+  std::string token; // without "Bearer "
+  std::int64_t id = 0;
+};
+
+// Calls to one server as one signed-in user, with JSON bodies.
+class Api {
+public:
+  explicit Api(TestServer& server, std::string token = {}) : m_client(server.client()), m_token(std::move(token)) {}
+  HttpResult get(const std::string& path) const { return m_client.request("GET", "/api" + path, {}, m_token); }
+  HttpResult post(const std::string& path, const boost::json::value& body) const
+  {
+    return m_client.request("POST", "/api" + path, boost::json::serialize(body), m_token);
+  }
+  HttpResult put(const std::string& path, const boost::json::value& body) const
+  {
+    return m_client.request("PUT", "/api" + path, boost::json::serialize(body), m_token);
+  }
+  HttpResult del(const std::string& path, const boost::json::value& body = nullptr) const
+  {
+    return m_client.request("DELETE", "/api" + path, body.is_null() ? "" : boost::json::serialize(body), m_token);
+  }
+  [[nodiscard]] const HttpsClient& client() const { return m_client; }
+
+private:
+  HttpsClient m_client;
+  std::string m_token;
+};
+
+// A unique address for this test run (the PostgreSQL database is shared by
+// every test of a run).
+std::string uniqueEmail(const std::string& hint = "user");
+// Registers and signs in a new account.
+Account signUp(TestServer& server, const std::string& hint = "user");
+
+// Records in the JSON the desktop client writes.
+boost::json::object clientJson(const std::string& name);
+boost::json::object projectJson(const std::string& name, boost::json::value clientId);
+boost::json::object transactionJson(double price, std::int64_t currencyId, boost::json::value projectId,
+                                    const std::string& date, const std::string& name = "Invoice");
+boost::json::object logJson(std::int64_t projectId, std::int64_t seconds, const std::string& date,
+                            const std::string& title = "Work");
+
+// Id of the "data" record of a successful answer.
+std::int64_t dataId(const HttpResult& r);
+
+// The reset code in the newest mail of the outbox addressed to `email`.
+std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& email);
+
+} // namespace brivane::test
