@@ -1,0 +1,241 @@
+#include "data_controllers/core_auth_controller.h"
+
+#include "global_components/dialog_presenter.h"
+#include "helpers/mixpanel_helper.h"
+#include "helpers/tools_helper.h"
+#include "model/json_reading.h"
+#include "state/observable.h"
+#include "translations.h"
+
+#include <QRect>
+
+namespace brivane {
+
+namespace {
+QString tr_(const char *key)
+{
+    return allTranslations().text(QLatin1String(key));
+}
+
+void closeTopDialog()
+{
+    if (auto *presenter = DialogPresenter::instance())
+        presenter->closeDialog();
+}
+
+// The dialogs of this controller carry a 22-point bold headline as title.
+void useHeadlineTitle(CommonDialogRequest &request)
+{
+    request.contentProperties.insert(QStringLiteral("titleFontSize"), 22);
+    request.contentProperties.insert(QStringLiteral("titleBold"), true);
+}
+} // namespace
+
+CoreAuthController::CoreAuthController(Services &services, QObject *parent)
+    : Controller(parent)
+    , m_services(services)
+{
+}
+
+void CoreAuthController::onInit()
+{
+    setIsMobile(true);
+    Controller::onInit();
+}
+
+QString CoreAuthController::userEmail() const
+{
+    return m_user && m_user->email ? *m_user->email : QString();
+}
+
+void CoreAuthController::setUser(std::shared_ptr<UserObject> user)
+{
+    if (assignIfDifferent(m_user, std::move(user)))
+        Q_EMIT userChanged(m_user);
+}
+
+void CoreAuthController::setExampleMode(bool on)
+{
+    if (assignIfDifferent(m_exampleMode, on))
+        Q_EMIT exampleModeChanged(m_exampleMode);
+}
+
+void CoreAuthController::setIsMobile(bool on)
+{
+    if (assignIfDifferent(m_isMobile, on))
+        Q_EMIT isMobileChanged(m_isMobile);
+}
+
+void CoreAuthController::setAppLanguage(const QString &language)
+{
+    if (assignIfDifferent(m_appLanguage, language))
+        Q_EMIT appLanguageChanged(m_appLanguage);
+}
+
+QCoro::Task<void> CoreAuthController::login(QString email, QString password)
+{
+    setUser(co_await m_services.login(email, password));
+    if (m_user) {
+        afterLogin(); // not awaited: language and analytics may finish later
+        notifyListeners();
+    }
+}
+
+QCoro::Task<bool> CoreAuthController::register_(QString email, QString password)
+{
+    const std::optional<bool> answer = co_await m_services.register_(email, QLatin1String(""), password);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<bool> CoreAuthController::checkEmail(QString email)
+{
+    co_return co_await m_services.checkEmail(email);
+}
+
+QCoro::Task<void> CoreAuthController::resetPassword(QString email)
+{
+    co_await m_services.resetPassword(email);
+}
+
+QCoro::Task<bool> CoreAuthController::verifyResetPassword(QString email, QString code)
+{
+    co_await m_services.verifyResetPassword(email, code);
+    // The request itself says nothing; a stored token is the success.
+    const std::optional<QString> token = co_await m_prefs.getToken();
+    co_return token.has_value();
+}
+
+QCoro::Task<bool> CoreAuthController::newPasswordCreate(QString password)
+{
+    co_return co_await m_services.newPasswordCreate(password);
+}
+
+QCoro::Task<bool> CoreAuthController::getUserMethod()
+{
+    const std::shared_ptr<UserObject> user = co_await m_services.getUser();
+    setUser(user);
+    if (user && user->email)
+        co_await afterLogin();
+    co_return user && user->id.has_value();
+}
+
+QCoro::Task<bool> CoreAuthController::checkToken()
+{
+    const std::optional<QString> token = co_await m_prefs.getToken();
+    if (!token)
+        co_return false;
+    co_return co_await getUserMethod();
+}
+
+QCoro::Task<void> CoreAuthController::afterLogin()
+{
+    const std::shared_ptr<UserObject> user = m_user;
+    if (!user)
+        co_return;
+    // A signed-in user always has a language; without one the interface
+    // keeps the language it has.
+    if (user->language) {
+        setAppLanguage(*user->language);
+        allTranslations().setNewLanguage(*user->language, false); // not awaited, not saved
+    }
+    loggedInToggle();
+    if (m_isMobile && user->id) {
+        // Inert on the desktop: MixpanelHelper sends nothing there.
+        const QString id = QString::number(*user->id);
+        MixpanelHelper identify;
+        identify.init();
+        identify.afterLoginSetIdentifier(id);
+        if (user->email) {
+            MixpanelHelper profile;
+            profile.init();
+            profile.setUserEmail(*user->email, id);
+        }
+    }
+}
+
+QCoro::Task<void> CoreAuthController::logOut()
+{
+    setUser(nullptr);
+    // Issued in this order without waiting; the store keeps the order.
+    m_prefs.setLoggedIn(false);
+    m_prefs.deleteToken();
+    m_prefs.deleteUserId();
+    loggedInToggle();
+    co_return;
+}
+
+void CoreAuthController::loggedInToggle()
+{
+    m_loggedIn = !m_loggedIn;
+    Q_EMIT loggedInChanged(m_loggedIn);
+    notifyListeners();
+}
+
+void CoreAuthController::exampleModeToggle()
+{
+    setExampleMode(!m_exampleMode);
+    notifyListeners();
+}
+
+void CoreAuthController::exampleModeOff()
+{
+    setExampleMode(false);
+    notifyListeners();
+}
+
+QCoro::Task<bool> CoreAuthController::setLanguage(QString language)
+{
+    const std::optional<bool> answer = co_await m_services.setPreferredLanguage(language);
+    co_return answer.value_or(false);
+}
+
+QCoro::Task<bool> CoreAuthController::deleteMyAccount()
+{
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->title = tr_("deleteAccount");
+    useHeadlineTitle(*request);
+    request->contentText = tr_("deleteAccountDescription");
+    request->confirmText = tr_("delete");
+    request->cancelButtonText = tr_("cancel");
+    request->analyticsName = QStringLiteral("Delete My Account");
+    request->width = desktopDialogWidth();
+    request->onCancel = closeTopDialog;
+    request->confirm = [this] { deleteAccountConfirmed(); };
+    showCommonDialog(std::move(request));
+    co_return false;
+}
+
+QCoro::Task<void> CoreAuthController::deleteAccountConfirmed()
+{
+    if (!co_await m_services.deleteAccount())
+        co_return; // the REST client has shown the service's reason
+    MessageDialogOptions options;
+    options.confirmButtonText = tr_("seeYou") + QLatin1Char('!');
+    options.dismissible = false;
+    options.onConfirm = [this] { logOut(); };
+    showMessageDialog(tr_("successfullyDeleted"), tr_("success"), std::move(options));
+}
+
+QCoro::Task<void> CoreAuthController::exportData()
+{
+    const std::optional<QString> address = co_await m_services.exportData();
+    if (!address)
+        co_return;
+    const QString fileName = address->section(QLatin1Char('/'), -1);
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->title = tr_("success");
+    useHeadlineTitle(*request);
+    request->contentText = tr_("yourDataExported");
+    request->confirmText = tr_("downloadYourData");
+    request->analyticsName = QStringLiteral("Export Data Dialog");
+    request->width = desktopDialogWidth();
+    request->dismissable = false;
+    request->confirm = [fileName, address = *address] {
+        static const Tools tools;
+        tools.downloadFileToDesiredLocation(QRect(), fileName, address); // not awaited
+        closeTopDialog();
+    };
+    showCommonDialog(std::move(request));
+}
+
+} // namespace brivane

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "helpers/shared_preference.h"
+#include "model/user_object.h"
+#include "services/index.h"
+#include "state/controller.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <memory>
+
+namespace brivane {
+
+// The session: who is signed in, whether example mode is on, and every
+// account operation. The data controllers follow two of its signals:
+// userChanged (a new user, or none) and exampleModeChanged.
+//
+// States: signed out (no user, example mode off), example mode (no user,
+// on), signed in (a user with an id), unconfirmed (a user without id: the
+// service refused the user request and the session was removed).
+class CoreAuthController : public Controller
+{
+    Q_OBJECT
+    Q_PROPERTY(bool exampleMode READ getExampleMode NOTIFY exampleModeChanged)
+    Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY loggedInChanged)
+    Q_PROPERTY(bool isMobile READ isMobile NOTIFY isMobileChanged)
+    Q_PROPERTY(std::shared_ptr<brivane::UserObject> user READ getUser NOTIFY userChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
+    Q_PROPERTY(QString appLanguage READ appLanguage WRITE setAppLanguage NOTIFY appLanguageChanged)
+
+public:
+    explicit CoreAuthController(Services &services = Services::instance(), QObject *parent = nullptr);
+
+    void onInit() override;
+
+    // Signs in; `user` becomes the loaded user (possibly without id) or
+    // stays null when the service refused or the request failed.
+    QCoro::Task<void> login(QString email, QString password);
+    // `register` is a C++ keyword. True only when the service said so.
+    QCoro::Task<bool> register_(QString email, QString password);
+    QCoro::Task<bool> checkEmail(QString email);
+    QCoro::Task<void> resetPassword(QString email);
+    // True when a session token is stored after the request.
+    QCoro::Task<bool> verifyResetPassword(QString email, QString code);
+    QCoro::Task<bool> newPasswordCreate(QString password);
+    // Loads the user of the stored session; true when it has an id.
+    QCoro::Task<bool> getUserMethod();
+    // False at once without a stored token.
+    QCoro::Task<bool> checkToken();
+    QCoro::Task<void> afterLogin();
+    QCoro::Task<void> logOut();
+    Q_INVOKABLE void loggedInToggle();
+    Q_INVOKABLE void exampleModeToggle();
+    Q_INVOKABLE void exampleModeOff();
+    // The service's answer; false when it gave none.
+    QCoro::Task<bool> setLanguage(QString language);
+    // Opens the confirmation dialog and completes with false at once; the
+    // dialog's confirm button does the deletion.
+    QCoro::Task<bool> deleteMyAccount();
+    QCoro::Task<void> exportData();
+
+    [[nodiscard]] bool getExampleMode() const { return m_exampleMode; }
+    [[nodiscard]] bool loggedIn() const { return m_loggedIn; }
+    [[nodiscard]] bool isMobile() const { return m_isMobile; }
+    [[nodiscard]] std::shared_ptr<UserObject> getUser() const { return m_user; }
+    [[nodiscard]] QString userEmail() const;
+    [[nodiscard]] QString appLanguage() const { return m_appLanguage; }
+    void setAppLanguage(const QString &language);
+
+    // Observable setters: listeners hear only about a different value; a
+    // newly loaded user object always differs from the one held.
+    void setUser(std::shared_ptr<UserObject> user);
+    void setExampleMode(bool on);
+
+Q_SIGNALS:
+    void exampleModeChanged(bool exampleMode);
+    void loggedInChanged(bool loggedIn);
+    void isMobileChanged(bool isMobile);
+    void userChanged(std::shared_ptr<brivane::UserObject> user);
+    void appLanguageChanged(const QString &language);
+
+private:
+    void setIsMobile(bool on);
+    QCoro::Task<void> deleteAccountConfirmed();
+
+    bool m_exampleMode = false;
+    bool m_loggedIn = false;
+    bool m_isMobile = true;
+    std::shared_ptr<UserObject> m_user;
+    Services &m_services;
+    QString m_appLanguage = QLatin1String("");
+    SharedPreference m_prefs;
+};
+
+} // namespace brivane

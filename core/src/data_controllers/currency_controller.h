@@ -1,0 +1,39 @@
+#pragma once
+
+#include "services/index.h"
+#include "state/controller.h"
+
+#include <QCoroTask>
+#include <QStringList>
+
+namespace brivane {
+
+// The currencies offered in the money fields, loaded once per run. The
+// dashboard and transaction forms take the first one as their default
+// whenever the list is or becomes non-empty (currenciesChanged).
+class CurrencyController : public Controller
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList currencySymbols READ getCurrencySymbols NOTIFY currenciesChanged)
+
+public:
+    explicit CurrencyController(Services &services = Services::instance(), QObject *parent = nullptr);
+
+    // Starts loading the list without waiting for it.
+    void onInit() override;
+    QCoro::Task<void> load();
+
+    [[nodiscard]] const RecordList<Currency> &currencies() const { return m_currencies; }
+    // The display symbol of every currency, in the list's order; a currency
+    // without a symbol has nothing to offer and is left out.
+    [[nodiscard]] QStringList getCurrencySymbols() const;
+
+Q_SIGNALS:
+    void currenciesChanged();
+
+private:
+    Services &m_services;
+    RecordList<Currency> m_currencies;
+};
+
+} // namespace brivane
