@@ -46,7 +46,7 @@ TEST(Accounts, RegisterCheckEmailLoginAndUser)
                                         {"password_confirmation", "secret1"}, {"name", ""}});
   ASSERT_EQ(r.status, 200u) << r.body;
   EXPECT_EQ(r.json().at("result"), true);
-  EXPECT_EQ(r.headers["content-type"], "application/json; charset=utf-8");
+  EXPECT_EQ(r.headers.at("content-type"), "application/json; charset=utf-8");
   EXPECT_EQ(api.post("/check-email", {{"email", email}}).json().at("result"), true);
 
   r = api.post("/login", {{"email", email}, {"password", "secret1"}, {"remember_me", true}});
@@ -56,7 +56,7 @@ TEST(Accounts, RegisterCheckEmailLoginAndUser)
 
   r = Api(server, token).get("/user/");
   ASSERT_EQ(r.status, 200u) << r.body;
-  const json::object& user = r.json().at("data").as_object();
+  const json::object user = r.json().at("data").as_object();
   EXPECT_TRUE(user.at("id").is_int64());
   EXPECT_EQ(user.at("email"), json::value(normaliseEmail(email)));
   EXPECT_EQ(user.at("language"), "en");
@@ -252,7 +252,7 @@ TEST(Accounts, RateLimitsPerAddress)
       EXPECT_NE(api.post(path, body).status, 429u) << path;
     const HttpResult r = api.post(path, body);
     EXPECT_EQ(r.status, 429u) << path;
-    EXPECT_FALSE(r.headers["retry-after"].empty());
+    EXPECT_FALSE(r.headers.count("retry-after") == 0);
     EXPECT_FALSE(r.message().empty());
   }
   // Other endpoints are not limited.

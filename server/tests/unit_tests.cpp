@@ -1,1 +1,165 @@
+// In-process checks of the pieces whose faults the HTTPS tests would only
+// show indirectly.
+#include "json_util.hpp"
+#include "rate_limiter.hpp"
+#include "records.hpp"
+#include "router.hpp"
+#include "settings.hpp"
+#include "validation.hpp"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace brivane {
+namespace {
+
+TEST(Dates, DaysAreNormalisedAndChecked)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"2024-3-5", "2024-03-05"},     {"2024-03-05", "2024-03-05"}, {"2024-12-31", "2024-12-31"},
+      {"2024-2-29", "2024-02-29"},    {"2024-3-5T14:30:00.000Z", "2024-03-05"}, {"2024-03-05 14:30:00", "2024-03-05"},
+      {"2023-2-29", nullptr},         {"2024-13-1", nullptr},       {"2024-0-10", nullptr},
+      {"2024-4-31", nullptr},         {"24-3-5", nullptr},          {"2024/3/5", nullptr},
+      {"2024-3-5; DROP", nullptr},    {"", nullptr},                {"1900-2-29", nullptr},
+  };
+  for (const auto& [in, out] : cases) {
+    const auto got = normaliseDay(in);
+    if (out)
+      EXPECT_EQ(got.value_or("<none>"), out) << in;
+    else
+      EXPECT_FALSE(got) << in;
+  }
+}
+
+TEST(Dates, ProjectDateTimesAsTheClientWritesThem)
+{
+  for (const char* ok : {"2024-03-05T00:00:00.000", "2024-03-05T00:00:00.000Z", "2024-03-05T00:00:00.000123",
+                         "2024-03-05", "2024-03-05 10:00", "2024-03-05T10:00:00+02:00"})
+    EXPECT_TRUE(isIsoDateTime(ok)) << ok;
+  for (const char* bad : {"2024-3-5T00:00:00.000", "2024-02-30T00:00:00.000", "yesterday", "2024-03-05T25"})
+    EXPECT_FALSE(isIsoDateTime(bad)) << bad;
+}
+
+// The client's own masking of an author's address (what the suggestion list shows).
+std::string clientMask(const std::string& email)
+{
+  if (email.find('@') == std::string::npos || email.find('.') == std::string::npos)
+    return "Anonym";
+  std::string local = email.substr(0, email.find('@'));
+  const std::string domain = email.substr(email.find('@') + 1);
+  const auto dot = domain.find('.');
+  const auto next = domain.find('.', dot + 1);
+  const std::string piece = domain.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1);
+  local = local.substr(0, local.size() - 2) + "*****";
+  return local + "@*****." + piece;
+}
+
+TEST(Suggestions, MaskedAddressShowsLikeTheFullOne)
+{
+  for (const char* email : {"abcdefg@x.yz", "abcdefg@x.yz.w", "jo@mail.example.com", "first.last@sub.domain.org"}) {
+    const auto masked = records::maskEmail(email);
+    ASSERT_TRUE(masked) << email;
+    EXPECT_EQ(clientMask(*masked), clientMask(email)) << email << " -> " << *masked;
+    EXPECT_EQ(masked->find(std::string(email).substr(0, std::string(email).find('@'))), std::string::npos);
+  }
+  EXPECT_FALSE(records::maskEmail("nodot@localhost"));
+}
+
+TEST(Emails, PlausibleAndNormalised)
+{
+  EXPECT_TRUE(isPlausibleEmail("a@b.co"));
+  for (const char* bad : {"a@b", "@b.co", "a@@b.co", "a b@c.de", "a@.de", "a@de.", "a@b.co\r\nBcc: x@y.z"})
+    EXPECT_FALSE(isPlausibleEmail(bad)) << bad;
+  EXPECT_EQ(normaliseEmail("  Foo.Bar@Example.COM \n"), "foo.bar@example.com");
+}
+
+TEST(Amounts, ShortestTextThatReadsBack)
+{
+  const std::pair<double, const char*> cases[] = {{45.5, "45.5"}, {-20, "-20"}, {0.1, "0.1"}, {-0.0, "0"},
+                                                  {1500, "1500"}, {1234567.89, "1234567.89"}};
+  for (const auto& [v, text] : cases)
+    EXPECT_EQ(formatAmount(v), text);
+}
+
+TEST(Routing, SegmentsTrailingSlashesAndMethods)
+{
+  Router r;
+  r.add("GET", "/projects", [](RouteContext&) { return Response{}; });
+  r.add("GET", "/projects/{}", [](RouteContext&) { return Response{}; });
+  r.add("GET", "/exports/{}/{}", [](RouteContext&) { return Response{}; });
+  EXPECT_TRUE(r.match("GET", "/projects").handler);
+  EXPECT_TRUE(r.match("GET", "/projects/").handler);
+  const auto one = r.match("GET", "/projects/42/");
+  ASSERT_TRUE(one.handler);
+  EXPECT_EQ(one.params, std::vector<std::string>{"42"});
+  EXPECT_EQ(r.match("GET", "/exports/abc/file.csv").params, (std::vector<std::string>{"abc", "file.csv"}));
+  const auto wrongMethod = r.match("POST", "/projects/42");
+  EXPECT_FALSE(wrongMethod.handler);
+  EXPECT_TRUE(wrongMethod.pathKnown);
+  const auto unknown = r.match("GET", "/projects/42/logs");
+  EXPECT_FALSE(unknown.handler);
+  EXPECT_FALSE(unknown.pathKnown);
+}
+
+TEST(Settings, CommandLineBeatsEnvironmentBeatsDefault)
+{
+  ::setenv("BRIVANE_EXPORT_TTL", "120", 1);
+  ::setenv("BRIVANE_LISTEN", "0.0.0.0:9000", 1);
+  auto p = parseCommandLine({"brivane-server", "--data-dir", "/tmp/x", "--listen", "127.0.0.1:0"});
+  ::unsetenv("BRIVANE_EXPORT_TTL");
+  ::unsetenv("BRIVANE_LISTEN");
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.settings.listenHost, "127.0.0.1");
+  EXPECT_EQ(p.settings.listenPort, 0);
+  EXPECT_EQ(p.settings.exportTtlSeconds, 120);
+  EXPECT_EQ(p.settings.argon2MemoryMiB, 64u);
+  EXPECT_EQ(parseCommandLine({"brivane-server", "--data-dir=/d", "--listen=[::1]:8443"}).settings.listenHost, "::1");
+}
+
+TEST(Settings, RefusesWhatItCannotHonour)
+{
+  const std::vector<std::vector<std::string>> bad = {
+      {"brivane-server"},                                                // no data dir
+      {"brivane-server", "--data-dir", "/d", "--argon2-memory", "18"},   // below OWASP's floor
+      {"brivane-server", "--data-dir", "/d", "--argon2-iterations", "1"},
+      {"brivane-server", "--data-dir", "/d", "--listen", "localhost"},
+      {"brivane-server", "--data-dir", "/d", "--tls-cert", "c.pem"},     // key missing
+      {"brivane-server", "--data-dir", "/d", "--min-app-version", "1.2"},
+      {"brivane-server", "--data-dir", "/d", "--frobnicate"},
+      {"brivane-server", "--data-dir"},
+  };
+  for (const auto& args : bad)
+    EXPECT_NE(parseCommandLine(args).error, "") << args.back();
+  EXPECT_TRUE(parseCommandLine({"brivane-server", "--help"}).showHelp);
+  for (const char* option : {"--listen", "--data-dir", "--database", "--tls-cert", "--tls-key", "--smtp-host",
+                             "--export-ttl", "--auth-rate-limit", "--log-level", "BRIVANE_DATABASE"})
+    EXPECT_NE(helpText().find(option), std::string::npos) << option;
+}
+
+TEST(RateLimits, BurstThenWait)
+{
+  RateLimiter limiter(3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(limiter.acquire("login", "10.0.0.1"), 0u);
+  EXPECT_GT(limiter.acquire("login", "10.0.0.1"), 0u);
+  EXPECT_EQ(limiter.acquire("login", "10.0.0.2"), 0u);       // per address
+  EXPECT_EQ(limiter.acquire("check-email", "10.0.0.1"), 0u); // per endpoint
+}
+
+TEST(Fields, PairsWinOverTopLevelKeys)
+{
+  FieldReader f(boost::json::object{{"name", "top"},
+                                    {"fields", boost::json::array{{{"key", "name"}, {"value", "pair"}},
+                                                                  {{"key", "price"}, {"value", "12.5"}}}}});
+  EXPECT_EQ(f.text("name", 10).value_or(""), "pair");
+  EXPECT_EQ(f.number("price").value_or(0), 12.5);
+  EXPECT_FALSE(f.text("missing", 10));
+  EXPECT_NO_THROW(f.finish());
+  FieldReader g(boost::json::object{{"name", 5}});
+  (void)g.text("name", 10);
+  EXPECT_THROW(g.finish(), HttpError);
+}
+
+} // namespace
+} // namespace brivane
