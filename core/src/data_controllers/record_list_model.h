@@ -10,10 +10,19 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace brivane {
+
+// A record field for a role: the value, or an undefined QVariant (null in
+// QML) when the field is absent.
+template <typename V>
+[[nodiscard]] QVariant optionalToVariant(const std::optional<V> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
 
 // The non-template half of RecordListModel: what QML sees (rowCount, roles,
 // count, get) and the one `changed()` signal that listeners of "the list"

@@ -1,0 +1,104 @@
+#include "data_controllers/feature_suggestion_controller.h"
+
+#include "global_components/dialog_presenter.h"
+#include "state/observable.h"
+#include "translations.h"
+
+#include <QPointer>
+
+namespace brivane {
+
+namespace {
+std::vector<FeatureSuggestionListModel::Role> suggestionRoles()
+{
+    return {
+        {"suggestionId", [](const FeatureSuggestion &s) { return optionalToVariant(s.id); }},
+        {"title", [](const FeatureSuggestion &s) { return QVariant(s.title.value_or(QString())); }},
+        {"description", [](const FeatureSuggestion &s) { return QVariant(s.description.value_or(QString())); }},
+        {"count", [](const FeatureSuggestion &s) { return QVariant(s.count); }},
+        {"isVoted", [](const FeatureSuggestion &s) { return QVariant(s.isVoted); }},
+        {"userEmail", [](const FeatureSuggestion &s) { return QVariant(s.getUserEmail()); }},
+    };
+}
+} // namespace
+
+FeatureSuggestionController::FeatureSuggestionController(Services &services, QObject *parent)
+    : Controller(parent)
+    , m_services(services)
+    , m_suggestions(new FeatureSuggestionListModel(suggestionRoles(), this))
+{
+}
+
+void FeatureSuggestionController::onInit()
+{
+    Controller::onInit();
+    getSuggestion(); // not awaited
+}
+
+void FeatureSuggestionController::setSuggestionLoading(bool loading)
+{
+    if (assignIfDifferent(m_suggestionLoading, loading))
+        Q_EMIT isLoadingChanged(m_suggestionLoading);
+}
+
+void FeatureSuggestionController::sortByCount()
+{
+    m_suggestions->sortByKey([](const RecordPtr<FeatureSuggestion> &s) { return s ? s->count : 0; },
+                             std::greater<>());
+}
+
+QCoro::Task<void> FeatureSuggestionController::getSuggestion()
+{
+    setSuggestionLoading(true);
+    QPointer self(this);
+    RecordList<FeatureSuggestion> answer = co_await m_services.getSuggestions();
+    if (!self)
+        co_return;
+    m_suggestions->reset(std::move(answer));
+    sortByCount();
+    setSuggestionLoading(false);
+    notifyListeners();
+}
+
+QCoro::Task<void> FeatureSuggestionController::suggestFeature(QString title, QString description)
+{
+    setSuggestionLoading(true);
+    QPointer self(this);
+    const bool stored = co_await m_services.suggestNewFeature(description, title);
+    if (!self)
+        co_return;
+    if (stored) {
+        getSuggestion(); // not awaited
+    } else {
+        showMessageDialog(allTranslations().text(QStringLiteral("somethingWrong")),
+                          allTranslations().text(QStringLiteral("error")));
+    }
+    setSuggestionLoading(false);
+    notifyListeners();
+}
+
+QCoro::Task<void> FeatureSuggestionController::voteSuggestion(qint64 id)
+{
+    setSuggestionLoading(true);
+    RecordPtr<FeatureSuggestion> entry;
+    for (const auto &suggestion : suggestions()) {
+        if (suggestion && suggestion->id == id) {
+            entry = suggestion;
+            break;
+        }
+    }
+    if (entry) {
+        QPointer self(this);
+        const qint64 count = co_await m_services.voteSuggestion(*entry);
+        if (!self)
+            co_return;
+        entry->count = count;
+        entry->isVoted = !entry->isVoted;
+        m_suggestions->refresh(entry.get());
+        sortByCount();
+    }
+    setSuggestionLoading(false);
+    notifyListeners();
+}
+
+} // namespace brivane
