@@ -97,7 +97,7 @@ TestHttpsPeer::TestHttpsPeer(QObject *parent)
     tls.setPrivateKey(QSslKey(readFile(QStringLiteral(BRIVANE_TEST_CERT_DIR "/localhost.key")), QSsl::Ec));
     tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
     // Speak HTTP/1.1 only, so the client never tries HTTP/2 with us.
-    tls.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP1_1});
+    tls.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});
     m_server.setSslConfiguration(tls);
     connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, &TestHttpsPeer::onConnection);
     if (!m_server.listen(QHostAddress::LocalHost, 0))
