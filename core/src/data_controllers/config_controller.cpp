@@ -46,6 +46,8 @@ ConfigController::ConfigController(Services &services, std::chrono::milliseconds
     , m_services(services)
 {
     m_buildNumberTimer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the delay is part of the contract.
+    m_buildNumberTimer.setTimerType(Qt::PreciseTimer);
     m_buildNumberTimer.setInterval(buildNumberDelay);
     connect(&m_buildNumberTimer, &QTimer::timeout, this, [this] { getCurrentBuildNumber(); });
 }
