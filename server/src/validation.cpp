@@ -46,7 +46,7 @@ std::optional<std::string> normaliseDay(std::string_view text)
   const int y = std::stoi(m[1].str()), mo = std::stoi(m[2].str()), d = std::stoi(m[3].str());
   if (!validDate(y, mo, d))
     return std::nullopt;
-  char buf[16];
+  char buf[48];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, mo, d);
   return std::string(buf);
 }
