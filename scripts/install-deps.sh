@@ -17,7 +17,7 @@ PACKAGES=(
   # regenerating the artwork in assets/src
   librsvg2-bin qml-qt6
   # server
-  libboost1.81-dev libboost-json1.81-dev libsoci-dev libsodium-dev libssl-dev libsqlite3-dev
+  libboost1.81-dev libboost-json1.81-dev libsoci-dev libsodium-dev libssl-dev libsqlite3-dev libpq-dev
   sqlite3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 gnome-keyring xvfb xauth

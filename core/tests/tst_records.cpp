@@ -385,6 +385,52 @@ private Q_SLOTS:
         QCOMPARE(translation(std::nullopt), QString());
     }
 
+    void isoDateParsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("utcOrLocal"); // "" when rejected
+        QTest::newRow("date only") << "2024-03-05" << "local 2024-03-05T00:00:00.000";
+        QTest::newRow("space and time") << "2024-03-05 14:30:00" << "local 2024-03-05T14:30:00.000";
+        QTest::newRow("T, millis, Z") << "2024-03-05T14:30:00.000Z" << "utc 2024-03-05T14:30:00.000";
+        QTest::newRow("hours and minutes") << "2024-03-05T14:30" << "local 2024-03-05T14:30:00.000";
+        QTest::newRow("micro fraction") << "2024-03-05T14:30:00.123456Z" << "utc 2024-03-05T14:30:00.123";
+        QTest::newRow("offset with colon") << "2024-03-05T14:30:00+03:00" << "utc 2024-03-05T11:30:00.000";
+        QTest::newRow("offset without colon") << "2024-03-05T01:30:00-0230" << "utc 2024-03-05T04:00:00.000";
+        QTest::newRow("space before zone") << "2024-03-05 14:30:00 Z" << "utc 2024-03-05T14:30:00.000";
+        QTest::newRow("one-digit month") << "2024-3-05" << "";
+        QTest::newRow("unpadded") << "2024-3-5" << "";
+        QTest::newRow("two-digit year") << "24-03-05" << "";
+        QTest::newRow("no day") << "2024-03" << "";
+        QTest::newRow("hour 24") << "2024-03-05T24:00:00" << "";
+        QTest::newRow("zone without time") << "2024-03-05Z" << "";
+        QTest::newRow("T without time") << "2024-03-05T" << "";
+        QTest::newRow("trailing junk") << "2024-03-05 14:30:00 tomorrow" << "";
+        QTest::newRow("non-ASCII digits") << "٢٠٢٤-03-05" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void isoDateParsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, utcOrLocal);
+        const auto parsed = parseIsoDateTime(text);
+        if (utcOrLocal.isEmpty()) {
+            QVERIFY(!parsed);
+            return;
+        }
+        QVERIFY(parsed);
+        const QString shown = (parsed->timeSpec() == Qt::UTC ? QStringLiteral("utc ") : QStringLiteral("local ")) +
+                              parsed->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        QCOMPARE(shown, utcOrLocal);
+    }
+
+    void integersAreNotDoubles()
+    {
+        QVERIFY(!Currency::fromMysqlDatabase(obj(R"({"id": 5.5, "name": "x"})")).name);
+        QVERIFY(!Currency::fromMysqlDatabase(obj(R"({"id": true, "name": "x"})")).name);
+        QCOMPARE(Currency::fromMysqlDatabase(obj(R"({"id": 5, "name": "x"})")).name, std::optional<QString>("x"));
+        QCOMPARE(Currency::fromMysqlDatabase(obj(R"({"id": 9007199254740993})")).id, std::optional<qint64>(9007199254740993));
+    }
+
     void unpaddedDates()
     {
         QCOMPARE(toUnpaddedDate(QDate(2024, 3, 5)), QStringLiteral("2024-3-5"));

@@ -1,5 +1,6 @@
 #include "helpers/date_format.h"
 
+#include "model/json_reading.h"
 #include "translations.h"
 
 #include <QDebug>
@@ -62,7 +63,7 @@ QString formatDateSkeleton(const QDateTime &dateTime, const QString &language, c
 {
     // A UTC time shows its UTC calendar day; a local one its local day.
     const FormatterKey key{language.isEmpty() ? allTranslations().currentLanguage() : language, skeleton,
-                           dateTime.timeSpec() == Qt::UTC};
+                           isUtc(dateTime)};
     icu::SimpleDateFormat *format = formatterFor(key);
     if (!format) {
         qDebug().noquote() << "No ICU date format for" << key.language << key.skeleton;

@@ -1,7 +1,6 @@
 #include "model/json_reading.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <cmath>
@@ -11,9 +10,27 @@ namespace brivane {
 namespace {
 bool isJsonInteger(const QJsonValue &value)
 {
-    // Qt keeps integer literals as integers: 5 converts to a qlonglong
-    // variant, 5.0 and 5.5 to a double one.
-    return value.isDouble() && value.toVariant().typeId() == QMetaType::LongLong;
+    // A whole JSON number within the 64-bit range; 5.5, "5" and true are not.
+    // (Qt does not keep 5 and 5.0 apart once parsed; both count as whole.)
+    if (!value.isDouble())
+        return false;
+    const double d = value.toDouble();
+    return std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 9.2e18;
+}
+
+// Reads exactly `count` ASCII digits at `pos`; -1 when any is not a digit.
+int digitsAt(QStringView text, qsizetype pos, int count)
+{
+    if (pos + count > text.size())
+        return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[pos + i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
 }
 } // namespace
 
@@ -114,40 +131,86 @@ void logReadStop(const char *record, const std::exception &error)
     qDebug().noquote() << record << "read stopped:" << error.what();
 }
 
-std::optional<QDateTime> parseIsoDateTime(const QString &text)
+std::optional<QDateTime> parseIsoDateTime(const QString &input)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
-    const auto match = pattern.match(text.trimmed());
-    if (!match.hasMatch())
+    // yyyy-MM-dd[(T| )HH[:mm[:ss[(.|,)fraction]]][ ][Z|±HH[[:]mm]]]
+    // Hand-written rather than a regular expression: lists parse one date per
+    // record, and this is several times faster.
+    const QStringView text = QStringView(input).trimmed();
+    const int year = digitsAt(text, 0, 4);
+    const int month = digitsAt(text, 5, 2);
+    const int day = digitsAt(text, 8, 2);
+    if (year < 0 || month < 0 || day < 0 || text.size() < 10 || text[4] != u'-' || text[7] != u'-')
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
-    const int hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
-    const int minute = match.captured(5).isEmpty() ? 0 : match.captured(5).toInt();
-    const int second = match.captured(6).isEmpty() ? 0 : match.captured(6).toInt();
-    const QString fraction = match.captured(7);
-    const int millis = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+
+    qsizetype pos = 10;
+    int hour = 0, minute = 0, second = 0, millis = 0;
+    if (pos < text.size() && (text[pos] == u'T' || text[pos] == u' ') && digitsAt(text, pos + 1, 2) >= 0) {
+        hour = digitsAt(text, pos + 1, 2);
+        pos += 3;
+        if (pos < text.size() && text[pos] == u':') {
+            if ((minute = digitsAt(text, pos + 1, 2)) < 0)
+                return std::nullopt;
+            pos += 3;
+            if (pos < text.size() && text[pos] == u':') {
+                if ((second = digitsAt(text, pos + 1, 2)) < 0)
+                    return std::nullopt;
+                pos += 3;
+                if (pos < text.size() && (text[pos] == u'.' || text[pos] == u',')) {
+                    ++pos;
+                    int digits = 0;
+                    while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) {
+                        if (digits < 3)
+                            millis = millis * 10 + (text[pos].unicode() - u'0');
+                        ++digits;
+                        ++pos;
+                    }
+                    if (digits == 0 || digits > 9)
+                        return std::nullopt;
+                    for (int i = digits; i < 3; ++i)
+                        millis *= 10;
+                }
+            }
+        }
+    }
     const QTime time(hour, minute, second, millis);
     if (!time.isValid())
         return std::nullopt;
-    const QString zone = match.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
-
-    QDateTime utc(date, time, QTimeZone::utc());
-    if (zone.compare(QLatin1String("z"), Qt::CaseInsensitive) != 0) {
-        const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
-        QString digits = zone.mid(1);
-        digits.remove(QLatin1Char(':'));
-        const int offsetHours = digits.left(2).toInt();
-        const int offsetMinutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-        if (offsetHours > 23 || offsetMinutes > 59)
-            return std::nullopt;
-        utc = utc.addSecs(-sign * (offsetHours * 3600 + offsetMinutes * 60));
+    if (pos > 10) {
+        while (pos < text.size() && text[pos] == u' ')
+            ++pos;
     }
-    return utc;
+    if (pos == text.size())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (pos == 10) // a zone needs a time of day before it
+        return std::nullopt;
+
+    QDateTime utc(date, time, Qt::UTC);
+    const QStringView zone = text.mid(pos);
+    if (zone == u"Z" || zone == u"z")
+        return utc;
+    if (zone[0] != u'+' && zone[0] != u'-')
+        return std::nullopt;
+    const int sign = zone[0] == u'-' ? -1 : 1;
+    const int offsetHours = digitsAt(zone, 1, 2);
+    int offsetMinutes = 0;
+    if (offsetHours < 0 || offsetHours > 23)
+        return std::nullopt;
+    if (zone.size() == 3) {
+        offsetMinutes = 0;
+    } else if (zone.size() == 5) {
+        offsetMinutes = digitsAt(zone, 3, 2);
+    } else if (zone.size() == 6 && zone[3] == u':') {
+        offsetMinutes = digitsAt(zone, 4, 2);
+    } else {
+        return std::nullopt;
+    }
+    if (offsetMinutes < 0 || offsetMinutes > 59)
+        return std::nullopt;
+    return utc.addSecs(-sign * (offsetHours * 3600 + offsetMinutes * 60));
 }
 
 std::optional<double> parseDoubleLenient(const QString &text)
@@ -170,7 +233,7 @@ double parseDoubleStrict(const QString &text, const char *key)
 
 QString toIso8601WithMillis(const QDateTime &dateTime)
 {
-    const bool utc = dateTime.timeSpec() == Qt::UTC;
+    const bool utc = isUtc(dateTime);
     QString text = dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (utc)
         text += QLatin1Char('Z');
@@ -185,6 +248,12 @@ QString toUnpaddedDate(const QDate &date)
 QString toUnpaddedDate(const QDateTime &dateTime)
 {
     return toUnpaddedDate(dateTime.date());
+}
+
+bool isUtc(const QDateTime &dateTime)
+{
+    return dateTime.timeSpec() == Qt::UTC ||
+           (dateTime.timeSpec() == Qt::TimeZone && dateTime.timeZone() == QTimeZone::utc());
 }
 
 QString idText(const std::optional<qint64> &id)

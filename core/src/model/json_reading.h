@@ -65,6 +65,8 @@ void logReadStop(const char *record, const std::exception &error);
 [[nodiscard]] std::optional<double> parseDoubleLenient(const QString &text);
 [[nodiscard]] double parseDoubleStrict(const QString &text, const char *key);
 
+// A time in UTC (Qt::UTC, or the UTC time zone) as opposed to a local one.
+[[nodiscard]] bool isUtc(const QDateTime &dateTime);
 // 2024-03-05T00:00:00.000 for local time, ...Z for UTC.
 [[nodiscard]] QString toIso8601WithMillis(const QDateTime &dateTime);
 // 2024-3-5: year, month and day without leading zeros.
