@@ -1,0 +1,50 @@
+#include "controllers/bindings/page_bindings.h"
+
+#include "controllers/client_page_controller.h"
+#include "controllers/dashboard_page_controller.h"
+#include "controllers/feature_suggestion_page_controller.h"
+#include "controllers/log_page_controller.h"
+#include "controllers/project_page_controller.h"
+#include "controllers/transaction_page_controller.h"
+#include "data_controllers/bindings/feature_suggestion_binding.h"
+
+namespace brivane {
+
+// Each list names, in order, the bindings of its routes.
+
+BindingList dashboardBindings()
+{
+    return {GetPage::binding<DashboardBinding>(), GetPage::binding<LogPageBinding>()};
+}
+
+BindingList clientPageBindings()
+{
+    return {GetPage::binding<ClientPageBinding>()};
+}
+
+BindingList projectPageBindings()
+{
+    return {GetPage::binding<ProjectPageBinding>()};
+}
+
+BindingList transactionPageBindings()
+{
+    return {GetPage::binding<TransactionPageBinding>()};
+}
+
+BindingList createLogBindings()
+{
+    return {GetPage::binding<LogPageBinding>(), GetPage::binding<ProjectPageBinding>()};
+}
+
+BindingList logPageBindings()
+{
+    return {GetPage::binding<LogPageBinding>()};
+}
+
+BindingList featureSuggestionBindings()
+{
+    return {GetPage::binding<FeatureSuggestionBinding>(), GetPage::binding<FeatureSuggestionPageBinding>()};
+}
+
+} // namespace brivane
