@@ -1,0 +1,104 @@
+#include "app_engine.h"
+
+#include "global_components/quick_dialog_presenter.h"
+#include "global_components/tinted_icon_provider.h"
+#include "main.h"
+#include "router/router.h"
+#include "translations.h"
+
+#include <QColor>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QQuickView>
+
+namespace brivane {
+
+namespace {
+AppEngine *g_current = nullptr;
+
+const QString rootViewUrl = QStringLiteral("qrc:/Brivane/App/MyApplication.qml");
+
+// The root view's state: its initialisation hook installs the locale callback,
+// which does nothing because screens take up a new language as they rebuild
+// (they bind to the translation store's revision).
+void initRootViewState()
+{
+    allTranslations().setOnLocaleChangedCallback([] {});
+}
+} // namespace
+
+void AppEngine::loadFonts()
+{
+    static bool loaded = false;
+    if (!loaded) {
+        for (const char *face : {"Regular", "Medium", "SemiBold", "Bold"}) {
+            const QString path = QStringLiteral(":/fonts/Inter-%1.otf").arg(QLatin1String(face));
+            if (QFontDatabase::addApplicationFont(path) < 0)
+                qWarning().noquote() << "could not load font" << path;
+        }
+        loaded = true;
+    }
+    QFont font(QStringLiteral("Inter"));
+    font.setPixelSize(14);
+    QGuiApplication::setFont(font);
+}
+
+AppEngine::AppEngine(QQuickView *view, QObject *parent)
+    : QObject(parent)
+    , m_view(view)
+{
+    g_current = this;
+    loadFonts();
+    // Our components draw themselves; the Basic style is the one that takes
+    // every colour from them without native look in between.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QQmlEngine *engine = view->engine();
+    // Modules without the 6.5 resource policy live under qrc:/<URI as path>/.
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->addImageProvider(TintedIconProvider::providerId, new TintedIconProvider());
+
+    auto &presenter = QuickDialogPresenter::instance();
+    auto &router = Router::instance();
+    NavigationSeam::setInstance(&router);
+    router.setOverlayCloser([&presenter] { return presenter.closeTopmost(); });
+
+    view->setTitle(QStringLiteral("Brivane"));
+    view->setColor(QColor(0x18, 0x1A, 0x20));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+}
+
+AppEngine::~AppEngine()
+{
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+AppEngine *AppEngine::current()
+{
+    return g_current;
+}
+
+void AppEngine::run()
+{
+    brivane::main();
+}
+
+void AppEngine::mountWithoutView(const QString &initialRoute)
+{
+    initRootViewState();
+    Router::instance().start(initialRoute);
+}
+
+void AppEngine::mountRootView(const QString &initialRoute)
+{
+    mountWithoutView(initialRoute);
+    if (m_view)
+        m_view->setSource(QUrl(rootViewUrl));
+    m_mounted = true;
+    Q_EMIT mounted();
+}
+
+} // namespace brivane

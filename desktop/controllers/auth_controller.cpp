@@ -1,0 +1,291 @@
+#include "controllers/auth_controller.h"
+
+#include "data_controllers/client_controller.h"
+#include "data_controllers/core_auth_controller.h"
+#include "data_controllers/project_controller.h"
+#include "data_controllers/transaction_controller.h"
+#include "router/router.h"
+#include "state/controller_registry.h"
+#include "translations.h"
+
+#include <QRegularExpression>
+
+namespace brivane {
+
+const QString emailPattern =
+    QStringLiteral("^[a-zA-Z0-9.a-zA-Z0-9.!#$%&'*+-/=?^_`{|}~]+@[a-zA-Z0-9]+\\.[a-zA-Z]+");
+
+namespace {
+QString text(const char *key)
+{
+    return allTranslations().text(QLatin1String(key));
+}
+} // namespace
+
+MobileAuthController::MobileAuthController()
+    : m_session(Get::find<CoreAuthController>())
+    , m_emailInput(new TextInputController(this))
+    , m_emailForm(new FormKey(this))
+    , m_signInForm(new FormKey(this))
+    , m_signUpForm(new FormKey(this))
+    , m_newPasswordForm(new FormKey(this))
+    , m_passwordInput(new TextInputController(this))
+    , m_newPasswordInput(new TextInputController(this))
+    , m_repeatedPasswordInput(new TextInputController(this))
+    , m_resetCodeInput(new TextInputController(this))
+{
+    // Built (when lazily registered) before the first screen of the flow.
+    Get::find<ClientController>();
+    Get::find<ProjectController>();
+    Get::find<TransactionController>();
+
+    // The e-mail form checks itself on every interaction and change.
+    m_emailForm->setAutovalidate(true);
+}
+
+MobileAuthController::~MobileAuthController() = default;
+
+void MobileAuthController::onInit()
+{
+    if (m_session) {
+        m_listeners.append(connect(m_session, &CoreAuthController::userChanged, this,
+                                   [this](const std::shared_ptr<UserObject> &user) { _handleAuthChange(user); }));
+        m_listeners.append(connect(m_session, &CoreAuthController::exampleModeChanged, this,
+                                   [this](bool on) { _handleExampleModeChange(on); }));
+    }
+    checkToken();
+}
+
+void MobileAuthController::onClose()
+{
+    for (const auto &c : std::as_const(m_listeners))
+        disconnect(c);
+    m_listeners.clear();
+}
+
+CoreAuthController *MobileAuthController::sessionController() const
+{
+    return m_session;
+}
+
+std::shared_ptr<UserObject> MobileAuthController::getUser() const
+{
+    return m_session ? m_session->getUser() : nullptr;
+}
+
+QString MobileAuthController::userEmail() const
+{
+    return m_session ? m_session->userEmail() : QString();
+}
+
+void MobileAuthController::_handleAuthChange(const std::shared_ptr<UserObject> &user)
+{
+    Q_EMIT userChanged();
+    if (!user)
+        Router::instance().replaceAll(QStringLiteral("/auth"));
+}
+
+void MobileAuthController::_handleExampleModeChange(bool exampleMode)
+{
+    Router::instance().replaceAll(exampleMode ? QStringLiteral("/dashboard") : QStringLiteral("/auth"));
+}
+
+void MobileAuthController::setIsLoading(bool loading)
+{
+    if (loading == m_isLoading)
+        return;
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+}
+
+// --- validators ---------------------------------------------------------
+
+QString MobileAuthController::validateEmail(const QString &value) const
+{
+    if (value.isEmpty())
+        return text("fieldIsRequired");
+    if (value.size() < 6)
+        return text("enterMoreLetter");
+    static const QRegularExpression pattern(emailPattern);
+    if (!pattern.match(value).hasMatch())
+        return text("invalidEmail");
+    return {};
+}
+
+QString MobileAuthController::validatePassword(const QString &value) const
+{
+    if (value.isEmpty())
+        return text("fieldIsRequired");
+    if (value.size() < 6)
+        return text("enterMoreLetter");
+    return {};
+}
+
+QString MobileAuthController::validateRepeatedPassword(const QString &value) const
+{
+    if (value.isEmpty())
+        return text("fieldIsRequired");
+    if (value != m_newPasswordInput->text())
+        return text("passwordShouldBeSame");
+    return {};
+}
+
+// --- operations ---------------------------------------------------------
+
+QCoro::Task<void> MobileAuthController::checkTokenTask()
+{
+    if (!m_session)
+        co_return;
+    const bool confirmed = co_await m_session->checkToken();
+    if (m_sessionUnconfirmed != !confirmed) {
+        m_sessionUnconfirmed = !confirmed;
+        Q_EMIT sessionUnconfirmedChanged();
+    }
+}
+
+QCoro::Task<void> MobileAuthController::checkEmailTask()
+{
+    if (!m_session)
+        co_return;
+    const bool exists = co_await m_session->checkEmail(m_emailInput->text());
+    Router::instance().push(exists ? QStringLiteral("/login") : QStringLiteral("/sign_up"));
+}
+
+QCoro::Task<void> MobileAuthController::loginTask(std::optional<QString> password)
+{
+    if (!m_session)
+        co_return;
+    QPointer<CoreAuthController> session = m_session;
+    co_await session->login(m_emailInput->text(), password.value_or(m_passwordInput->text()));
+    if (session && session->getUser()) {
+        // Turning example mode off may send the user to "/auth" first; the
+        // dashboard hand-off, queued behind this, has the last word.
+        session->exampleModeOff();
+        session->loggedInToggle();
+        notifyListeners();
+    }
+}
+
+QCoro::Task<void> MobileAuthController::registerTask()
+{
+    if (!m_session)
+        co_return;
+    const bool ok = co_await m_session->register_(m_emailInput->text(), m_passwordInput->text());
+    if (ok)
+        co_await loginTask();
+    else
+        Router::instance().replaceAll(QStringLiteral("/sign_up"));
+}
+
+QCoro::Task<void> MobileAuthController::resetPasswordTask()
+{
+    if (m_session)
+        co_await m_session->resetPassword(m_emailInput->text());
+    Router::instance().push(QStringLiteral("/forgot_password"));
+}
+
+QCoro::Task<void> MobileAuthController::verifyResetPasswordTask()
+{
+    if (!m_session)
+        co_return;
+    // Awaited into a variable: g++ 12 miscompiles co_await inside a condition.
+    const bool verified = co_await m_session->verifyResetPassword(m_emailInput->text(), m_resetCode);
+    if (verified)
+        Router::instance().replaceAll(QStringLiteral("/change_password"));
+}
+
+QCoro::Task<void> MobileAuthController::newPasswordCreateTask()
+{
+    if (!m_session)
+        co_return;
+    const QString password = m_newPasswordInput->text();
+    const bool created = co_await m_session->newPasswordCreate(password);
+    if (created)
+        co_await loginTask(password);
+}
+
+QCoro::Task<void> MobileAuthController::logOutTask()
+{
+    if (m_session)
+        co_await m_session->logOut();
+    Router::instance().replaceAll(QStringLiteral("/auth"));
+}
+
+QCoro::Task<void> MobileAuthController::exportDataTask()
+{
+    setIsLoading(true);
+    if (m_session)
+        co_await m_session->exportData();
+    setIsLoading(false);
+}
+
+// --- what the screens call ---------------------------------------------------
+// Each starts its operation and returns; the operation's results arrive on
+// the event loop.
+
+void MobileAuthController::checkToken()
+{
+    checkTokenTask();
+}
+
+void MobileAuthController::checkEmail()
+{
+    checkEmailTask();
+}
+
+void MobileAuthController::login(const QString &password)
+{
+    loginTask(password.isNull() ? std::nullopt : std::optional<QString>(password));
+}
+
+void MobileAuthController::register_()
+{
+    registerTask();
+}
+
+void MobileAuthController::resetPassword()
+{
+    resetPasswordTask();
+}
+
+void MobileAuthController::onOTPChange(const QString &code)
+{
+    if (code == m_resetCode)
+        return;
+    m_resetCode = code;
+    Q_EMIT resetCodeChanged();
+}
+
+void MobileAuthController::verifyResetPassword()
+{
+    verifyResetPasswordTask();
+}
+
+void MobileAuthController::newPasswordCreate()
+{
+    newPasswordCreateTask();
+}
+
+void MobileAuthController::exampleModeToggle()
+{
+    if (m_session)
+        m_session->exampleModeToggle();
+}
+
+void MobileAuthController::logOut()
+{
+    logOutTask();
+}
+
+void MobileAuthController::exportData()
+{
+    exportDataTask();
+}
+
+void MobileAuthController::deleteMyAccount()
+{
+    if (m_session)
+        m_session->deleteMyAccount();
+}
+
+} // namespace brivane

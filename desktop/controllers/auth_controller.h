@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app_export.h"
+#include "global_components/form_key.h"
+#include "global_components/text_input_controller.h"
+#include "model/user_object.h"
+#include "state/controller.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace brivane {
+
+class CoreAuthController;
+
+// The sign-in screens' controller: the inputs and forms of "/auth", "/login",
+// "/sign_up", "/forgot_password" and "/change_password", the calls into the
+// session controller, the navigation between those screens, and the two
+// listeners that move the whole stack when the session changes. One
+// permanent instance; what was typed stays for the life of the process.
+//
+// The screens call the invokables, which start the operation and return at
+// once; the operations themselves are the ...Task coroutines.
+class BRIVANE_APP_EXPORT MobileAuthController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("registered by MobileAuthBinding")
+    Q_PROPERTY(brivane::TextInputController *emailInput READ emailInput CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *passwordInput READ passwordInput CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *newPasswordInput READ newPasswordInput CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *repeatedPasswordInput READ repeatedPasswordInput CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *resetCodeInput READ resetCodeInput CONSTANT)
+    Q_PROPERTY(brivane::FormKey *emailForm READ emailForm CONSTANT)
+    Q_PROPERTY(brivane::FormKey *signInForm READ signInForm CONSTANT)
+    Q_PROPERTY(brivane::FormKey *signUpForm READ signUpForm CONSTANT)
+    Q_PROPERTY(brivane::FormKey *newPasswordForm READ newPasswordForm CONSTANT)
+    Q_PROPERTY(QString resetCode READ resetCode NOTIFY resetCodeChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
+    // The last stored-session check ended without a confirmed user (no token,
+    // refused, or the service unreachable): "/loading" then offers "/auth".
+    Q_PROPERTY(bool sessionUnconfirmed READ sessionUnconfirmed NOTIFY sessionUnconfirmedChanged)
+
+public:
+    MobileAuthController();
+    ~MobileAuthController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // What the screens call.
+    Q_INVOKABLE void checkToken();
+    Q_INVOKABLE void checkEmail();
+    Q_INVOKABLE void login(const QString &password = QString());
+    // `register` is a C++ keyword; the screens call register_().
+    Q_INVOKABLE void register_();
+    Q_INVOKABLE void resetPassword();
+    Q_INVOKABLE void onOTPChange(const QString &code);
+    Q_INVOKABLE void verifyResetPassword();
+    Q_INVOKABLE void newPasswordCreate();
+    Q_INVOKABLE void exampleModeToggle();
+    Q_INVOKABLE void logOut();
+    Q_INVOKABLE void exportData();
+    Q_INVOKABLE void deleteMyAccount();
+
+    // The operations.
+    QCoro::Task<void> checkTokenTask();
+    QCoro::Task<void> checkEmailTask();
+    // Without a password the password input's text is used.
+    QCoro::Task<void> loginTask(std::optional<QString> password = std::nullopt);
+    QCoro::Task<void> registerTask();
+    QCoro::Task<void> resetPasswordTask();
+    QCoro::Task<void> verifyResetPasswordTask();
+    QCoro::Task<void> newPasswordCreateTask();
+    QCoro::Task<void> logOutTask();
+    QCoro::Task<void> exportDataTask();
+
+    // Validators: the message of the first rule broken, or "" when valid.
+    Q_INVOKABLE [[nodiscard]] QString validateEmail(const QString &text) const;
+    Q_INVOKABLE [[nodiscard]] QString validatePassword(const QString &text) const;
+    Q_INVOKABLE [[nodiscard]] QString validateRepeatedPassword(const QString &text) const;
+
+    [[nodiscard]] QString getEmail() const { return m_emailInput->text(); }
+    [[nodiscard]] std::shared_ptr<UserObject> getUser() const;
+    [[nodiscard]] QString userEmail() const;
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] QString resetCode() const { return m_resetCode; }
+    [[nodiscard]] bool sessionUnconfirmed() const { return m_sessionUnconfirmed; }
+    [[nodiscard]] CoreAuthController *sessionController() const;
+
+    [[nodiscard]] TextInputController *emailInput() const { return m_emailInput; }
+    [[nodiscard]] TextInputController *passwordInput() const { return m_passwordInput; }
+    [[nodiscard]] TextInputController *newPasswordInput() const { return m_newPasswordInput; }
+    [[nodiscard]] TextInputController *repeatedPasswordInput() const { return m_repeatedPasswordInput; }
+    [[nodiscard]] TextInputController *resetCodeInput() const { return m_resetCodeInput; }
+    [[nodiscard]] FormKey *emailForm() const { return m_emailForm; }
+    [[nodiscard]] FormKey *signInForm() const { return m_signInForm; }
+    [[nodiscard]] FormKey *signUpForm() const { return m_signUpForm; }
+    [[nodiscard]] FormKey *newPasswordForm() const { return m_newPasswordForm; }
+
+Q_SIGNALS:
+    void resetCodeChanged();
+    void isLoadingChanged();
+    void userChanged();
+    void sessionUnconfirmedChanged();
+
+private:
+    void _handleAuthChange(const std::shared_ptr<UserObject> &user);
+    void _handleExampleModeChange(bool exampleMode);
+    void setIsLoading(bool loading);
+
+    QPointer<CoreAuthController> m_session;
+    TextInputController *m_emailInput;
+    FormKey *m_emailForm;
+    FormKey *m_signInForm;
+    FormKey *m_signUpForm;
+    FormKey *m_newPasswordForm;
+    TextInputController *m_passwordInput;
+    TextInputController *m_newPasswordInput;
+    TextInputController *m_repeatedPasswordInput;
+    TextInputController *m_resetCodeInput;
+    QString m_resetCode = QLatin1String("");
+    bool m_isLoading = false;
+    bool m_sessionUnconfirmed = false;
+    QList<QMetaObject::Connection> m_listeners;
+};
+
+// The pattern an address must match from its first character; what follows
+// the match is free (there is no end anchor).
+BRIVANE_APP_EXPORT extern const QString emailPattern;
+
+} // namespace brivane

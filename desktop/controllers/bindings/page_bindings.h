@@ -1,0 +1,21 @@
+#pragma once
+
+#include "router/get_page.h"
+
+#include <vector>
+
+namespace brivane {
+
+// The bindings each route lists, in order. A page controller's binding joins
+// its list when that controller lands with its screens.
+using BindingList = std::vector<GetPage::BindingFactory>;
+
+BindingList dashboardBindings();         // DashboardBinding, LogPageBinding
+BindingList clientPageBindings();        // ClientPageBinding
+BindingList projectPageBindings();       // ProjectPageBinding
+BindingList transactionPageBindings();   // TransactionPageBinding
+BindingList createLogBindings();         // LogPageBinding, ProjectPageBinding
+BindingList logPageBindings();           // LogPageBinding
+BindingList featureSuggestionBindings(); // FeatureSuggestionBinding, FeatureSuggestionPageBinding
+
+} // namespace brivane

@@ -1,0 +1,52 @@
+#include "controllers/navigation_menu_controller.h"
+
+#include "router/router.h"
+#include "translations.h"
+
+namespace brivane {
+
+NavigationMenuController::NavigationMenuController()
+{
+    auto &t = allTranslations();
+    m_items = {
+        {QStringLiteral("ui/icons/dashboard.svg"), t.text(QStringLiteral("dashboard")), QStringLiteral("/dashboard")},
+        {QStringLiteral("ui/icons/person.svg"), t.text(QStringLiteral("clients")), QStringLiteral("/client_list")},
+        {QStringLiteral("ui/icons/work.svg"), t.text(QStringLiteral("projects")), QStringLiteral("/project_list")},
+        {QStringLiteral("ui/icons/compare_arrows.svg"), t.text(QStringLiteral("transactions")),
+         QStringLiteral("/transaction_list")},
+        {QStringLiteral("ui/icons/settings.svg"), t.text(QStringLiteral("settings")), QStringLiteral("/settings")},
+    };
+}
+
+void NavigationMenuController::onTap(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_items.size()))
+        return;
+    Router::instance().push(m_items[static_cast<std::size_t>(index)].route);
+    if (m_index != index) {
+        m_index = index;
+        Q_EMIT indexChanged();
+    }
+}
+
+int NavigationMenuController::selectedIndexFor(const QString &routePath) const
+{
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].route == routePath)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QVariantList NavigationMenuController::items() const
+{
+    QVariantList out;
+    for (const auto &item : m_items) {
+        out.append(QVariantMap{{QStringLiteral("icon"), item.icon},
+                               {QStringLiteral("label"), item.label},
+                               {QStringLiteral("route"), item.route}});
+    }
+    return out;
+}
+
+} // namespace brivane

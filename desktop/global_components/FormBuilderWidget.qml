@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// A form page: the element builder filling the height, and fixed to the
+// bottom edge an accent action bar that shows a spinner while loading and
+// the button title otherwise. A tap on the bar emits tapped(), also while
+// loading. While an on-screen keyboard is up, a button at the bottom right
+// hides it.
+Item {
+    id: root
+    property FormKey formKey
+    property alias elements: builder.elements
+    property string buttonTitle
+    property bool loading: false
+    signal tapped()
+
+    FormElementBuilder {
+        id: builder
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "formActionBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: AppTheme.r(48)
+        color: AppTheme.accent
+        BusyIndicator {
+            anchors.centerIn: parent
+            running: root.loading
+            visible: root.loading
+            height: parent.height * 0.7
+            width: height
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: !root.loading
+            text: root.buttonTitle
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(15)
+            font.weight: Font.Bold
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.tapped()
+        }
+    }
+
+    CircleButton {
+        visible: Qt.inputMethod.visible
+        anchors.right: parent.right
+        anchors.bottom: bar.top
+        anchors.margins: AppTheme.r(12)
+        iconPath: "ui/icons/keyboard_hide.svg"
+        onClicked: root.forceActiveFocus()
+    }
+}

@@ -1,0 +1,128 @@
+import QtQuick
+import Brivane.App
+
+// A rounded card whose tap emits tapped(): avatar text, title over subtitle,
+// an optional extra column, then the action views, vertically or in a row;
+// tags wrap below.
+Rectangle {
+    id: root
+    property string avatarText
+    property string title
+    property string subtitle
+    property color subtitleColor: AppTheme.lightGrey
+    property bool verticalActions: false
+    property color cardColor: AppTheme.panel
+    property Component extraColumn: null
+    property real extraColumnWidth: AppTheme.r(80)
+    property list<Item> actions
+    property var tags: []
+    signal tapped()
+
+    width: parent ? parent.width : implicitWidth
+    height: content.implicitHeight + 2 * AppTheme.r(12)
+    radius: AppTheme.r(10)
+    color: cardColor
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+
+    Column {
+        id: content
+        x: AppTheme.r(12)
+        y: AppTheme.r(12)
+        width: parent.width - 2 * AppTheme.r(12)
+        spacing: AppTheme.r(8)
+
+        Row {
+            id: mainRow
+            width: parent.width
+            spacing: AppTheme.r(10)
+
+            Rectangle {
+                id: avatar
+                visible: root.avatarText.length > 0
+                width: AppTheme.r(36)
+                height: width
+                radius: width / 2
+                color: AppTheme.primary
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    anchors.centerIn: parent
+                    text: root.avatarText
+                    color: AppTheme.white
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(13)
+                    font.weight: Font.Bold
+                }
+            }
+            Column {
+                width: mainRow.width - (avatar.visible ? avatar.width + mainRow.spacing : 0)
+                       - (extra.active ? root.extraColumnWidth + mainRow.spacing : 0)
+                       - (actionBox.width + mainRow.spacing)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: AppTheme.r(2)
+                Text {
+                    width: parent.width
+                    text: root.title
+                    color: AppTheme.white
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(14)
+                    font.weight: Font.DemiBold
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                }
+                Text {
+                    width: parent.width
+                    text: root.subtitle
+                    visible: text.length > 0
+                    color: root.subtitleColor
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(12)
+                    elide: Text.ElideRight
+                }
+            }
+            Loader {
+                id: extra
+                active: root.extraColumn !== null
+                width: active ? root.extraColumnWidth : 0
+                sourceComponent: root.extraColumn
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Item {
+                id: actionBox
+                width: root.verticalActions ? actionColumn.implicitWidth : actionRow.implicitWidth
+                height: root.verticalActions ? actionColumn.implicitHeight : actionRow.implicitHeight
+                anchors.verticalCenter: parent.verticalCenter
+                Column { id: actionColumn; spacing: AppTheme.r(6); visible: root.verticalActions; data: root.verticalActions ? root.actions : [] }
+                Row { id: actionRow; spacing: AppTheme.r(6); visible: !root.verticalActions; data: root.verticalActions ? [] : root.actions }
+            }
+        }
+
+        Flow {
+            width: parent.width
+            visible: root.tags.length > 0
+            spacing: AppTheme.r(6)
+            Repeater {
+                model: root.tags
+                delegate: Rectangle {
+                    required property var modelData
+                    radius: height / 2
+                    color: AppTheme.primary
+                    width: tagText.implicitWidth + AppTheme.r(16)
+                    height: tagText.implicitHeight + AppTheme.r(6)
+                    Text {
+                        id: tagText
+                        anchors.centerIn: parent
+                        text: typeof modelData === "string" ? modelData : (modelData.name || "")
+                        color: AppTheme.secondary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(11)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The dialog view of a common or message dialog: panel colour, rounded
+// corners, scrolling content, no wider than the request's width (or the
+// window). With a cancel action the two buttons share the row; without it
+// the confirm button sits alone in the middle. Neither button closes the
+// dialog by itself: the caller's actions do.
+Rectangle {
+    id: root
+    property DialogHandle handle
+    property real availableWidth: parent ? parent.width : 400
+    property real availableHeight: parent ? parent.height : 400
+
+    readonly property real margin: AppTheme.r(16)
+    width: Math.min(handle && handle.maxWidth > 0 ? handle.maxWidth : availableWidth - 2 * margin,
+                    availableWidth - 2 * margin)
+    height: Math.min(body.implicitHeight + buttons.height + 3 * margin, availableHeight - 2 * margin)
+    radius: AppTheme.r(12)
+    color: AppTheme.panel
+
+    // Clicks on the panel never reach the dimmed background behind it.
+    MouseArea { anchors.fill: parent }
+
+    Flickable {
+        id: scroller
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        anchors.margins: root.margin
+        contentHeight: body.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+
+        Column {
+            id: body
+            width: scroller.width
+            spacing: AppTheme.r(10)
+            Text {
+                objectName: "dialogTitle"
+                width: parent.width
+                visible: text.length > 0
+                text: root.handle ? root.handle.title : ""
+                color: AppTheme.white
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(17)
+                font.weight: Font.Bold
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "dialogMessage"
+                width: parent.width
+                visible: root.handle && root.handle.contentComponent.length === 0 && text.length > 0
+                text: root.handle ? root.handle.contentText : ""
+                color: AppTheme.lightGrey
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(13)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Loader {
+                width: parent.width
+                active: root.handle && root.handle.contentComponent.length > 0
+                source: active ? root.handle.contentComponent : ""
+                onLoaded: {
+                    const props = root.handle.contentProperties
+                    for (const key in props)
+                        item[key] = props[key]
+                }
+            }
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: root.margin
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: parent.width - 2 * root.margin
+        height: AppTheme.r(38)
+        spacing: AppTheme.r(10)
+
+        DialogButton {
+            objectName: "dialogCancel"
+            visible: root.handle && root.handle.hasCancel
+            width: (buttons.width - buttons.spacing) / 2
+            text: root.handle ? root.handle.cancelText : ""
+            onClicked: root.handle.cancel()
+        }
+        DialogButton {
+            objectName: "dialogConfirm"
+            width: root.handle && root.handle.hasCancel ? (buttons.width - buttons.spacing) / 2
+                                                        : Math.min(buttons.width, Math.max(implicitWidth, AppTheme.r(120)))
+            x: root.handle && root.handle.hasCancel ? 0 : (buttons.width - width) / 2
+            text: root.handle ? root.handle.confirmText : ""
+            onClicked: root.handle.confirm()
+        }
+    }
+}

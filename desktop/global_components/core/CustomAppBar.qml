@@ -1,0 +1,110 @@
+import QtQuick
+import Brivane.App
+
+// The bar at the top of a page, one of the AppbarType kinds:
+// "withLeading", "withTrailing", "onlyTitle", "withTwoIcon", "withSupport".
+Rectangle {
+    id: root
+
+    property string type: "withLeading"
+    property string title
+    property string trailingIcon
+    property color titleColor: AppTheme.white
+    property color iconColor: AppTheme.white
+    property color backgroundColor: AppTheme.background
+
+    signal leadingTapped()
+    signal trailingTapped()
+
+    readonly property string effectiveTrailingIcon:
+        trailingIcon.length > 0 ? trailingIcon : (type === "withTwoIcon" ? "assets/icons/more_vert.svg" : "")
+
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: AppTheme.r(48)
+    height: implicitHeight
+    color: type === "withSupport" ? "transparent" : backgroundColor
+
+    // Chevron and title: the leading part of "withLeading" and "withTwoIcon".
+    Item {
+        id: leading
+        objectName: "appBarLeading"
+        visible: root.type === "withLeading" || root.type === "withTwoIcon"
+        anchors.left: parent.left
+        anchors.leftMargin: AppTheme.r(8)
+        anchors.verticalCenter: parent.verticalCenter
+        width: leadingRow.implicitWidth
+        height: parent.height
+        Row {
+            id: leadingRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: AppTheme.r(6)
+            TintedIcon {
+                path: "assets/icons/chevron_left.svg"
+                tint: root.iconColor
+                size: AppTheme.r(22)
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: root.title
+                color: root.titleColor
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(16)
+                font.weight: Font.Bold
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.leadingTapped()
+        }
+    }
+
+    // The title alone: "withTrailing" (at the left) and "onlyTitle".
+    Text {
+        visible: root.type === "withTrailing" || root.type === "onlyTitle"
+        anchors.left: parent.left
+        anchors.leftMargin: AppTheme.r(16)
+        anchors.right: trailing.left
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.title
+        color: root.type === "withTrailing" ? root.titleColor : AppTheme.white
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(16)
+        font.weight: Font.Bold
+        elide: Text.ElideRight
+    }
+
+    Item {
+        id: trailing
+        objectName: "appBarTrailing"
+        visible: (root.type === "withTrailing" || root.type === "withTwoIcon") && root.effectiveTrailingIcon.length > 0
+        anchors.right: parent.right
+        anchors.rightMargin: AppTheme.r(12)
+        anchors.verticalCenter: parent.verticalCenter
+        width: AppTheme.r(32)
+        height: width
+        property alias iconPath: trailingIconItem.path
+        TintedIcon {
+            id: trailingIconItem
+            anchors.centerIn: parent
+            path: root.effectiveTrailingIcon
+            tint: root.iconColor
+            size: AppTheme.r(22)
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.trailingTapped()
+        }
+    }
+
+    Text {
+        visible: root.type === "withSupport"
+        anchors.centerIn: parent
+        text: "AppBar"
+        color: AppTheme.white
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(14)
+    }
+}

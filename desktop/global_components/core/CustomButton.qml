@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// A box filled with `color` when given, otherwise with `gradient`, otherwise
+// with the default green gradient; inside, a flat transparent button showing
+// the label. A press reports "<analyticsName> Button Click", then emits
+// clicked().
+Item {
+    id: root
+
+    property string analyticsName
+    property color color: "transparent"
+    property Gradient gradient: null
+    property real radius: 0
+    property real padding: AppTheme.r(8)
+    // The label: an optional icon followed by a text, or any item put inside.
+    property string text
+    property string iconPath
+    property color textColor: AppTheme.white
+    property real fontSize: 14
+    property int fontWeight: Font.DemiBold
+    default property alias labelContent: customLabel.data
+    readonly property alias pressed: button.pressed
+
+    signal clicked()
+
+    implicitWidth: Math.max(AppTheme.r(120), label.implicitWidth + padding * 2)
+    implicitHeight: AppTheme.r(44)
+    activeFocusOnTab: true
+
+    Gradient {
+        id: defaultGradient
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0.0; color: "#70BFAF" }
+        GradientStop { position: 1.0; color: "#6651A695" }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: root.color
+        gradient: root.color.a > 0 ? null : (root.gradient ? root.gradient : defaultGradient)
+        opacity: button.pressed ? 0.85 : 1.0
+    }
+
+    Button {
+        id: button
+        objectName: "customButton"
+        anchors.fill: parent
+        flat: true
+        padding: root.padding
+        focusPolicy: Qt.StrongFocus
+        background: Rectangle {
+            radius: root.radius
+            color: button.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+            border.width: button.visualFocus ? 2 : 0
+            border.color: AppTheme.white
+        }
+        contentItem: Item {
+            implicitWidth: label.implicitWidth
+            implicitHeight: label.implicitHeight
+            Row {
+                id: label
+                anchors.centerIn: parent
+                spacing: AppTheme.r(8)
+                visible: customLabel.children.length === 0
+                TintedIcon {
+                    visible: root.iconPath.length > 0
+                    path: root.iconPath
+                    tint: root.textColor
+                    size: AppTheme.sp(18)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: root.text
+                    color: root.textColor
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(root.fontSize)
+                    font.weight: root.fontWeight
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            Item {
+                id: customLabel
+                anchors.fill: parent
+            }
+        }
+        onClicked: root.press()
+    }
+
+    function press() {
+        Analytics.buttonClick(root.analyticsName)
+        root.clicked()
+    }
+
+    Keys.onReturnPressed: press()
+    Keys.onEnterPressed: press()
+}

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// A labelled text input bound to a TextInputController. On first show it
+// writes `initialText` (or "") into the controller. Validation runs through
+// `validator` (text -> error text, or "" / null when valid) when the form
+// asks, and on every change while the form validates automatically.
+Column {
+    id: root
+
+    property string label
+    property int labelWeight: Font.Normal
+    property TextInputController controller
+    property bool password: false
+    property bool digitsOnly: false
+    property int inputLengthLimit: -1
+    property int maxLines: 1
+    property var initialText: undefined
+    property int inputMethodHints: Qt.ImhNone
+    property var validator: null
+    property real fontSize: 14
+    property int enterKeyType: Qt.EnterKeyDefault
+    property int maxLengthWithCounter: -1
+    property FormKey formKey: null
+
+    property string errorText: ""
+    property bool obscured: true
+    readonly property alias input: field
+    readonly property string text: field.text
+
+    signal textEdited(string text)
+    signal accepted()
+
+    spacing: AppTheme.r(6)
+    width: parent ? parent.width : implicitWidth
+
+    function validate() {
+        const message = root.validator ? root.validator(field.text) : ""
+        root.errorText = message ? String(message) : ""
+        return root.errorText.length === 0
+    }
+
+    Component.onCompleted: {
+        if (root.controller)
+            root.controller.text = root.initialText !== undefined && root.initialText !== null ? root.initialText : ""
+        if (root.formKey)
+            root.formKey.registerField(root)
+    }
+    Component.onDestruction: {
+        if (root.formKey)
+            root.formKey.unregisterField(root)
+    }
+
+    Text {
+        text: root.label
+        visible: root.label.length > 0
+        color: AppTheme.lightGrey
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(13)
+        font.weight: root.labelWeight
+    }
+
+    Item {
+        width: parent.width
+        height: field.implicitHeight
+
+        TextField {
+            id: field
+            objectName: "textField"
+            width: parent.width
+            text: root.controller ? root.controller.text : ""
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(root.fontSize)
+            placeholderTextColor: AppTheme.mutedText
+            selectionColor: AppTheme.accent
+            selectedTextColor: AppTheme.white
+            leftPadding: AppTheme.r(10)
+            rightPadding: root.password ? eye.width + AppTheme.r(14) : AppTheme.r(10)
+            topPadding: AppTheme.r(9)
+            bottomPadding: AppTheme.r(9)
+            echoMode: root.password && root.obscured ? TextInput.Password : TextInput.Normal
+            inputMethodHints: root.inputMethodHints | (root.digitsOnly ? Qt.ImhDigitsOnly : 0)
+            maximumLength: root.maxLengthWithCounter > 0 ? root.maxLengthWithCounter
+                                                          : (root.inputLengthLimit > 0 ? root.inputLengthLimit : 32767)
+            validator: root.digitsOnly ? digits : null
+            EnterKey.type: root.enterKeyType
+            background: Rectangle {
+                color: AppTheme.inputFill
+                radius: AppTheme.r(4)
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    height: field.activeFocus ? 2 : 1
+                    color: root.errorText.length > 0 ? AppTheme.outcome
+                                                     : (field.activeFocus ? AppTheme.accent : "#3A4150")
+                }
+            }
+            onTextChanged: {
+                if (root.controller && root.controller.text !== text)
+                    root.controller.text = text
+                if (root.formKey && root.formKey.autovalidate)
+                    root.validate()
+            }
+            onTextEdited: root.textEdited(text)
+            onAccepted: root.accepted()
+        }
+
+        RegularExpressionValidator {
+            id: digits
+            regularExpression: /[0-9]*/
+        }
+
+        // Shows the text while it is shown (open eye), hides it otherwise
+        // (crossed-out eye). Fields start hidden.
+        Item {
+            id: eye
+            objectName: "eyeToggle"
+            visible: root.password
+            width: AppTheme.r(28)
+            height: width
+            anchors.right: parent.right
+            anchors.rightMargin: AppTheme.r(6)
+            anchors.verticalCenter: parent.verticalCenter
+            TintedIcon {
+                anchors.centerIn: parent
+                path: root.obscured ? "ui/icons/eye_off.svg" : "ui/icons/eye.svg"
+                tint: AppTheme.lightGrey
+                size: AppTheme.r(18)
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.obscured = !root.obscured
+            }
+        }
+    }
+
+    Item {
+        width: parent.width
+        height: Math.max(error.implicitHeight, counter.implicitHeight)
+        visible: error.text.length > 0 || counter.visible
+        Text {
+            id: error
+            objectName: "errorText"
+            anchors.left: parent.left
+            anchors.right: counter.left
+            text: root.errorText
+            color: AppTheme.outcome
+            wrapMode: Text.Wrap
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(11)
+        }
+        Text {
+            id: counter
+            anchors.right: parent.right
+            visible: root.maxLengthWithCounter > 0
+            text: field.length + "/" + root.maxLengthWithCounter
+            color: AppTheme.mutedText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(11)
+        }
+    }
+}

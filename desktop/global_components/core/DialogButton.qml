@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// Outlined text button with fully rounded ends and a bold accent label.
+Button {
+    id: control
+    height: AppTheme.r(38)
+    implicitWidth: label.implicitWidth + AppTheme.r(32)
+    font.family: AppTheme.fontFamily
+    font.pixelSize: AppTheme.sp(13)
+    font.weight: Font.Bold
+    contentItem: Text {
+        id: label
+        text: control.text
+        font: control.font
+        color: AppTheme.accent
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+    background: Rectangle {
+        radius: height / 2
+        color: control.down ? Qt.rgba(0.19, 0.74, 0.59, 0.18) : (control.hovered ? Qt.rgba(0.19, 0.74, 0.59, 0.08) : "transparent")
+        border.width: 1.5
+        border.color: AppTheme.accent
+    }
+}

@@ -1,0 +1,45 @@
+import QtQuick
+import Brivane.App
+
+// Draws the dialogs the presenter holds, topmost last, each over a dimmed
+// backdrop. A click on the backdrop dismisses the dialog when it may be
+// dismissed; Escape does the same.
+Item {
+    id: layer
+    anchors.fill: parent
+    visible: repeater.count > 0
+
+    Repeater {
+        id: repeater
+        model: Dialogs.openDialogs
+        delegate: Item {
+            id: slot
+            required property var modelData
+            anchors.fill: parent
+            focus: index === repeater.count - 1
+            Keys.onEscapePressed: modelData.dismiss()
+
+            Rectangle {
+                objectName: "dialogBackdrop"
+                anchors.fill: parent
+                color: "#99000000"
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: slot.modelData.dismiss()
+                }
+            }
+            Loader {
+                anchors.centerIn: parent
+                sourceComponent: slot.modelData.kind === "policy" ? policy : common
+                Component {
+                    id: common
+                    CommonDialog { handle: slot.modelData; availableWidth: layer.width; availableHeight: layer.height }
+                }
+                Component {
+                    id: policy
+                    PolicyDialog { handle: slot.modelData; availableWidth: layer.width; availableHeight: layer.height }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import Brivane.App
+
+// One text with exactly the given style; the screens mostly use a line
+// height of 1.2 and a letter spacing of 0.3.
+Text {
+    property real fontSize: 16
+    property int fontWeight: Font.Normal
+    property int maxLines: 0
+    property real letterSpacing: 0.3
+
+    color: AppTheme.white
+    font.family: AppTheme.fontFamily
+    font.pixelSize: AppTheme.sp(fontSize)
+    font.weight: fontWeight
+    font.letterSpacing: letterSpacing
+    lineHeight: 1.2
+    lineHeightMode: Text.ProportionalHeight
+    wrapMode: Text.Wrap
+    maximumLineCount: maxLines > 0 ? maxLines : 1000
+    elide: maxLines > 0 ? Text.ElideRight : Text.ElideNone
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Brivane.App
+
+// The transient notice at the bottom of the window.
+Rectangle {
+    id: root
+    anchors.horizontalCenter: parent.horizontalCenter
+    anchors.bottom: parent.bottom
+    anchors.bottomMargin: AppTheme.r(24)
+    width: Math.min(parent.width - AppTheme.r(32), Math.max(column.implicitWidth + AppTheme.r(32), AppTheme.r(260)))
+    height: column.implicitHeight + AppTheme.r(20)
+    radius: AppTheme.r(8)
+    color: AppTheme.panel
+    border.color: AppTheme.accent
+    border.width: 1
+    visible: opacity > 0
+    opacity: Dialogs.snackbarVisible ? 1 : 0
+    Behavior on opacity { NumberAnimation { duration: 150 } }
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: parent.width - AppTheme.r(32)
+        spacing: AppTheme.r(2)
+        Text {
+            width: parent.width
+            text: Dialogs.snackbarTitle
+            visible: text.length > 0
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(13)
+            font.weight: Font.Bold
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: Dialogs.snackbarMessage
+            color: AppTheme.lightGrey
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(12)
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The collapsible side menu: user header, the five sections (the one of the
+// current route highlighted), the collapse toggle and a footer line.
+Rectangle {
+    id: root
+    objectName: "navigationMenu"
+
+    property var routeKey: 0
+    property bool collapsed: false
+    readonly property NavigationMenuController controller: Controllers.navigationMenu(routeKey)
+    readonly property int selectedIndex: controller ? controller.selectedIndexFor(Router.currentPath) : -1
+    readonly property string email: Controllers.mobileAuth ? Controllers.mobileAuth.userEmail : ""
+
+    width: collapsed ? AppTheme.r(56) : AppTheme.r(200)
+    color: AppTheme.panel
+    clip: true
+    Behavior on width { NumberAnimation { duration: 120 } }
+
+    // Divider towards the page.
+    Rectangle {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        color: "#3A4150"
+    }
+
+    Column {
+        id: top
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: AppTheme.r(14)
+        spacing: AppTheme.r(4)
+
+        // Header: logo, "Welcome," and the user's address or "Freelancer".
+        Item {
+            objectName: "navigationHeader"
+            width: parent.width
+            height: AppTheme.r(44)
+            Rectangle {
+                id: logoMask
+                x: root.collapsed ? (root.width - width) / 2 : AppTheme.r(12)
+                anchors.verticalCenter: parent.verticalCenter
+                width: AppTheme.r(32)
+                height: width
+                radius: width / 2
+                color: AppTheme.primary
+                RoundImage {
+                    anchors.fill: parent
+                    source: "qrc:/assets/images/logo.jpg"
+                }
+            }
+            Column {
+                visible: !root.collapsed
+                anchors.left: logoMask.right
+                anchors.leftMargin: AppTheme.r(10)
+                anchors.right: parent.right
+                anchors.rightMargin: AppTheme.r(10)
+                anchors.verticalCenter: parent.verticalCenter
+                Text {
+                    width: parent.width
+                    text: Tr.text("welcome", Tr.revision) + ","
+                    color: AppTheme.white
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(13)
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Text {
+                    objectName: "navigationUser"
+                    width: parent.width
+                    text: root.email.length > 0 ? root.email : "Freelancer"
+                    color: AppTheme.lightGrey
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(11)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+            }
+        }
+
+        Rectangle { width: parent.width; height: 1; color: "#3A4150" }
+
+        Repeater {
+            model: root.controller ? root.controller.items : []
+            delegate: Rectangle {
+                id: item
+                objectName: "navigationItem" + index
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === root.selectedIndex
+                width: parent.width
+                height: AppTheme.r(40)
+                color: selected ? Qt.rgba(0.19, 0.74, 0.59, 0.16) : (area.containsMouse ? "#323744" : "transparent")
+
+                Rectangle {
+                    visible: item.selected
+                    width: 3
+                    height: parent.height
+                    color: AppTheme.accent
+                }
+                TintedIcon {
+                    id: glyph
+                    x: root.collapsed ? (root.width - width) / 2 : AppTheme.r(16)
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: item.modelData.icon.length > 0 ? item.modelData.icon : "ui/icons/chevron_right.svg"
+                    tint: item.selected ? AppTheme.accent : AppTheme.lightGrey
+                    size: AppTheme.r(20)
+                }
+                Text {
+                    visible: !root.collapsed
+                    anchors.left: glyph.right
+                    anchors.leftMargin: AppTheme.r(12)
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: item.modelData.label
+                    color: item.selected ? AppTheme.accent : AppTheme.lightGrey
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(13)
+                    font.weight: item.selected ? Font.DemiBold : Font.Normal
+                    elide: Text.ElideRight
+                }
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.controller.onTap(item.index)
+                }
+                ToolTip.visible: root.collapsed && area.containsMouse
+                ToolTip.text: item.modelData.label
+            }
+        }
+    }
+
+    Column {
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottomMargin: AppTheme.r(12)
+        spacing: AppTheme.r(8)
+
+        // Collapses the menu to its icons and expands it again.
+        Item {
+            objectName: "navigationToggle"
+            width: parent.width
+            height: AppTheme.r(32)
+            TintedIcon {
+                anchors.centerIn: parent
+                path: root.collapsed ? "ui/icons/arrow_right.svg" : "ui/icons/arrow_left.svg"
+                tint: AppTheme.lightGrey
+                size: AppTheme.r(20)
+            }
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.collapsed = !root.collapsed
+            }
+        }
+
+        Text {
+            objectName: "navigationFooter"
+            visible: !root.collapsed
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Brivane · your work, your server"
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(10)
+            elide: Text.ElideRight
+        }
+    }
+}

@@ -1,0 +1,80 @@
+#include "main.h"
+
+#include "app_engine.h"
+#include "controllers/bindings/mobile_start_up_bindings.h"
+#include "controllers/bindings/start_up.h"
+#include "helpers/shared_preference.h"
+#include "platform/platform_services.h"
+#include "translations.h"
+
+#include <QDebug>
+
+namespace brivane {
+
+StartUpFlags &startUpFlags()
+{
+    static StartUpFlags flags;
+    return flags;
+}
+
+QString initialRoute(bool isLoggedin, bool isFirstSeen)
+{
+    if (isLoggedin)
+        return QStringLiteral("/loading");
+    return isFirstSeen ? QStringLiteral("/splash") : QStringLiteral("/auth");
+}
+
+QCoro::Task<void> setPreferredOrientations()
+{
+    co_return;
+}
+
+QCoro::Task<void> main()
+{
+    // 1. The engine bindings: the QML engine and its types exist as soon as
+    //    the host made its view (AppEngine); nothing else to prepare here.
+    auto &platform = PlatformServices::instance();
+
+    // 2. The window manager.
+    co_await platform.windowManager().ensureInitialized();
+
+    // 3. Show the window once it is ready; start-up goes on meanwhile.
+    if (platform.isDesktop()) {
+        platform.windowManager().waitUntilReadyToShow([]() -> QCoro::Task<void> {
+            auto &wm = PlatformServices::instance().windowManager();
+            co_await wm.show();
+            co_await wm.focus();
+            co_await wm.setHasShadow(true);
+        });
+    }
+
+    // 4. Every long-lived controller, before any flag is read, so the first
+    //    screen finds them all.
+    CoreStartUpBindings().dependencies();
+    MobileStartUpBindings().dependencies();
+
+    // 5.-6. Orientations; the light overlay style has no desktop counterpart.
+    co_await setPreferredOrientations();
+
+    // 7.-8. The flags.
+    SharedPreference preferences;
+    auto &flags = startUpFlags();
+    flags.isFirstSeen = co_await preferences.getSeen();
+    flags.isLoggedin = co_await preferences.getLogedIn();
+
+    // 9. The saved language ("" loads English).
+    const QString language = co_await allTranslations().getPreferredLanguage();
+    co_await allTranslations().init(language);
+
+    // 10. Every later start is not the first one.
+    co_await preferences.setSeen();
+
+    // 11. The root view.
+    const QString route = initialRoute(flags.isLoggedin, flags.isFirstSeen);
+    if (auto *engine = AppEngine::current())
+        engine->mountRootView(route);
+    else
+        AppEngine::mountWithoutView(route);
+}
+
+} // namespace brivane

@@ -1,0 +1,7 @@
+import QtQuick
+import Brivane.App
+
+// The page for a name that is not in the route table: an empty view.
+RouteScreen {
+    objectName: "notFoundView"
+}

@@ -1,0 +1,20 @@
+#include "router/middlewares/example_restricted_middleware.h"
+
+#include "data_controllers/core_auth_controller.h"
+#include "state/controller_registry.h"
+
+namespace brivane {
+
+ExampleRestrictedMiddleware::ExampleRestrictedMiddleware()
+    : m_authController(Get::find<CoreAuthController>())
+{
+}
+
+std::optional<QString> ExampleRestrictedMiddleware::redirect(const QString &)
+{
+    if (m_authController && m_authController->getExampleMode())
+        return QStringLiteral("/restricted");
+    return std::nullopt;
+}
+
+} // namespace brivane

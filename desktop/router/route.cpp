@@ -1,0 +1,100 @@
+#include "router/route.h"
+
+#include "controllers/bindings/page_bindings.h"
+#include "router/middlewares/example_restricted_middleware.h"
+#include "router/router.h"
+
+#include <memory>
+
+namespace brivane {
+
+QString screenPath(const QString &relative)
+{
+    return QStringLiteral("qrc:/Brivane/App/") + relative;
+}
+
+namespace {
+
+struct Table {
+    std::vector<GetPage> pages;
+    GetPage notFound;
+};
+
+// Screens whose area has not been built yet show this page, which names the
+// route; each area replaces its entry's screen when it lands.
+const QString placeholder = QStringLiteral("screens/PlaceholderScreen.qml");
+
+std::unique_ptr<Table> buildTable()
+{
+    auto table = std::make_unique<Table>();
+    auto restricted = std::make_shared<ExampleRestrictedMiddleware>();
+
+    auto page = [](QString name, QString screen, std::vector<GetPage::BindingFactory> bindings = {},
+                   std::vector<std::shared_ptr<RouteMiddleware>> guards = {}, bool fullscreenDialog = false) {
+        return GetPage{std::move(name), screenPath(screen), std::move(bindings), std::move(guards), fullscreenDialog};
+    };
+
+    // Bindings not listed yet belong to controllers that arrive with their
+    // screens; the marked entries get them then.
+    table->pages = {
+        page(QStringLiteral("/not-found"), QStringLiteral("router/NotFoundView.qml")),
+        page(QStringLiteral("/splash"), QStringLiteral("screens/welcome/SplashScreen.qml")),
+        page(QStringLiteral("/onboarding"), QStringLiteral("screens/welcome/OnboardingScreen.qml")),
+        page(QStringLiteral("/auth"), QStringLiteral("screens/auth/AuthScreen.qml")),
+        page(QStringLiteral("/sign_up"), QStringLiteral("screens/auth/SignUpScreen.qml")),
+        page(QStringLiteral("/login"), QStringLiteral("screens/auth/LoginScreen.qml")),
+        page(QStringLiteral("/forgot_password"), QStringLiteral("screens/auth/ForgotPassword.qml")),
+        page(QStringLiteral("/dashboard"), QStringLiteral("screens/dashboard/Dashboard.qml"),
+             dashboardBindings()),
+        page(QStringLiteral("/change_password"), QStringLiteral("screens/auth/ChangePasswordScreen.qml")),
+        page(QStringLiteral("/client_list"), placeholder, clientPageBindings()),
+        page(QStringLiteral("/create_client"), placeholder, clientPageBindings()),
+        page(QStringLiteral("/edit_client"), placeholder, clientPageBindings()),
+        page(QStringLiteral("/client_detail"), placeholder, clientPageBindings()),
+        page(QStringLiteral("/project_list"), placeholder, projectPageBindings()),
+        page(QStringLiteral("/create_project"), placeholder, projectPageBindings()),
+        page(QStringLiteral("/edit_project"), placeholder, projectPageBindings()),
+        page(QStringLiteral("/project_detail"), placeholder, projectPageBindings()),
+        page(QStringLiteral("/transaction_list"), placeholder, transactionPageBindings()),
+        page(QStringLiteral("/create_transaction"), placeholder, transactionPageBindings()),
+        page(QStringLiteral("/edit_transaction"), placeholder, transactionPageBindings()),
+        page(QStringLiteral("/create_log"), placeholder, createLogBindings()),
+        page(QStringLiteral("/create_log_project_list"), placeholder, logPageBindings()),
+        page(QStringLiteral("/restricted"), QStringLiteral("screens/restricted_page/RestrictedScreen.qml"), {}, {},
+             /*fullscreenDialog=*/true),
+        page(QStringLiteral("/loading"), QStringLiteral("screens/loading_page/LoadingScreen.qml")),
+        page(QStringLiteral("/settings"), placeholder, {}, {restricted}),
+        page(QStringLiteral("/suggest_feature_list"), placeholder, featureSuggestionBindings()),
+    };
+    table->notFound = table->pages.front();
+    return table;
+}
+
+std::unique_ptr<Table> &table()
+{
+    static std::unique_ptr<Table> t;
+    if (!t)
+        t = buildTable();
+    return t;
+}
+
+} // namespace
+
+const std::vector<GetPage> &AppRouter::pages()
+{
+    return table()->pages;
+}
+
+const GetPage &AppRouter::notFound()
+{
+    return table()->notFound;
+}
+
+void AppRouter::rebuild()
+{
+    // Dropped now, built again at the next lookup.
+    Router::instance().setTable(nullptr, nullptr);
+    table().reset();
+}
+
+} // namespace brivane

@@ -1,0 +1,56 @@
+import QtQuick
+import Brivane.App
+
+// "/auth": the e-mail address that decides between signing in and signing
+// up, and the way into example mode.
+AuthPage {
+    id: root
+    objectName: "authScreen"
+    showBack: false
+
+    Component.onCompleted: Controllers.runMobileStartUpBindings()
+
+    HeadlineText {
+        width: parent.width
+        text: Tr.text("whatIsYourMail", Tr.revision)
+        fontSize: 22
+        fontWeight: Font.Bold
+    }
+
+    CustomTextFormField {
+        id: email
+        objectName: "emailField"
+        label: Tr.text("yourEmail", Tr.revision)
+        controller: root.auth ? root.auth.emailInput : null
+        initialText: root.auth ? root.auth.emailInput.text : ""
+        formKey: root.auth ? root.auth.emailForm : null
+        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        validator: value => root.auth.validateEmail(value)
+        onAccepted: continueButton.press()
+    }
+
+    CustomButton {
+        id: continueButton
+        objectName: "continueWithEmailButton"
+        width: parent.width
+        color: AppTheme.accent
+        radius: AppTheme.r(8)
+        iconPath: "assets/icons/email.svg"
+        text: Tr.text("continueWithEmail", Tr.revision)
+        analyticsName: "Continue with Email"
+        onClicked: {
+            if (root.auth.emailForm.validate())
+                root.auth.checkEmail()
+        }
+    }
+
+    CustomButton {
+        objectName: "exampleModeButton"
+        width: parent.width
+        radius: AppTheme.r(8)
+        iconPath: "assets/icons/explore.svg"
+        text: Tr.text("letMeSeeAppFirst", Tr.revision)
+        analyticsName: "Example Mode"
+        onClicked: root.auth.exampleModeToggle()
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import Brivane.App
+
+// "/login": the password of an existing account.
+AuthPage {
+    id: root
+    objectName: "loginScreen"
+
+    HeadlineText {
+        width: parent.width
+        text: Tr.text("login", Tr.revision)
+        fontSize: 22
+        fontWeight: Font.Bold
+    }
+
+    Paragraph {
+        objectName: "usingLine"
+        width: parent.width
+        fontSize: 13
+        textFormat: Text.StyledText
+        text: root.htmlEscape(Tr.text("using", Tr.revision)) + " <b>" + root.htmlEscape(root.auth ? root.auth.emailInput.text : "")
+              + "</b> " + root.htmlEscape(Tr.text("toLogin", Tr.revision)) + "."
+    }
+
+    CustomTextFormField {
+        id: password
+        objectName: "passwordField"
+        label: Tr.text("yourPassword", Tr.revision)
+        password: true
+        controller: root.auth ? root.auth.passwordInput : null
+        initialText: root.auth ? root.auth.passwordInput.text : ""
+        formKey: root.auth ? root.auth.signInForm : null
+        validator: value => root.auth.validatePassword(value)
+        onAccepted: signIn.press()
+    }
+
+    Text {
+        objectName: "forgotPasswordLink"
+        width: parent.width
+        horizontalAlignment: Text.AlignRight
+        text: Tr.text("forgotPass", Tr.revision)
+        color: AppTheme.accent
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(12)
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.auth.resetPassword()
+        }
+    }
+
+    CustomButton {
+        id: signIn
+        objectName: "signInButton"
+        width: parent.width
+        color: AppTheme.accent
+        radius: AppTheme.r(8)
+        text: Tr.text("signIn", Tr.revision)
+        analyticsName: "Sign In"
+        onClicked: {
+            if (root.auth.signInForm.validate())
+                root.auth.login()
+        }
+    }
+}

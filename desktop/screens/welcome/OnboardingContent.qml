@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// One onboarding page: image, heading, the page dots, the e-mail button and
+// the terms and privacy links.
+Flickable {
+    id: root
+    property int currentIndex: 0
+    property string imagePath
+    property string heading
+
+    contentHeight: column.implicitHeight + AppTheme.r(32)
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    flickableDirection: Flickable.VerticalFlick
+
+    function htmlEscape(text) {
+        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+    }
+
+    Column {
+        id: column
+        y: AppTheme.r(16)
+        width: Math.min(root.width - 2 * AppTheme.r(24), AppTheme.r(440))
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: AppTheme.r(14)
+
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: ScreenUtil.height / 2
+            width: height
+            source: root.imagePath
+            sourceSize.height: Math.ceil(height)
+            fillMode: Image.PreserveAspectFit
+        }
+
+        HeadlineText {
+            objectName: "onboardingHeading"
+            width: parent.width
+            text: root.heading
+            fontSize: 20
+            fontWeight: Font.Bold
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        Row {
+            objectName: "pageIndicator"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: AppTheme.r(8)
+            Repeater {
+                model: 3
+                delegate: Rectangle {
+                    required property int index
+                    objectName: "dot" + index
+                    width: AppTheme.r(9)
+                    height: width
+                    radius: width / 2
+                    color: index === root.currentIndex ? AppTheme.cta : AppTheme.lightGrey
+                    Behavior on color { ColorAnimation { duration: 150 } }
+                }
+            }
+        }
+
+        CustomButton {
+            objectName: "continueWithEmailButton"
+            width: parent.width
+            height: AppTheme.r(44)
+            color: AppTheme.cta
+            radius: height / 2
+            iconPath: "assets/icons/email.svg"
+            text: Tr.text("continueWithEmail", Tr.revision)
+            analyticsName: "Continue with Email"
+            onClicked: Router.replaceCurrent("/auth")
+        }
+
+        Text {
+            objectName: "policyLinks"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.StyledText
+            color: AppTheme.lightGrey
+            linkColor: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(11)
+            text: root.htmlEscape(Tr.text("byContinuing", Tr.revision))
+                  + "<a href=\"terms\"><b>" + root.htmlEscape(Tr.text("termsAndConditions", Tr.revision)) + "</b></a>"
+                  + root.htmlEscape(Tr.text("and", Tr.revision))
+                  + "<a href=\"privacy\"><b>" + root.htmlEscape(Tr.text("privacyPolicy", Tr.revision)) + "</b></a>"
+            onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()
+            HoverHandler {
+                cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+        }
+    }
+}

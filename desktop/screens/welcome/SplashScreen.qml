@@ -1,0 +1,102 @@
+import QtQuick
+import Brivane.App
+
+// The first screen of the very first start: the welcome image, the product
+// line and the start button. The button and the arrow both replace this
+// route with "/onboarding".
+RouteScreen {
+    id: root
+    objectName: "splashScreen"
+
+    readonly property string productLine: "Brivane ✨"
+
+    function start() { Router.replaceCurrent("/onboarding") }
+
+    Column {
+        anchors.fill: parent
+        anchors.leftMargin: Math.max(AppTheme.r(24), (root.width - AppTheme.r(640)) / 2)
+        anchors.rightMargin: anchors.leftMargin
+        // Two parts spaced evenly over the height.
+        topPadding: (root.height - image.height - bottomRow.height) / 3
+        spacing: topPadding
+
+        Image {
+            id: image
+            objectName: "welcomeImage"
+            anchors.horizontalCenter: parent.horizontalCenter
+            height: root.height / 2
+            width: height
+            source: "qrc:/assets/images/welcome.png"
+            sourceSize.height: Math.ceil(height)
+            fillMode: Image.PreserveAspectFit
+        }
+
+        Item {
+            id: bottomRow
+            width: parent.width
+            height: Math.max(left.implicitHeight, arrow.height)
+
+            Column {
+                id: left
+                anchors.left: parent.left
+                anchors.right: arrow.left
+                anchors.rightMargin: AppTheme.r(16)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: AppTheme.r(10)
+
+                Row {
+                    spacing: AppTheme.r(4)
+                    Text {
+                        objectName: "productLine"
+                        // Machines without an emoji font draw the sparkle as an icon.
+                        text: FontSupport.canDraw("✨") ? root.productLine : "Brivane"
+                        color: AppTheme.secondary
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(15)
+                        font.weight: Font.DemiBold
+                    }
+                    TintedIcon {
+                        visible: !FontSupport.canDraw("✨")
+                        path: "ui/icons/sparkle.svg"
+                        tint: AppTheme.secondary
+                        size: AppTheme.sp(15)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                HeadlineText {
+                    objectName: "splashHeadline"
+                    width: parent.width
+                    text: Tr.text("everythingYouNeedInPocket", Tr.revision)
+                    fontSize: 20
+                    fontWeight: Font.Bold
+                }
+                CustomButton {
+                    objectName: "getStartedButton"
+                    width: ScreenUtil.width * 0.3
+                    color: AppTheme.cta
+                    radius: AppTheme.r(8)
+                    text: "Get Started"
+                    analyticsName: "Get Started"
+                    onClicked: root.start()
+                }
+            }
+
+            Image {
+                id: arrow
+                objectName: "rightArrow"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: AppTheme.r(56)
+                height: width
+                source: "qrc:/assets/images/right_arrow.png"
+                sourceSize.width: 192
+                fillMode: Image.PreserveAspectFit
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.start()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// A fresh machine, a fresh process state and a scripted service for every
+// test case: fake preferences and credential store, the controller registry
+// and the route stack emptied, the translation store unloaded, and the REST
+// client pointed at a scripted HTTPS peer (certificate checks on, trusting
+// the test CA). With a window, the real host wiring: a QQuickView whose
+// window manager and engine are the product's.
+
+#include "app_engine.h"
+#include "fake_platform.h"
+#include "global_components/quick_dialog_presenter.h"
+#include "helpers/preference_store.h"
+#include "main.h"
+#include "platform/quick_window_manager.h"
+#include "router/route.h"
+#include "router/router.h"
+#include "services/api.h"
+#include "state/controller_registry.h"
+#include "test_https_peer.h"
+#include "translations.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+#include <memory>
+
+namespace brivane::testing {
+
+inline const QJsonObject kUser{{"id", 7}, {"name", "Ada"}, {"email", "ada@example.com"}, {"language", "en"}};
+
+struct AppHarness {
+    FakePlatform platform;
+    std::unique_ptr<TestHttpsPeer> peer;
+    std::unique_ptr<QQuickView> view;
+    std::unique_ptr<AppEngine> engine;
+    // Extra answers by "METHOD path"; everything else gets an empty list.
+    QHash<QByteArray, ScriptedResponse> answers;
+
+    // `preferences` and `secrets` are what an earlier run left on the machine.
+    void reset(const QVariantMap &preferences = {}, const QMap<QString, QString> &secrets = {})
+    {
+        engine.reset();
+        view.reset();
+        Router::instance().clear();
+        QuickDialogPresenter::instance().closeAll();
+        ControllerRegistry::instance().reset();
+        AppRouter::rebuild();
+        answers.clear();
+
+        platform = FakePlatform{};
+        platform.preferences->map = preferences;
+        platform.credentials->secrets = secrets;
+        platform.install();
+        PreferenceStore::instance().resetForTests();
+        allTranslations().resetForTests();
+        startUpFlags() = StartUpFlags{};
+
+        peer = std::make_unique<TestHttpsPeer>();
+        peer->setHandler([this](const RecordedRequest &request) -> std::optional<ScriptedResponse> {
+            const QByteArray key = request.method + ' ' + request.path;
+            if (answers.contains(key))
+                return answers.value(key);
+            return ScriptedResponse{200, QJsonDocument(QJsonObject{{"data", QJsonArray{}}}).toJson()};
+        });
+        auto client = std::make_unique<Api>(peer->baseUrl());
+        client->addTrustedCaCertificates(TestHttpsPeer::caCertificatePath());
+        Api::setInstance(std::move(client));
+    }
+
+    void answer(const QByteArray &method, const QByteArray &path, int status, const QJsonObject &body)
+    {
+        answers.insert(method + ' ' + path, ScriptedResponse{status, QJsonDocument(body).toJson()});
+    }
+
+    // The start-up without a window: main() up to the mounted route stack.
+    void startWithoutWindow() { QCoro::waitFor(brivane::main()); }
+
+    // The host's start-up: a 1280 x 800 window whose QML root is mounted by
+    // main() and shown by the window manager once ready.
+    bool startWindow()
+    {
+        view = std::make_unique<QQuickView>();
+        view->resize(1280, 800);
+        PlatformServices::instance().setWindowManager(std::make_shared<QuickWindowManager>(view.get()));
+        engine = std::make_unique<AppEngine>(view.get());
+        engine->run();
+        if (!QTest::qWaitFor([this] { return engine->isMounted() && view->isExposed() && view->rootObject(); }, 10000))
+            return false;
+        return view->status() == QQuickView::Ready;
+    }
+
+    void tearDown()
+    {
+        engine.reset();
+        view.reset();
+        Router::instance().clear();
+        QuickDialogPresenter::instance().closeAll();
+        ControllerRegistry::instance().reset();
+        Api::setInstance(nullptr);
+        peer.reset();
+    }
+
+    // --- finding and pressing things on screen ------------------------------
+
+    QQuickItem *currentScreen() const
+    {
+        auto *stack = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("routerView"));
+        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+
+    QQuickItem *find(const QString &name, QQuickItem *in = nullptr) const
+    {
+        QQuickItem *root = in ? in : view->rootObject();
+        return root ? root->findChild<QQuickItem *>(name) : nullptr;
+    }
+
+    // Finds an item on the current screen (or, failing that, in the dialogs).
+    QQuickItem *onScreen(const QString &name) const
+    {
+        if (QQuickItem *screen = currentScreen()) {
+            if (QQuickItem *item = find(name, screen))
+                return item;
+        }
+        return find(name, find(QStringLiteral("dialogLayer")));
+    }
+
+    bool click(QQuickItem *item) const
+    {
+        if (!item || !item->isVisible())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+
+    bool clickNamed(const QString &name) const { return click(onScreen(name)); }
+
+    // Types into a CustomTextFormField (its TextField).
+    bool type(const QString &fieldName, const QString &text) const
+    {
+        QQuickItem *field = onScreen(fieldName);
+        QQuickItem *input = field ? find(QStringLiteral("textField"), field) : nullptr;
+        if (!input)
+            return false;
+        input->forceActiveFocus();
+        input->setProperty("text", QString());
+        for (const QChar ch : text)
+            QTest::keyClick(view.get(), ch.toLatin1());
+        return input->property("text").toString() == text;
+    }
+
+    QString screenName() const
+    {
+        QQuickItem *screen = currentScreen();
+        return screen ? screen->objectName() : QString();
+    }
+
+    // Saves the window as it is now; the PNGs land beside the test binary.
+    QString screenshot(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("BRIVANE_SCREENSHOT_DIR", QDir::currentPath() + "/screenshots");
+        QDir().mkpath(dir);
+        const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+        QTest::qWait(50);
+        const QImage image = view->grabWindow();
+        return image.save(path) ? path : QString();
+    }
+};
+
+} // namespace brivane::testing
