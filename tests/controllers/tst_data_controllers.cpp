@@ -1,0 +1,353 @@
+#include "controller_fixture.h"
+#include "data_controllers/bindings/feature_suggestion_binding.h"
+#include "data_controllers/feature_suggestion_controller.h"
+#include "data_controllers/record_ids.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace brivane;
+using namespace brivane::testing;
+
+namespace {
+QStringList clientNames(const RecordList<Client> &clients)
+{
+    QStringList names;
+    for (const auto &c : clients)
+        names.append(c->name.value_or(QString()));
+    return names;
+}
+
+QList<qint64> ids(const auto &records)
+{
+    QList<qint64> out;
+    for (const auto &r : records)
+        out.append(r->id.value_or(-1));
+    return out;
+}
+} // namespace
+
+class TestDataControllers : public QObject
+{
+    Q_OBJECT
+    ControllerFixture f;
+
+private Q_SLOTS:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void signInLoadsClientsOnceSortedIgnoringCase()
+    {
+        f.peer->expect("GET", "/clients/")
+            .respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("zed")),
+                                                    json::client(2, QStringLiteral("Bob")),
+                                                    json::client(3, QStringLiteral("alice")),
+                                                    json::client(4, QStringLiteral("Carol"))}));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(4));
+        QCOMPARE(clientNames(f.clientController()->clients()),
+                 (QStringList{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("Carol"),
+                              QStringLiteral("zed")}));
+        QTest::qWait(100);
+        QCOMPARE(f.requests("GET", "/clients/").size(), 1);
+
+        // A change of user while clients are listed empties the list; the
+        // next change, with the list empty, loads it again.
+        auto other = std::make_shared<UserObject>();
+        other->id = 8;
+        f.auth()->setUser(other);
+        QVERIFY(f.clientController()->clients().empty());
+        auto third = std::make_shared<UserObject>();
+        third->id = 9;
+        f.auth()->setUser(third);
+        QVERIFY(f.waitForRequest("GET", "/clients/", 2));
+    }
+
+    void signOutEmptiesClientsButKeepsProjects()
+    {
+        f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("A"))}));
+        f.peer->expect("GET", "/projects/")
+            .respond(200, json::envelope(QJsonArray{json::project(5, QStringLiteral("P"), 1)}));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(1));
+        QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(1));
+        f.auth()->setUser(nullptr);
+        QVERIFY(f.clientController()->clients().empty());
+        QCOMPARE(f.projectController()->projects().size(), std::size_t(1));
+    }
+
+    void exampleModeShowsTheSamplesAndLeavingEmptiesThem()
+    {
+        f.startCore();
+        f.enterExampleMode();
+        QCOMPARE(ids(f.clientController()->clients()), (QList<qint64>{121212, 121213, 121214}));
+        QCOMPARE(clientNames(f.clientController()->clients()),
+                 (QStringList{QStringLiteral("Sample User 1"), QStringLiteral("Sample User 2"),
+                              QStringLiteral("Sample User 3")}));
+        QCOMPARE(f.projectController()->projects().size(), std::size_t(2));
+        QCOMPARE(f.projectController()->projects()[0]->currencySymbol, QStringLiteral("₺"));
+        QCOMPARE(f.projectController()->projects()[1]->totalBudget, 3000.0);
+        QCOMPARE(f.transactionController()->transactions().size(), std::size_t(2));
+        QCOMPARE(f.logController()->logs().size(), std::size_t(6));
+        QVERIFY(f.writes().isEmpty());
+
+        f.auth()->exampleModeToggle();
+        QVERIFY(f.clientController()->clients().empty());
+        QVERIFY(f.projectController()->projects().empty());
+        QVERIFY(f.transactionController()->transactions().empty());
+        QVERIFY(f.logController()->logs().empty());
+    }
+
+    void exampleModeOnWithListedLogsEmptiesInsteadOfSamples()
+    {
+        f.startCore();
+        f.logController()->logsModel()->append(std::make_shared<LogObject>());
+        f.enterExampleMode();
+        QVERIFY(f.logController()->logs().empty());
+    }
+
+    void exampleModeCreatesGetLocalIdsAndSendNothing()
+    {
+        f.startCore();
+        f.enterExampleMode();
+
+        auto client = std::make_shared<Client>();
+        client->name = QStringLiteral("Aardvark");
+        client->id = kPlaceholderId;
+        await(f.clientController()->createClient(client));
+        // Appended at the end, not sorted in.
+        QCOMPARE(f.clientController()->clients().back(), client);
+
+        auto project = std::make_shared<Project>();
+        project->id = kPlaceholderId;
+        project->clientId = 121213;
+        await(f.projectController()->createProject(project));
+        QCOMPARE(project->clientName, QStringLiteral("Test Client"));
+
+        auto transaction = std::make_shared<TransactionObject>();
+        transaction->id = kPlaceholderId;
+        transaction->date = QDateTime::currentDateTime();
+        await(f.transactionController()->createTransaction(transaction));
+
+        auto log = std::make_shared<LogObject>();
+        log->id = kPlaceholderId;
+        QCOMPARE(await(f.logController()->createLog(log)), log);
+
+        for (qint64 id : {*client->id, *project->id, *transaction->id, *log->id}) {
+            QVERIFY2(id >= 0 && id < 99999999, qPrintable(QString::number(id)));
+        }
+        QTest::qWait(50);
+        QVERIFY(f.writes().isEmpty());
+    }
+
+    void exampleModeDeleteOfProjectRestoresItsSampleTransactions()
+    {
+        f.startCore();
+        f.enterExampleMode();
+        RecordPtr<Project> second = f.projectController()->findProject(121213);
+        f.transactionController()->transactionsModel()->reset({});
+        await(f.projectController()->deleteProject(second));
+        QCOMPARE(ids(f.projectController()->projects()), QList<qint64>{121212});
+        // Only the sample of the remaining project comes back.
+        QCOMPARE(ids(f.transactionController()->transactions()), QList<qint64>{121212});
+        QVERIFY(f.writes().isEmpty());
+    }
+
+    void serverDeleteOfClientReloadsProjectsAndTransactions()
+    {
+        f.peer->expect("GET", "/clients/")
+            .respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("A")),
+                                                    json::client(2, QStringLiteral("B"))}));
+        f.peer->expect("DELETE", "/clients/1").respond(200, QJsonObject{{QStringLiteral("result"), true}});
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(2));
+        QVERIFY(f.waitForRequest("GET", "/projects/"));
+        QVERIFY(f.waitForRequest("GET", "/transactions/"));
+
+        await(f.clientController()->deleteClient(f.clientController()->findClient(1)));
+        QCOMPARE(ids(f.clientController()->clients()), QList<qint64>{2});
+        QCOMPARE(f.requests("GET", "/projects/").size(), 2);
+        QCOMPARE(f.requests("GET", "/transactions/").size(), 2);
+    }
+
+    void refusedDeleteOfClientKeepsTheListAndReloadsNothing()
+    {
+        f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("A"))}));
+        f.peer->expect("DELETE", "/clients/1").respond(403, QJsonObject{{QStringLiteral("message"), QStringLiteral("no")}});
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(1));
+        QVERIFY(f.waitForRequest("GET", "/transactions/"));
+        await(f.clientController()->deleteClient(f.clientController()->findClient(1)));
+        QCOMPARE(f.clientController()->clients().size(), std::size_t(1));
+        QCOMPARE(f.requests("GET", "/transactions/").size(), 1);
+        QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
+    }
+
+    void projectsListActiveBeforePassiveKeepingOrder()
+    {
+        f.peer->expect("GET", "/projects/")
+            .respond(200, json::envelope(QJsonArray{json::project(1, QStringLiteral("p1"), 1, QStringLiteral("Passive")),
+                                                    json::project(2, QStringLiteral("p2"), 1),
+                                                    json::project(3, QStringLiteral("p3"), 1, QStringLiteral("Passive")),
+                                                    json::project(4, QStringLiteral("p4"), 1)}));
+        QJsonObject finished = json::project(2, QStringLiteral("p2"), 1, QStringLiteral("Passive"));
+        f.peer->expect("PUT", "/projects/2").respond(200, json::envelope(finished));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(4));
+        QCOMPARE(ids(f.projectController()->projects()), (QList<qint64>{2, 4, 1, 3}));
+
+        // Finishing a project moves it behind the active ones.
+        RecordPtr<Project> p2 = f.projectController()->findProject(2);
+        p2->status = ProjectStatus::passive;
+        await(f.projectController()->updateProject(p2));
+        QCOMPARE(ids(f.projectController()->projects()), (QList<qint64>{4, 1, 3, 2}));
+    }
+
+    void transactionsNewestFirstAndPerClientSelection()
+    {
+        f.peer->expect("GET", "/projects/")
+            .respond(200, json::envelope(QJsonArray{json::project(10, QStringLiteral("a"), 1),
+                                                    json::project(11, QStringLiteral("b"), 1),
+                                                    json::project(20, QStringLiteral("c"), 2)}));
+        f.peer->expect("GET", "/transactions/")
+            .respond(200,
+                     json::envelope(QJsonArray{
+                         json::transaction(1, QStringLiteral("old"), QStringLiteral("5"), QStringLiteral("income"),
+                                           QStringLiteral("Paid"), QStringLiteral("2023-01-01"), 10),
+                         json::transaction(2, QStringLiteral("new"), QStringLiteral("5"), QStringLiteral("income"),
+                                           QStringLiteral("Paid"), QStringLiteral("2024-06-01 10:00:00"), 20),
+                         json::transaction(3, QStringLiteral("mid"), QStringLiteral("-5"), QStringLiteral("outcome"),
+                                           QStringLiteral("Paid"), QStringLiteral("2024-02-01"), 11)}));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.transactionController()->transactions().size(), std::size_t(3));
+        QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(3));
+        QCOMPARE(ids(f.transactionController()->transactions()), (QList<qint64>{2, 3, 1}));
+
+        f.transactionController()->getTransactionsByClient(1);
+        QCOMPARE(ids(f.transactionController()->clientTransactions()), (QList<qint64>{3, 1}));
+        f.transactionController()->getTransactionsByClient(99); // no projects
+        QVERIFY(f.transactionController()->clientTransactions().empty());
+        Project p11;
+        p11.id = 11;
+        QCOMPARE(ids(f.transactionController()->getTransactionsByProject(p11)), QList<qint64>{3});
+    }
+
+    void logTotalsInWholeMinutes()
+    {
+        f.startCore();
+        f.enterExampleMode();
+        Project sample;
+        sample.id = 121212;
+        Project none;
+        none.id = 5;
+        QCOMPARE(f.logController()->getTotalMin(sample), QStringLiteral("127"));
+        QCOMPARE(f.logController()->getTotalMin(none), QStringLiteral("00"));
+        QCOMPARE(f.logController()->getTotalMinofAllLogs(), QStringLiteral("254"));
+        QCOMPARE(LogController::getFormattedDuration(std::chrono::seconds(300)), QStringLiteral("05"));
+        QCOMPARE(LogController::getFormattedDuration(std::chrono::seconds(59)), QStringLiteral("00"));
+
+        // Logs dated earlier than the period are left out.
+        f.logController()->logs()[0]->date = QDateTime::currentDateTime().addDays(-8);
+        QCOMPARE(f.logController()->getTotalMin(sample, std::chrono::days(7)), QStringLiteral("97"));
+    }
+
+    void voteShowsTheReturnedCountAndFlipsTheMark()
+    {
+        f.peer->expect("GET", "/feature-suggestion/list/")
+            .respond(200, json::envelope(QJsonArray{json::suggestion(1, QStringLiteral("dark"), 3, false),
+                                                    json::suggestion(2, QStringLiteral("sync"), 4, false),
+                                                    json::suggestion(3, QStringLiteral("csv"), 1, true)}));
+        f.peer->expect("POST", "/feature-suggestion/vote")
+            .respond(200, QJsonObject{{QStringLiteral("feature_vote_count"), 5}});
+        f.peer->expect("POST", "/feature-suggestion/vote")
+            .respond(200, QJsonObject{{QStringLiteral("feature_vote_count"), 3}});
+        f.startCore();
+        f.signIn();
+        FeatureSuggestionBinding().dependencies();
+        auto *suggestions = Get::find<FeatureSuggestionController>();
+        QVERIFY(suggestions->isLoading());
+        QTRY_VERIFY(!suggestions->isLoading());
+        QCOMPARE(ids(suggestions->suggestions()), (QList<qint64>{2, 1, 3}));
+
+        QSignalSpy loading(suggestions, &FeatureSuggestionController::isLoadingChanged);
+        await(suggestions->voteSuggestion(1));
+        QCOMPARE(loading.size(), 2); // busy while the service answers
+        QCOMPARE(f.requests("POST", "/feature-suggestion/vote").first().jsonBody(),
+                 (QJsonObject{{QStringLiteral("feature_suggestion_id"), 1}}));
+        QCOMPARE(suggestions->suggestions().front()->id, 1);
+        QCOMPARE(suggestions->suggestions().front()->count, 5);
+        QVERIFY(suggestions->suggestions().front()->isVoted);
+
+        await(suggestions->voteSuggestion(1));
+        RecordPtr<FeatureSuggestion> first;
+        for (const auto &s : suggestions->suggestions())
+            if (s->id == 1)
+                first = s;
+        QCOMPARE(first->count, 3);
+        QVERIFY(!first->isVoted);
+
+        // An id that is not listed sends nothing.
+        await(suggestions->voteSuggestion(42));
+        QCOMPARE(f.requests("POST", "/feature-suggestion/vote").size(), 2);
+    }
+
+    void refusedSuggestionShowsAnErrorAndDoesNotReload()
+    {
+        f.peer->expect("POST", "/feature-suggestion/create").respond(200, QJsonObject{{QStringLiteral("result"), false}});
+        f.startCore();
+        f.signIn();
+        FeatureSuggestionBinding().dependencies();
+        auto *suggestions = Get::find<FeatureSuggestionController>();
+        QTRY_VERIFY(!suggestions->isLoading());
+        await(suggestions->suggestFeature(QStringLiteral("Dark mode"), QStringLiteral("A darker look at night")));
+        const auto body = f.requests("POST", "/feature-suggestion/create").first().jsonBody();
+        QCOMPARE(body.value(QStringLiteral("title")).toString(), QStringLiteral("Dark mode"));
+        QCOMPARE(body.value(QStringLiteral("description")).toString(), QStringLiteral("A darker look at night"));
+        QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
+        QCOMPARE(f.presenter->dialogs[0]->title, allTranslations().text(QStringLiteral("error")));
+        QCOMPARE(f.presenter->dialogs[0]->contentText, allTranslations().text(QStringLiteral("somethingWrong")));
+        QTest::qWait(50);
+        QCOMPARE(f.requests("GET", "/feature-suggestion/list/").size(), 1);
+    }
+
+    // The list model announces every change precisely; the tester checks
+    // the model's contract after each signal.
+    void listModelKeepsItsContract()
+    {
+        RecordListModel<Client> model({{"name", [](const Client &c) { return optionalToVariant(c.name); }}});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RecordList<Client> items;
+        for (int i = 0; i < 40; ++i) {
+            auto c = std::make_shared<Client>();
+            c->id = i;
+            c->name = QString::number(39 - i);
+            items.push_back(c);
+        }
+        model.reset(items);
+        QPersistentModelIndex kept(model.index(5)); // id 5, name "34"
+        // Scattered removals: every third entry (many runs, rebuilt).
+        model.removeIf([](const RecordPtr<Client> &c) { return *c->id % 3 == 0 && *c->id != 39; });
+        QCOMPARE(model.size(), std::size_t(27));
+        // One contiguous run.
+        model.removeIf([](const RecordPtr<Client> &c) { return *c->id == 1 || *c->id == 2; });
+        QCOMPARE(model.size(), std::size_t(25));
+        QPersistentModelIndex tracked(model.index(0));
+        const auto trackedId = model.items()[0]->id;
+        model.sortByKey([](const RecordPtr<Client> &c) { return c->name->toInt(); });
+        QCOMPARE(model.items().front()->id, 39);
+        QVERIFY(tracked.isValid());
+        QCOMPARE(model.items()[static_cast<std::size_t>(tracked.row())]->id, trackedId);
+        QCOMPARE(model.get(0).value(QStringLiteral("name")).toString(), QStringLiteral("0"));
+        Q_UNUSED(kept);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataControllers)
+#include "tst_data_controllers.moc"
