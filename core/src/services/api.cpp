@@ -165,9 +165,10 @@ bool Api::addTrustedCaCertificates(const QString &pemPath)
 
 void Api::addTrustedCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    // Start from the system's list explicitly: once a configuration has its
-    // own CA list, Qt stops looking up the system roots on demand, so adding
-    // to the (lazily empty) default list would silently drop them.
+    // Start from the system's list explicitly. On Linux the default
+    // configuration's list is empty because Qt looks the system roots up on
+    // demand, and it stops doing so once a configuration carries a list of
+    // its own: adding one CA to the default list would drop all the others.
     QList<QSslCertificate> trusted = m_ssl.caCertificates();
     if (trusted.isEmpty())
         trusted = QSslConfiguration::systemCaCertificates();
