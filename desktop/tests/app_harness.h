@@ -115,10 +115,40 @@ struct AppHarness {
         return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
     }
 
+    // Searches the visual tree (Repeater and view delegates are not always
+    // QObject children of what shows them), visible items first.
+    static QQuickItem *findItem(QQuickItem *root, const QString &name, bool visibleOnly)
+    {
+        if (!root)
+            return nullptr;
+        for (QQuickItem *child : root->childItems()) {
+            if (child->objectName() == name && (!visibleOnly || child->isVisible()))
+                return child;
+            if (QQuickItem *found = findItem(child, name, visibleOnly))
+                return found;
+        }
+        return nullptr;
+    }
+
     QQuickItem *find(const QString &name, QQuickItem *in = nullptr) const
     {
-        QQuickItem *root = in ? in : view->rootObject();
-        return root ? root->findChild<QQuickItem *>(name) : nullptr;
+        QQuickItem *root = in ? in : (view ? view->rootObject() : nullptr);
+        if (QQuickItem *visible = findItem(root, name, true))
+            return visible;
+        return findItem(root, name, false);
+    }
+
+    static QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
+    {
+        QList<QQuickItem *> out;
+        if (!root)
+            return out;
+        for (QQuickItem *child : root->childItems()) {
+            if (child->objectName() == name)
+                out.append(child);
+            out.append(findAll(child, name));
+        }
+        return out;
     }
 
     // Finds an item on the current screen (or, failing that, in the dialogs).

@@ -16,7 +16,7 @@ Rectangle {
     readonly property real margin: AppTheme.r(16)
     width: Math.min(handle && handle.maxWidth > 0 ? handle.maxWidth : availableWidth - 2 * margin,
                     availableWidth - 2 * margin)
-    height: Math.min(body.implicitHeight + buttons.height + 3 * margin, availableHeight - 2 * margin)
+    height: Math.min(Math.ceil(body.implicitHeight) + buttons.height + 3 * margin + 2, availableHeight - 2 * margin)
     radius: AppTheme.r(12)
     color: AppTheme.panel
 
@@ -33,7 +33,7 @@ Rectangle {
         contentHeight: body.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
 
         Column {
             id: body
@@ -43,11 +43,13 @@ Rectangle {
                 objectName: "dialogTitle"
                 width: parent.width
                 visible: text.length > 0
+                // A caller may ask for a larger headline (titleFontSize, titleBold).
+                readonly property var props: root.handle ? root.handle.contentProperties : ({})
                 text: root.handle ? root.handle.title : ""
                 color: AppTheme.white
                 font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(17)
-                font.weight: Font.Bold
+                font.pixelSize: AppTheme.sp(props.titleFontSize !== undefined ? props.titleFontSize * 0.8 : 17)
+                font.weight: props.titleBold === false ? Font.Normal : Font.Bold
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
@@ -75,27 +77,28 @@ Rectangle {
         }
     }
 
-    Row {
+    Item {
         id: buttons
         anchors.bottom: parent.bottom
         anchors.bottomMargin: root.margin
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width - 2 * root.margin
         height: AppTheme.r(38)
-        spacing: AppTheme.r(10)
+        readonly property real gap: AppTheme.r(10)
+        readonly property bool twoButtons: root.handle !== null && root.handle.hasCancel
 
         DialogButton {
             objectName: "dialogCancel"
-            visible: root.handle && root.handle.hasCancel
-            width: (buttons.width - buttons.spacing) / 2
+            visible: buttons.twoButtons
+            width: (buttons.width - buttons.gap) / 2
             text: root.handle ? root.handle.cancelText : ""
             onClicked: root.handle.cancel()
         }
         DialogButton {
             objectName: "dialogConfirm"
-            width: root.handle && root.handle.hasCancel ? (buttons.width - buttons.spacing) / 2
-                                                        : Math.min(buttons.width, Math.max(implicitWidth, AppTheme.r(120)))
-            x: root.handle && root.handle.hasCancel ? 0 : (buttons.width - width) / 2
+            width: buttons.twoButtons ? (buttons.width - buttons.gap) / 2
+                                      : Math.min(buttons.width, Math.max(implicitWidth, buttons.width * 0.5))
+            x: buttons.twoButtons ? buttons.width - width : (buttons.width - width) / 2
             text: root.handle ? root.handle.confirmText : ""
             onClicked: root.handle.confirm()
         }

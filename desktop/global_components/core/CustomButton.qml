@@ -36,11 +36,22 @@ Item {
         GradientStop { position: 1.0; color: "#6651A695" }
     }
 
+    // Colour or gradient: a Rectangle given a colour drops its gradient, so
+    // each fill has its own.
     Rectangle {
+        objectName: "buttonFill"
         anchors.fill: parent
+        visible: root.color.a > 0
         radius: root.radius
         color: root.color
-        gradient: root.color.a > 0 ? null : (root.gradient ? root.gradient : defaultGradient)
+        opacity: button.pressed ? 0.85 : 1.0
+    }
+    Rectangle {
+        objectName: "buttonGradient"
+        anchors.fill: parent
+        visible: root.color.a === 0
+        radius: root.radius
+        gradient: root.gradient ? root.gradient : defaultGradient
         opacity: button.pressed ? 0.85 : 1.0
     }
 

@@ -5,7 +5,7 @@ import Brivane.App
 // backdrop. A click on the backdrop dismisses the dialog when it may be
 // dismissed; Escape does the same.
 Item {
-    id: layer
+    id: dialogLayer
     anchors.fill: parent
     visible: repeater.count > 0
 
@@ -15,6 +15,7 @@ Item {
         delegate: Item {
             id: slot
             required property var modelData
+            required property int index
             anchors.fill: parent
             focus: index === repeater.count - 1
             Keys.onEscapePressed: modelData.dismiss()
@@ -33,11 +34,11 @@ Item {
                 sourceComponent: slot.modelData.kind === "policy" ? policy : common
                 Component {
                     id: common
-                    CommonDialog { handle: slot.modelData; availableWidth: layer.width; availableHeight: layer.height }
+                    CommonDialog { handle: slot.modelData; availableWidth: dialogLayer.width; availableHeight: dialogLayer.height }
                 }
                 Component {
                     id: policy
-                    PolicyDialog { handle: slot.modelData; availableWidth: layer.width; availableHeight: layer.height }
+                    PolicyDialog { handle: slot.modelData; availableWidth: dialogLayer.width; availableHeight: dialogLayer.height }
                 }
             }
         }

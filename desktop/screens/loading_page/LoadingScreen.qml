@@ -26,6 +26,7 @@ RouteScreen {
         anchors.fill: parent
         LoadingView {
             anchors.fill: parent
+            visible: !root.offerSignIn
         }
         Column {
             objectName: "loadingFallback"

@@ -14,6 +14,9 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     flickableDirection: Flickable.VerticalFlick
+    // Scrolls only when the page is taller than the window; otherwise every
+    // drag belongs to the pager.
+    interactive: contentHeight > height
 
     function htmlEscape(text) {
         return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
@@ -21,7 +24,7 @@ Flickable {
 
     Column {
         id: column
-        y: AppTheme.r(16)
+        y: Math.max(AppTheme.r(16), (root.height - implicitHeight) / 2)
         width: Math.min(root.width - 2 * AppTheme.r(24), AppTheme.r(440))
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: AppTheme.r(14)

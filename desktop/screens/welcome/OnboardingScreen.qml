@@ -20,7 +20,6 @@ RouteScreen {
         id: pager
         objectName: "onboardingPager"
         anchors.fill: parent
-        currentIndex: 0
         Component.onCompleted: contentItem.boundsBehavior = Flickable.StopAtBounds
         onCurrentIndexChanged: if (!contentItem.moving) root.currentPage = currentIndex
 
