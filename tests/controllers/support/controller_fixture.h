@@ -99,10 +99,13 @@ struct ControllerFixture {
     // wait for) finish, so no coroutine is left waiting on a deleted Api.
     void settle()
     {
-        qsizetype seen = -1;
-        for (int round = 0; round < 40 && seen != peer->requests().size(); ++round) {
-            seen = peer->requests().size();
+        qsizetype seen = peer->requests().size();
+        int quiet = 0;
+        for (int round = 0; round < 60 && quiet < 3; ++round) {
             QTest::qWait(50);
+            const qsizetype now = peer->requests().size();
+            quiet = now == seen ? quiet + 1 : 0;
+            seen = now;
         }
     }
 
@@ -129,6 +132,10 @@ struct ControllerFixture {
         user->id = 7;
         user->email = QStringLiteral("ada@example.com");
         auth()->setUser(user);
+        // Every data controller reads its list at a sign-in.
+        for (const QByteArray path : {QByteArray("/clients/"), QByteArray("/projects/"), QByteArray("/transactions/"),
+                                      QByteArray("/logs/")})
+            waitForRequest("GET", path);
     }
 
     void enterExampleMode() { auth()->exampleModeToggle(); }
