@@ -6,9 +6,14 @@
 #include "app_harness.h"
 #include "controllers/auth_controller.h"
 #include "data_controllers/core_auth_controller.h"
+#include "helpers/mixpanel_helper.h"
+#include "local_http_server.h"
+
+#include <QJsonDocument>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 
 using namespace brivane;
 using namespace brivane::testing;
@@ -331,6 +336,111 @@ private Q_SLOTS:
         QVERIFY(!app.screenshot("13-loading-unconfirmed").isEmpty());
         QVERIFY(app.clickNamed("loadingBackToSignIn"));
         QTRY_COMPARE(router().routes(), QStringList{"/auth"});
+    }
+
+    void buttonsAndDialogButtonsReportTheirNames()
+    {
+        // Analytics only leave a phone; pretend to be one once the window is up.
+        app.reset();
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("splashScreen"));
+        LocalHttpServer analytics;
+        AnalyticsClient::resetForTests();
+        AnalyticsClient::setEndpoint(QUrl(analytics.base()));
+        app.platform.device->kind = PlatformKind::Android;
+
+        QVERIFY(app.clickNamed("getStartedButton"));
+        QTRY_COMPARE(router().routes(), QStringList{"/onboarding"});
+        showMessageDialog(QStringLiteral("Saved."), QStringLiteral("Done"), {.onConfirm = [] {}});
+        QTRY_VERIFY(app.onScreen("dialogConfirm"));
+        QVERIFY(app.clickNamed("dialogConfirm"));
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+
+        QStringList events;
+        QTRY_VERIFY([&] {
+            events.clear();
+            for (const auto &request : analytics.requests)
+                for (const auto &event : QJsonDocument::fromJson(request.body).array())
+                    events.append(event.toObject().value("event").toString());
+            return events.size() >= 3;
+        }());
+        // A message dialog with its own confirm action reports twice.
+        QCOMPARE(events, (QStringList{"Get Started Button Click", "Done Dialog Confirm Button Click",
+                                      "Done Dialog Confirm Button Click"}));
+        app.platform.device->kind = PlatformKind::Linux;
+        AnalyticsClient::resetForTests();
+    }
+
+    void messageDialogRules()
+    {
+        app.reset({{"seen", false}});
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        auto backdrop = [this] { return app.find(QStringLiteral("dialogBackdrop")); };
+
+        // Not dismissible: a click outside leaves it open; it has no cancel button.
+        showMessageDialog(QStringLiteral("Stay"), QStringLiteral("Sticky"), {.dismissible = false});
+        QTRY_VERIFY(backdrop());
+        QVERIFY(!app.onScreen("dialogCancel")->isVisible());
+        QTest::mouseClick(app.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::qWait(50);
+        QVERIFY(backdrop());
+        // The confirm button is centred when it is alone.
+        QQuickItem *confirm = app.onScreen("dialogConfirm");
+        const QPointF centre = confirm->mapToScene(QPointF(confirm->width() / 2, 0));
+        QVERIFY(qAbs(centre.x() - app.view->width() / 2.0) < 2);
+        QVERIFY(app.click(confirm));
+        QTRY_VERIFY(!backdrop());
+
+        // Dismissible: a click outside closes it. With a route, confirm pushes it.
+        showMessageDialog(QStringLiteral("Go"), QStringLiteral("Away"));
+        QTRY_VERIFY(backdrop());
+        QTest::mouseClick(app.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTRY_VERIFY(!backdrop());
+        showMessageDialog(QStringLiteral("Next"), QStringLiteral("Route"), {.toRouteOnConfirm = QStringLiteral("/login")});
+        QTRY_VERIFY(app.onScreen("dialogConfirm"));
+        QVERIFY(app.clickNamed("dialogConfirm"));
+        QTRY_COMPARE(router().routes(), (QStringList{"/auth", "/login"}));
+        QVERIFY(!backdrop());
+
+        // With a cancel action both buttons share the row; going back closes
+        // the dialog before any route.
+        bool cancelled = false;
+        showMessageDialog(QStringLiteral("Sure?"), QStringLiteral("Ask"), {.onCancel = [&] { cancelled = true; }});
+        QTRY_VERIFY(app.onScreen("dialogCancel"));
+        QVERIFY(app.onScreen("dialogCancel")->isVisible());
+        router().back();
+        QTRY_VERIFY(!backdrop());
+        QCOMPARE(router().routes(), (QStringList{"/auth", "/login"}));
+        QVERIFY(!cancelled);
+    }
+
+    void dropDownRequiresAChoice()
+    {
+        app.reset({{"seen", false}});
+        QVERIFY(app.startWindow());
+        QQmlComponent component(app.view->engine());
+        component.setData(R"(
+            import QtQuick
+            import Brivane.App
+            CustomDropdownButton {
+                width: 300
+                label: "Currency"; hint: "Pick one"
+                items: [{ "code": "EUR" }, { "code": "USD" }]
+                displayKey: "code"
+            })", QUrl(QStringLiteral("qrc:/test/DropTest.qml")));
+        std::unique_ptr<QObject> dropDown(component.create());
+        QVERIFY2(dropDown, qPrintable(component.errorString()));
+        QVariant valid;
+        QMetaObject::invokeMethod(dropDown.get(), "validate", Q_RETURN_ARG(QVariant, valid));
+        QCOMPARE(valid.toBool(), false);
+        QCOMPARE(dropDown->property("errorText").toString(), QStringLiteral("This field is required"));
+        QSignalSpy changed(dropDown.get(), SIGNAL(changed(QVariant)));
+        QMetaObject::invokeMethod(dropDown.get(), "choose", Q_ARG(QVariant, 1));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().first().toMap().value("code").toString(), QStringLiteral("USD"));
+        QMetaObject::invokeMethod(dropDown.get(), "validate", Q_RETURN_ARG(QVariant, valid));
+        QVERIFY(valid.toBool());
     }
 
     void formElementBuilderLaysOutRowsOfTwelve()
