@@ -203,6 +203,11 @@ QString DashboardPageController::balanceText(const RecordList<TransactionObject>
 {
     const qint64 days = reportDay == 0 ? kAllTimesDays : reportDay;
     const qint64 after = now.toMSecsSinceEpoch() - days * kMsPerDay;
+    // Most dates are far from the start of the period: their wall clock
+    // decides at once. Only those within two days of it are converted to an
+    // instant (a time-zone lookup) for the exact test.
+    const qint64 afterWallClock = TransactionController::wallClockKey(now) - days * kMsPerDay;
+    constexpr qint64 margin = 2 * kMsPerDay;
     const std::optional<QString> &symbol = currency.symbols;
     double sum = 0.0;
     for (const auto &t : transactions) {
@@ -211,8 +216,15 @@ QString DashboardPageController::balanceText(const RecordList<TransactionObject>
             continue;
         if (!symbol || t->currency->symbols != symbol)
             continue; // matched by symbol: two currencies with one symbol count together
-        if (!(t->date->toMSecsSinceEpoch() > after))
+        if (!t->date->isValid())
             continue;
+        const qint64 wallClock = TransactionController::wallClockKey(*t->date);
+        if (wallClock < afterWallClock - margin)
+            continue;
+        if (wallClock <= afterWallClock + margin) {
+            if (!(t->date->toMSecsSinceEpoch() > after))
+                continue;
+        }
         sum += *t->price;
     }
     const QString shown = symbol.value_or(QString());

@@ -88,6 +88,11 @@ private Q_SLOTS:
         QTest::newRow("all times")
             << RecordList<TransactionObject>{paid(100, QStringLiteral("$"), 1, kNow.addYears(-20)), paid(-0.5)} << 0
             << "$99.5";
+        QTest::newRow("times in UTC and local time together")
+            << RecordList<TransactionObject>{paid(4, QStringLiteral("$"), 1, kNow.addDays(-2).toUTC()),
+                                             paid(6, QStringLiteral("$"), 1, kNow.addDays(-7).addSecs(-1).toUTC()),
+                                             paid(8, QStringLiteral("$"), 1, kNow.addDays(-7).addSecs(1).toUTC())}
+            << 7 << "$12.0";
         QTest::newRow("a year") << RecordList<TransactionObject>{paid(100, QStringLiteral("$"), 1, kNow.addDays(-400)),
                                                                  paid(3, QStringLiteral("$"), 1, kNow.addDays(-300))}
                                 << 365 << "$3.0";

@@ -103,14 +103,23 @@ RecordList<TransactionObject> TransactionController::sampleTransactions()
     };
 }
 
+qint64 TransactionController::wallClockKey(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return std::numeric_limits<qint64>::min();
+    const QDateTime local = moment.timeSpec() == Qt::LocalTime ? moment : moment.toLocalTime();
+    constexpr qint64 msPerDay = 86400000;
+    return local.date().toJulianDay() * msPerDay + local.time().msecsSinceStartOfDay();
+}
+
 void TransactionController::sortTransactions()
 {
-    // The key is taken once per entry: comparing QDateTime objects directly
-    // converts both on every comparison, which dominates on long lists.
+    // The key is taken once per entry, and from the wall clock: comparing
+    // QDateTime objects converts both to instants on every comparison, which
+    // dominated at 100,000 entries.
     m_transactions->sortByKey(
         [](const RecordPtr<TransactionObject> &t) {
-            return t && t->date && t->date->isValid() ? t->date->toMSecsSinceEpoch()
-                                                      : std::numeric_limits<qint64>::min();
+            return t && t->date ? wallClockKey(*t->date) : std::numeric_limits<qint64>::min();
         },
         std::greater<>());
 }

@@ -53,6 +53,13 @@ public:
     // Fills clientTransactions with the transactions of the client's projects.
     Q_INVOKABLE void getTransactionsByClient(qint64 clientId);
 
+    // A moment as its local wall-clock time in milliseconds, for ordering
+    // and range tests over long lists. Converting a local time to an instant
+    // costs microseconds (a time-zone lookup), reading its wall clock almost
+    // nothing; the two orders differ only inside the repeated hour of a
+    // daylight-saving change. Invalid moments give the smallest key.
+    [[nodiscard]] static qint64 wallClockKey(const QDateTime &moment);
+
     // The two transactions example mode shows, dated now.
     [[nodiscard]] static RecordList<TransactionObject> sampleTransactions();
 
