@@ -443,6 +443,30 @@ private Q_SLOTS:
         QVERIFY(valid.toBool());
     }
 
+    void animationsOfTheAssetsPlayWithQtLottie_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("timer") << "qrc:/assets/json/timer.json";
+        QTest::newRow("clock") << "qrc:/assets/json/clock.json";
+    }
+
+    void animationsOfTheAssetsPlayWithQtLottie()
+    {
+        QFETCH(QString, file);
+        app.reset({{"seen", false}});
+        QVERIFY(app.startWindow());
+        QQmlComponent component(app.view->engine());
+        component.setData(QStringLiteral("import QtQuick\nimport Qt.labs.lottieqt\n"
+                                         "LottieAnimation { loops: 1; autoPlay: true; source: \"%1\" }").arg(file).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/LottieTest.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem *>(object.get())->setParentItem(app.view->rootObject());
+        // LottieAnimation.Ready is 2; the frame range comes from the file.
+        QTRY_COMPARE(object->property("status").toInt(), 2);
+        QVERIFY(object->property("endFrame").toInt() > object->property("startFrame").toInt());
+    }
+
     void formElementBuilderLaysOutRowsOfTwelve()
     {
         app.reset({{"seen", false}});

@@ -26,8 +26,9 @@ Column {
 
     property string errorText: ""
     property bool obscured: true
-    readonly property alias input: field
-    readonly property string text: field.text
+    readonly property bool multiline: maxLines > 1
+    readonly property Item input: multiline ? area : field
+    readonly property string text: multiline ? area.text : field.text
 
     signal textEdited(string text)
     signal accepted()
@@ -36,7 +37,7 @@ Column {
     width: parent ? parent.width : implicitWidth
 
     function validate() {
-        const message = root.validator ? root.validator(field.text) : ""
+        const message = root.validator ? root.validator(root.text) : ""
         root.errorText = message ? String(message) : ""
         return root.errorText.length === 0
     }
@@ -63,11 +64,49 @@ Column {
 
     Item {
         width: parent.width
-        height: field.implicitHeight
+        height: root.multiline ? area.height : field.implicitHeight
+
+        // Several lines: grows with its text up to maxLines, then scrolls.
+        TextArea {
+            id: area
+            objectName: "textArea"
+            visible: root.multiline
+            width: parent.width
+            height: Math.min(implicitHeight, topPadding + bottomPadding + root.maxLines * font.pixelSize * 1.4)
+            text: root.controller ? root.controller.text : ""
+            wrapMode: TextEdit.Wrap
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(root.fontSize)
+            selectionColor: AppTheme.accent
+            selectedTextColor: AppTheme.white
+            padding: AppTheme.r(9)
+            inputMethodHints: root.inputMethodHints
+            background: Rectangle {
+                color: AppTheme.inputFill
+                radius: AppTheme.r(4)
+                border.width: area.activeFocus ? 1 : 0
+                border.color: root.errorText.length > 0 ? AppTheme.outcome : AppTheme.accent
+            }
+            onTextChanged: {
+                const limit = root.maxLengthWithCounter > 0 ? root.maxLengthWithCounter : root.inputLengthLimit
+                if (limit > 0 && text.length > limit) {
+                    remove(limit, text.length)
+                    return
+                }
+                if (root.controller && root.controller.text !== text)
+                    root.controller.text = text
+                if (root.formKey && root.formKey.autovalidate)
+                    root.validate()
+                if (activeFocus)
+                    root.textEdited(text)
+            }
+        }
 
         TextField {
             id: field
             objectName: "textField"
+            visible: !root.multiline
             width: parent.width
             text: root.controller ? root.controller.text : ""
             color: AppTheme.white
@@ -99,6 +138,8 @@ Column {
                 }
             }
             onTextChanged: {
+                if (root.multiline)
+                    return
                 if (root.controller && root.controller.text !== text)
                     root.controller.text = text
                 if (root.formKey && root.formKey.autovalidate)
@@ -157,7 +198,7 @@ Column {
             id: counter
             anchors.right: parent.right
             visible: root.maxLengthWithCounter > 0
-            text: field.length + "/" + root.maxLengthWithCounter
+            text: root.text.length + "/" + root.maxLengthWithCounter
             color: AppTheme.mutedText
             font.family: AppTheme.fontFamily
             font.pixelSize: AppTheme.sp(11)
