@@ -204,9 +204,10 @@ bool TransactionPageController::requireCurrency() const
     // Without a currency the transaction cannot be built or stored. Saying so
     // beats a form that silently does nothing (the currency list failed to
     // load; the user can try again once it is there).
+    MessageDialogOptions options;
+    options.width = desktopDialogWidth();
     showMessageDialog(allTranslations().text(QStringLiteral("somethingWrong")),
-                      allTranslations().text(QStringLiteral("currency")),
-                      MessageDialogOptions{.width = desktopDialogWidth()});
+                      allTranslations().text(QStringLiteral("currency")), options);
     return false;
 }
 
