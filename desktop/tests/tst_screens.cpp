@@ -443,6 +443,57 @@ private Q_SLOTS:
         QVERIFY(valid.toBool());
     }
 
+    void appBarKinds_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("trailingIcon");
+        QTest::addColumn<bool>("leading");
+        QTest::addColumn<QString>("trailing"); // the icon shown at the right, "" for none
+        QTest::newRow("withLeading") << "withLeading" << "" << true << "";
+        QTest::newRow("withTrailing") << "withTrailing" << "assets/icons/add.svg" << false << "assets/icons/add.svg";
+        QTest::newRow("onlyTitle") << "onlyTitle" << "" << false << "";
+        QTest::newRow("withTwoIcon without icon") << "withTwoIcon" << "" << true << "assets/icons/more_vert.svg";
+        QTest::newRow("withTwoIcon with icon") << "withTwoIcon" << "assets/icons/edit.svg" << true << "assets/icons/edit.svg";
+        QTest::newRow("withSupport") << "withSupport" << "" << false << "";
+    }
+
+    void appBarKinds()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, trailingIcon);
+        QFETCH(bool, leading);
+        QFETCH(QString, trailing);
+        app.reset({{"seen", false}});
+        QVERIFY(app.startWindow());
+        QQmlComponent component(app.view->engine());
+        component.setData(QStringLiteral("import QtQuick\nimport Brivane.App\n"
+                                         "CustomAppBar { width: 400; title: \"Clients\"; type: \"%1\"; trailingIcon: \"%2\" }")
+                              .arg(type, trailingIcon).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/test/AppBarTest.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *bar = qobject_cast<QQuickItem *>(object.get());
+        bar->setParentItem(app.view->rootObject());
+        QQuickItem *left = AppHarness::findItem(bar, QStringLiteral("appBarLeading"), false);
+        QQuickItem *right = AppHarness::findItem(bar, QStringLiteral("appBarTrailing"), false);
+        QCOMPARE(left->isVisible(), leading);
+        QCOMPARE(right->isVisible(), !trailing.isEmpty());
+        if (!trailing.isEmpty())
+            QCOMPARE(right->property("iconPath").toString(), trailing);
+
+        QSignalSpy leadingTaps(bar, SIGNAL(leadingTapped()));
+        QSignalSpy trailingTaps(bar, SIGNAL(trailingTapped()));
+        if (leading) {
+            QVERIFY(app.click(left));
+            QTRY_COMPARE(leadingTaps.size(), 1);
+        }
+        if (!trailing.isEmpty()) {
+            QVERIFY(app.click(right));
+            QTRY_COMPARE(trailingTaps.size(), 1);
+        }
+        QCOMPARE(leadingTaps.size() + trailingTaps.size(), int(leading) + int(!trailing.isEmpty()));
+    }
+
     void animationsOfTheAssetsPlayWithQtLottie_data()
     {
         QTest::addColumn<QString>("file");
