@@ -239,6 +239,48 @@ private Q_SLOTS:
         QCOMPARE(router().routes(), (QStringList{"/auth", "/login"}));
     }
 
+    void forgottenPasswordThroughTheCodeCellsToANewPassword()
+    {
+        app.reset({{"seen", false}});
+        app.answer("POST", "/verify-reset-password", 200, QJsonObject{{"token", "reset"}});
+        app.answer("POST", "/new-password-create", 200, QJsonObject{{"token", "fresh"}});
+        app.answer("POST", "/login", 200, QJsonObject{{"token", "abc"}});
+        app.answer("GET", "/user/", 200, QJsonObject{{"data", kUser}});
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        QVERIFY(app.type("emailField", "ada@example.com"));
+        router().push(QStringLiteral("/login"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("loginScreen"));
+        QVERIFY(app.clickNamed("forgotPasswordLink"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("forgotPasswordScreen"));
+
+        // Typing moves from cell to cell; the code is stored as typed.
+        QVERIFY(app.click(app.onScreen("codeCell0")));
+        for (const char digit : {'4', '8', '1', '5', '1', '6'})
+            QTest::keyClick(app.view.get(), digit);
+        QTRY_COMPARE(mobileAuth()->resetCode(), QStringLiteral("481516"));
+        QVERIFY(!app.screenshot("14-forgot-password").isEmpty());
+        QVERIFY(app.clickNamed("verifyButton"));
+        QTRY_COMPARE(router().routes(), QStringList{"/change_password"});
+        QTRY_COMPARE(app.screenName(), QStringLiteral("changePasswordScreen"));
+        bool sentCode = false;
+        for (const auto &request : app.peer->requests())
+            sentCode = sentCode || (request.path == "/verify-reset-password" && request.jsonBody().value("otp").toString() == "481516");
+        QVERIFY(sentCode);
+
+        QVERIFY(app.type("newPasswordField", "Secret1"));
+        QVERIFY(app.type("repeatedPasswordField", "secret1"));
+        QVERIFY(app.clickNamed("changePasswordButton"));
+        QTRY_COMPARE(app.find("errorText", app.onScreen("repeatedPasswordField"))->property("text").toString(),
+                     t("passwordShouldBeSame"));
+        QVERIFY(!app.screenshot("15-change-password").isEmpty());
+        QCOMPARE(router().routes(), QStringList{"/change_password"});
+
+        QVERIFY(app.type("repeatedPasswordField", "Secret1"));
+        QVERIFY(app.clickNamed("changePasswordButton"));
+        QTRY_COMPARE(router().routes(), QStringList{"/dashboard"});
+    }
+
     void passwordStartsHiddenAndTheEyeShowsIt()
     {
         app.reset({{"seen", false}});

@@ -26,7 +26,6 @@ AuthPage {
         width: parent.width
         controller: root.auth ? root.auth.resetCodeInput : null
         onCodeChanged: code => root.auth.onOTPChange(code)
-        onCompleted: verify.press()
     }
 
     CustomButton {

@@ -10,7 +10,6 @@ Row {
     property TextInputController controller
     readonly property int count: 6
     signal codeChanged(string code)
-    signal completed()
 
     spacing: AppTheme.r(8)
     readonly property real cellWidth: (width - (count - 1) * spacing) / count
@@ -26,8 +25,6 @@ Row {
         if (controller)
             controller.text = value
         root.codeChanged(value)
-        if (value.length === count)
-            root.completed()
     }
     function fill(from, digits) {
         for (let i = 0; i < digits.length && from + i < count; ++i)
