@@ -114,7 +114,7 @@ void ClientPageController::clearInputs()
     m_email->clear();
 }
 
-QCoro::Task<void> ClientPageController::setTargetClient(qint64 clientId)
+QCoro::Task<void> ClientPageController::setTargetClientTask(qint64 clientId)
 {
     if (!m_clientController)
         co_return;
@@ -141,7 +141,7 @@ QCoro::Task<void> ClientPageController::setTargetClient(qint64 clientId)
     notifyListeners();
 }
 
-QCoro::Task<void> ClientPageController::createClient()
+QCoro::Task<void> ClientPageController::createClientTask()
 {
     setIsLoading(true);
     auto client = std::make_shared<Client>();
@@ -159,7 +159,7 @@ QCoro::Task<void> ClientPageController::createClient()
     Router::instance().pushUntil(QStringLiteral("/client_list"), QStringLiteral("/dashboard"));
 }
 
-QCoro::Task<void> ClientPageController::editClient()
+QCoro::Task<void> ClientPageController::editClientTask()
 {
     if (!m_targetClient)
         co_return;
@@ -190,6 +190,21 @@ QCoro::Task<void> ClientPageController::editClient()
         co_return;
     setIsLoading(false);
     notifyListeners();
+}
+
+void ClientPageController::setTargetClient(qint64 clientId)
+{
+    setTargetClientTask(clientId); // not awaited
+}
+
+void ClientPageController::createClient()
+{
+    createClientTask(); // not awaited
+}
+
+void ClientPageController::editClient()
+{
+    editClientTask(); // not awaited
 }
 
 void ClientPageBinding::dependencies()

@@ -68,12 +68,17 @@ public:
     // Makes the listed client with this id the target (fetching its full
     // record once) and fills the inputs from it. An id that is not listed
     // changes nothing.
-    QCoro::Task<void> setTargetClient(qint64 clientId);
+    QCoro::Task<void> setTargetClientTask(qint64 clientId);
     // Called after the create form validated.
-    QCoro::Task<void> createClient();
+    QCoro::Task<void> createClientTask();
     // Called after the edit form validated; writes the inputs into the
     // target client itself.
-    QCoro::Task<void> editClient();
+    QCoro::Task<void> editClientTask();
+
+    // What the screens call: each starts the operation above and returns.
+    Q_INVOKABLE void setTargetClient(qint64 clientId);
+    Q_INVOKABLE void createClient();
+    Q_INVOKABLE void editClient();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);

@@ -74,7 +74,7 @@ void FeatureSuggestionPageController::showSuggestFeature()
     showCommonDialog(std::move(request));
 }
 
-QCoro::Task<void> FeatureSuggestionPageController::suggestFeature()
+QCoro::Task<void> FeatureSuggestionPageController::suggestFeatureTask()
 {
     // The form on screen shows its messages; the rules are checked here too,
     // so nothing too short is sent when no form is shown.
@@ -87,10 +87,20 @@ QCoro::Task<void> FeatureSuggestionPageController::suggestFeature()
         co_await m_suggestions->suggestFeature(title, description);
 }
 
-QCoro::Task<void> FeatureSuggestionPageController::voteSuggestion(qint64 id)
+QCoro::Task<void> FeatureSuggestionPageController::voteSuggestionTask(qint64 id)
 {
     if (m_suggestions)
         co_await m_suggestions->voteSuggestion(id);
+}
+
+void FeatureSuggestionPageController::suggestFeature()
+{
+    suggestFeatureTask(); // not awaited
+}
+
+void FeatureSuggestionPageController::voteSuggestion(qint64 id)
+{
+    voteSuggestionTask(id); // not awaited
 }
 
 void FeatureSuggestionPageBinding::dependencies()

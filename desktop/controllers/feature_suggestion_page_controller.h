@@ -42,13 +42,17 @@ public:
     // Opens the suggestion dialog.
     Q_INVOKABLE void showSuggestFeature();
     // Sends the form when all its validators pass.
-    QCoro::Task<void> suggestFeature();
-    QCoro::Task<void> voteSuggestion(qint64 id);
+    QCoro::Task<void> suggestFeatureTask();
+    QCoro::Task<void> voteSuggestionTask(qint64 id);
 
     // The form's rules: more than 2 characters of title, more than 14 of
     // description; the message's translation key, or "" when it passes.
     [[nodiscard]] static QString validateTitle(const QString &title);
     [[nodiscard]] static QString validateDescription(const QString &description);
+
+    // What the screens call: each starts the operation above and returns.
+    Q_INVOKABLE void suggestFeature();
+    Q_INVOKABLE void voteSuggestion(qint64 id);
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);

@@ -214,7 +214,7 @@ QCoro::Task<bool> LogPageController::syncLogs()
     co_return true;
 }
 
-QCoro::Task<void> LogPageController::finishTimer()
+QCoro::Task<void> LogPageController::finishTimerTask()
 {
     QPointer self(this);
     // The seconds written are those of the last tick; the timer keeps
@@ -256,6 +256,11 @@ void LogPageController::discardTrack()
     m_creating = false;
     m_title->clear();
     Q_EMIT creationSettled(); // nobody waits for a creation of a discarded track
+}
+
+void LogPageController::finishTimer()
+{
+    finishTimerTask(); // not awaited
 }
 
 void LogPageBinding::dependencies()

@@ -77,7 +77,10 @@ public:
     void secondListener(qint64 value);
     // Creates or updates the track's work log; true when it is stored.
     QCoro::Task<bool> syncLogs();
-    QCoro::Task<void> finishTimer();
+    QCoro::Task<void> finishTimerTask();
+
+    // What the screens call: each starts the operation above and returns.
+    Q_INVOKABLE void finishTimer();
 
 Q_SIGNALS:
     void isTrackingChanged(bool isTracking);

@@ -176,7 +176,7 @@ std::optional<double> ProjectPageController::readAmount(const QString &text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-QCoro::Task<void> ProjectPageController::setTargetProject(qint64 projectId)
+QCoro::Task<void> ProjectPageController::setTargetProjectTask(qint64 projectId)
 {
     m_targetProjectId = projectId;
     RecordPtr<Project> found = m_projectController ? m_projectController->findProject(projectId) : nullptr;
@@ -200,7 +200,7 @@ QCoro::Task<void> ProjectPageController::setTargetProject(qint64 projectId)
     notifyListeners();
 }
 
-QCoro::Task<void> ProjectPageController::createProject()
+QCoro::Task<void> ProjectPageController::createProjectTask()
 {
     setIsLoading(true);
     auto project = std::make_shared<Project>();
@@ -228,7 +228,7 @@ QCoro::Task<void> ProjectPageController::createProject()
     Router::instance().pushUntil(QStringLiteral("/project_list"), QStringLiteral("/dashboard"));
 }
 
-QCoro::Task<void> ProjectPageController::editProject()
+QCoro::Task<void> ProjectPageController::editProjectTask()
 {
     setIsLoading(true);
     if (!m_targetProject) {
@@ -315,6 +315,21 @@ QCoro::Task<void> ProjectPageController::confirmExport(qint64 projectId, QDateTi
     co_await Tools().downloadFileToDesiredLocation(QRect(), fileName, *address);
     if (auto *presenter = DialogPresenter::instance())
         presenter->closeDialog();
+}
+
+void ProjectPageController::setTargetProject(qint64 projectId)
+{
+    setTargetProjectTask(projectId); // not awaited
+}
+
+void ProjectPageController::createProject()
+{
+    createProjectTask(); // not awaited
+}
+
+void ProjectPageController::editProject()
+{
+    editProjectTask(); // not awaited
 }
 
 void ProjectPageBinding::dependencies()

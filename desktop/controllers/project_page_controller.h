@@ -90,11 +90,11 @@ public:
     void setExportStartDate(const QDateTime &date);
     void setExportEndDate(const QDateTime &date);
 
-    QCoro::Task<void> setTargetProject(qint64 projectId);
+    QCoro::Task<void> setTargetProjectTask(qint64 projectId);
     // Called after the create form validated.
-    QCoro::Task<void> createProject();
+    QCoro::Task<void> createProjectTask();
     // Called after the edit form validated.
-    QCoro::Task<void> editProject();
+    QCoro::Task<void> editProjectTask();
     // Opens the export dialog for the target project's work logs.
     Q_INVOKABLE void exportDataLogDate();
 
@@ -102,6 +102,11 @@ public:
     // pre-filled display text with a currency code in front ("USD30.00").
     // Anything else counts as empty.
     [[nodiscard]] static std::optional<double> readAmount(const QString &text);
+
+    // What the screens call: each starts the operation above and returns.
+    Q_INVOKABLE void setTargetProject(qint64 projectId);
+    Q_INVOKABLE void createProject();
+    Q_INVOKABLE void editProject();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);

@@ -211,7 +211,7 @@ bool TransactionPageController::requireCurrency() const
     return false;
 }
 
-QCoro::Task<void> TransactionPageController::createTransaction()
+QCoro::Task<void> TransactionPageController::createTransactionTask()
 {
     if (!requireCurrency())
         co_return;
@@ -243,7 +243,7 @@ QCoro::Task<void> TransactionPageController::createTransaction()
     openTransactionList();
 }
 
-QCoro::Task<void> TransactionPageController::editProject()
+QCoro::Task<void> TransactionPageController::editProjectTask()
 {
     if (!m_targetTransaction || !requireCurrency())
         co_return;
@@ -273,6 +273,16 @@ QCoro::Task<void> TransactionPageController::editProject()
     setLoading(false);
     // May remove the route that owns this controller: nothing follows.
     openTransactionList();
+}
+
+void TransactionPageController::createTransaction()
+{
+    createTransactionTask(); // not awaited
+}
+
+void TransactionPageController::editProject()
+{
+    editProjectTask(); // not awaited
 }
 
 void TransactionPageBinding::dependencies()

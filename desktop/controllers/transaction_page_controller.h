@@ -91,13 +91,17 @@ public:
     // Loads the listed transaction into the form values.
     Q_INVOKABLE void setTargetTransaction(qint64 transactionId);
     // Saves the create form as a new transaction.
-    QCoro::Task<void> createTransaction();
+    QCoro::Task<void> createTransactionTask();
     // Saves the edit form into the target transaction (the name is part of
     // the interface).
-    QCoro::Task<void> editProject();
+    QCoro::Task<void> editProjectTask();
 
     // The price input as a number; text that is no number reads as 0.
     [[nodiscard]] static double readPrice(const QString &text);
+
+    // What the screens call: each starts the operation above and returns.
+    Q_INVOKABLE void createTransaction();
+    Q_INVOKABLE void editProject();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);

@@ -84,17 +84,17 @@ private Q_SLOTS:
         auto *page = Get::find<ClientPageController>();
         QVERIFY(page);
 
-        await(page->setTargetClient(1));
+        await(page->setTargetClientTask(1));
         // The full record replaced the listed one, at the end of the list.
         QCOMPARE(f.clientController()->clients().back()->id, 1);
         QVERIFY(page->targetClient()->detailLoaded);
         QCOMPARE(page->emailController()->text(), QStringLiteral("ada@example.com"));
-        await(page->setTargetClient(1)); // fetched once only
+        await(page->setTargetClientTask(1)); // fetched once only
         QCOMPARE(f.requests("GET", "/clients/1").size(), 1);
 
         page->nameController()->setText(QStringLiteral("Ada Lovelace"));
         RecordPtr<Client> target = page->targetClient();
-        await(page->editClient());
+        await(page->editClientTask());
         QCOMPARE(f.requests("PUT", "/clients/1").first().jsonBody().value(QStringLiteral("name")).toString(),
                  QStringLiteral("Ada Lovelace"));
         QCOMPARE(router().routes(), after);
@@ -110,7 +110,7 @@ private Q_SLOTS:
         ClientPageBinding().dependencies();
         auto *page = Get::find<ClientPageController>();
         page->nameController()->setText(QStringLiteral("typed"));
-        await(page->setTargetClient(42));
+        await(page->setTargetClientTask(42));
         QVERIFY(!page->targetClient());
         QCOMPARE(page->nameController()->text(), QStringLiteral("typed"));
         QTest::qWait(50);
@@ -144,12 +144,12 @@ private Q_SLOTS:
         router().push(QStringLiteral("/project_list"));
         router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
         auto *page = Get::find<ProjectPageController>();
-        await(page->setTargetProject(5));
+        await(page->setTargetProjectTask(5));
         QCOMPARE(page->contractType(), QStringLiteral("Hourly"));
         page->nameController()->setText(QStringLiteral("Site"));
         page->setContractType(contract);
         page->amountController()->setText(amount);
-        await(page->editProject());
+        await(page->editProjectTask());
 
         const QJsonObject body = f.requests("PUT", "/projects/5").first().jsonBody();
         QCOMPARE(field(body, QStringLiteral("hourly_rate")), hourlyRate);
@@ -168,8 +168,8 @@ private Q_SLOTS:
         router().push(QStringLiteral("/client_detail"), clientParam(1));
         router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
         auto *page = Get::find<ProjectPageController>();
-        await(page->setTargetProject(5));
-        await(page->editProject());
+        await(page->setTargetProjectTask(5));
+        await(page->editProjectTask());
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/client_list")}));
     }
 
@@ -185,7 +185,7 @@ private Q_SLOTS:
         router().start(QStringLiteral("/dashboard"));
         router().push(QStringLiteral("/project_detail"), {{QStringLiteral("project_id"), QStringLiteral("7")}});
         auto *page = Get::find<ProjectPageController>();
-        await(page->setTargetProject(7));
+        await(page->setTargetProjectTask(7));
 
         // The first dialog proposes the last 30 days.
         page->exportDataLogDate();
@@ -251,7 +251,7 @@ private Q_SLOTS:
         page->nameController()->setText(QStringLiteral("Second"));
         page->setSelectedClientId(2);
         page->setSelectedCurrencySymbol(QStringLiteral("$"));
-        await(page->createProject());
+        await(page->createProjectTask());
 
         const QJsonObject body = f.requests("POST", "/projects").first().jsonBody();
         QCOMPARE(body.value(QStringLiteral("client_id")).toInteger(), 2);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         page->priceController()->setText(typed);
         page->setSelectedProjectId(121212);
         const QDateTime before = QDateTime::currentDateTime();
-        await(page->createTransaction());
+        await(page->createTransactionTask());
 
         RecordPtr<TransactionObject> created;
         for (const auto &t : f.transactionController()->transactions())
@@ -325,7 +325,7 @@ private Q_SLOTS:
         page->setSelectedProjectId(5);
         page->setSelectedDate(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
         page->priceController()->setText(QStringLiteral("250"));
-        await(page->createTransaction());
+        await(page->createTransactionTask());
         const QJsonObject body = f.requests("POST", "/transactions").first().jsonBody();
         QCOMPARE(body.value(QStringLiteral("price")).toDouble(), -250.0);
         QCOMPARE(body.value(QStringLiteral("currency_id")).toInteger(), 2);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(page->selectedStatus(), QStringLiteral("Pending"));
         page->setSelectedType(type);
         page->priceController()->setText(typed);
-        await(page->editProject());
+        await(page->editProjectTask());
         RecordPtr<TransactionObject> edited = f.transactionController()->findTransaction(121213);
         QCOMPARE(*edited->price, stored);
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/transaction_list")}));
@@ -393,7 +393,7 @@ private Q_SLOTS:
         auto *page = Get::find<TransactionPageController>();
         QVERIFY(!page->selectedCurrency());
         page->priceController()->setText(QStringLiteral("10"));
-        await(page->createTransaction());
+        await(page->createTransactionTask());
         QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
         QCOMPARE(f.presenter->dialogs[0]->contentText, allTranslations().text(QStringLiteral("somethingWrong")));
         QCOMPARE(f.presenter->dialogs[0]->title, allTranslations().text(QStringLiteral("currency")));

@@ -82,7 +82,7 @@ private Q_SLOTS:
         // A late tick counts the seconds it missed.
         f.clock.advance(8, 700); // 130.7 s
         QCOMPARE(tracker->elapsedSeconds(), 130);
-        await(tracker->finishTimer());
+        await(tracker->finishTimerTask());
         QCOMPARE(f.requests("PUT", "/logs/501").size(), 2);
         QCOMPARE(bodyOf("PUT", "/logs/501", 1).value(QStringLiteral("second")).toInteger(), 130);
         QCOMPARE(f.requests("POST", "/logs").size(), 1);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QCOMPARE(tracker->elapsedSeconds(), 100);
         QTest::qWait(50);
         QVERIFY(f.requests("PUT", "/logs/501").isEmpty());
-        await(tracker->finishTimer());
+        await(tracker->finishTimerTask());
         QCOMPARE(bodyOf("PUT", "/logs/501").value(QStringLiteral("second")).toInteger(), 100);
     }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         Router::instance().push(QStringLiteral("/create_log"));
         tracker->startTimer();
         f.clock.advance(30);
-        await(tracker->finishTimer());
+        await(tracker->finishTimerTask());
 
         QCOMPARE(f.requests("POST", "/logs").size(), 1);
         const QJsonObject body = bodyOf("POST", "/logs");
@@ -168,7 +168,7 @@ private Q_SLOTS:
         tracker->startTimer();
         f.clock.advance(61); // the creation starts and awaits the service
         QCOMPARE(tracker->logObject()->id, kPlaceholderId);
-        await(tracker->finishTimer());
+        await(tracker->finishTimerTask());
 
         QCOMPARE(f.requests("POST", "/logs").size(), 1);
         QVERIFY(f.requests("PUT", QByteArray("/logs/") + QByteArray::number(kPlaceholderId)).isEmpty());
@@ -204,7 +204,7 @@ private Q_SLOTS:
         f.clock.advance(10);
         QCOMPARE(onNewDashboard->elapsedSeconds(), 80);
         QCOMPARE(f.clock.running(), 1);
-        await(onNewDashboard->finishTimer());
+        await(onNewDashboard->finishTimerTask());
         QCOMPARE(bodyOf("PUT", "/logs/501").value(QStringLiteral("second")).toInteger(), 80);
         QCOMPARE(f.requests("POST", "/logs").size(), 1);
     }
@@ -216,14 +216,14 @@ private Q_SLOTS:
         f.peer->expect("POST", "/logs").respond(201, storedLog(502, 31));
         tracker->startTimer();
         f.clock.advance(30);
-        await(tracker->finishTimer());
+        await(tracker->finishTimerTask());
         // Nothing was stored: the track stays open to be finished again.
         QVERIFY(tracker->logStartTracking());
         QCOMPARE(tracker->elapsedSeconds(), 30);
         QVERIFY(!tracker->logObject());
         QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
         f.clock.advance(1);
-        await(tracker->finishTimer());
+        await(tracker->finishTimerTask());
         QCOMPARE(f.requests("POST", "/logs").size(), 2);
         QVERIFY(!tracker->logStartTracking());
         QCOMPARE(f.logController()->logs().size(), std::size_t(1));
