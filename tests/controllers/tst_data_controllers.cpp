@@ -153,6 +153,14 @@ private Q_SLOTS:
         QCOMPARE(ids(f.projectController()->projects()), QList<qint64>{121212});
         // Only the sample of the remaining project comes back.
         QCOMPARE(ids(f.transactionController()->transactions()), QList<qint64>{121212});
+
+        // The delete buttons pass ids; an unknown id changes nothing.
+        f.clientController()->deleteClient(qint64(121214));
+        f.logController()->deleteLog(qint64(1212));
+        f.logController()->deleteLog(qint64(5));
+        QCOMPARE(ids(f.clientController()->clients()), (QList<qint64>{121212, 121213}));
+        QCOMPARE(f.logController()->logs().size(), std::size_t(5));
+        QTest::qWait(50);
         QVERIFY(f.writes().isEmpty());
     }
 

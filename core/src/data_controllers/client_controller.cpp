@@ -202,4 +202,10 @@ QCoro::Task<void> ClientController::deleteClient(RecordPtr<Client> client)
     notifyListeners();
 }
 
+void ClientController::deleteClient(qint64 id)
+{
+    if (RecordPtr<Client> entry = findClient(id))
+        deleteClient(entry); // not awaited
+}
+
 } // namespace brivane

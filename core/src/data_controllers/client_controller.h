@@ -48,6 +48,9 @@ public:
     // edit form wrote into it and screens already show it.
     QCoro::Task<void> updateClient(RecordPtr<Client> client);
     QCoro::Task<void> deleteClient(RecordPtr<Client> client);
+    // The screens' delete buttons: starts the deletion of the listed entry
+    // with this id.
+    Q_INVOKABLE void deleteClient(qint64 id);
 
     // The three clients example mode shows.
     [[nodiscard]] static RecordList<Client> sampleClients();

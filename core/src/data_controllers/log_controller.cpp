@@ -210,4 +210,14 @@ QString LogController::twoDigits(qint64 n)
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
 }
 
+void LogController::deleteLog(qint64 id)
+{
+    for (const auto &entry : logs()) {
+        if (entry && entry->id == id) {
+            deleteLog(entry); // not awaited
+            return;
+        }
+    }
+}
+
 } // namespace brivane

@@ -43,6 +43,9 @@ public:
     QCoro::Task<RecordPtr<LogObject>> createLog(RecordPtr<LogObject> log);
     QCoro::Task<void> updateLog(RecordPtr<LogObject> log);
     QCoro::Task<void> deleteLog(RecordPtr<LogObject> log);
+    // The screens' delete buttons: starts the deletion of the listed entry
+    // with this id.
+    Q_INVOKABLE void deleteLog(qint64 id);
 
     [[nodiscard]] RecordList<LogObject> getLogsByProject(const Project &project) const;
     // Total minutes of the project's logs; with `duration` only of logs dated

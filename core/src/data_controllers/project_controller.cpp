@@ -219,4 +219,10 @@ QCoro::Task<void> ProjectController::deleteProject(RecordPtr<Project> project)
     notifyListeners();
 }
 
+void ProjectController::deleteProject(qint64 id)
+{
+    if (RecordPtr<Project> entry = findProject(id))
+        deleteProject(entry); // not awaited
+}
+
 } // namespace brivane

@@ -41,6 +41,9 @@ public:
     QCoro::Task<void> createProject(RecordPtr<Project> project);
     QCoro::Task<void> updateProject(RecordPtr<Project> project);
     QCoro::Task<void> deleteProject(RecordPtr<Project> project);
+    // The screens' delete buttons: starts the deletion of the listed entry
+    // with this id.
+    Q_INVOKABLE void deleteProject(qint64 id);
 
     [[nodiscard]] static RecordList<Project> sampleProjects();
 

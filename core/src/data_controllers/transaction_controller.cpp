@@ -265,4 +265,10 @@ void TransactionController::getTransactionsByClient(qint64 clientId)
     m_clientTransactions->reset(std::move(selected));
 }
 
+void TransactionController::deleteTransaction(qint64 id)
+{
+    if (RecordPtr<TransactionObject> entry = findTransaction(id))
+        deleteTransaction(entry); // not awaited
+}
+
 } // namespace brivane

@@ -49,6 +49,9 @@ public:
     // Updates a transaction; the name is part of the interface.
     QCoro::Task<void> updateClient(RecordPtr<TransactionObject> transaction);
     QCoro::Task<void> deleteTransaction(RecordPtr<TransactionObject> transaction);
+    // The screens' delete buttons: starts the deletion of the listed entry
+    // with this id.
+    Q_INVOKABLE void deleteTransaction(qint64 id);
     [[nodiscard]] RecordList<TransactionObject> getTransactionsByProject(const Project &project) const;
     // Fills clientTransactions with the transactions of the client's projects.
     Q_INVOKABLE void getTransactionsByClient(qint64 clientId);
