@@ -2,6 +2,7 @@
 // stored flags, the registrations, the dashboard hand-off, the validators of
 // the sign-in screens and the twelve-column form rule.
 
+#include <algorithm>
 #include "app_harness.h"
 #include "controllers/auth_controller.h"
 #include "controllers/bindings/dashboard_hand_off.h"
@@ -219,7 +220,14 @@ private Q_SLOTS:
         mobileAuth()->onOTPChange(QStringLiteral("123"));
         QCoro::waitFor(mobileAuth()->verifyResetPasswordTask());
         QCOMPARE(router().currentRoute(), QStringLiteral("/forgot_password"));
-        QCOMPARE(app.peer->requests().back().jsonBody().value("otp").toString(), QStringLiteral("123"));
+        // The start-up loads (configuration, currencies) may land after the
+        // verification, so look for the verification itself.
+        const auto requests = app.peer->requests();
+        const auto verify = std::find_if(requests.rbegin(), requests.rend(), [](const auto &r) {
+            return r.path.startsWith("/verify-reset-password");
+        });
+        QVERIFY(verify != requests.rend());
+        QCOMPARE(verify->jsonBody().value("otp").toString(), QStringLiteral("123"));
 
         app.answer("POST", "/verify-reset-password", 200, QJsonObject{{"token", "reset"}});
         mobileAuth()->onOTPChange(QStringLiteral("123456"));
