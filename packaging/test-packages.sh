@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Makes the Debian packages of the build tree it is given (no build: the
+# tree's targets are installed as they are), unpacks them into a throw-away
+# root with dpkg -x, runs the unpacked server against a temporary data
+# directory and checks the unpacked desktop program finds its library. The
+# systemd unit is checked with systemd-analyze verify.
+#
+#   packaging/test-packages.sh BUILD_DIR [CMAKE]
+set -euo pipefail
+BUILD=$(realpath "$1")
+CMAKE=${2:-cmake}
+CPACK="$(dirname "$CMAKE")/cpack"
+[ -x "$CPACK" ] || CPACK=cpack
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/brivane-packages.XXXXXX")
+SERVER_PID=
+cleanup() {
+  if [ -n "$SERVER_PID" ] && kill -0 "$SERVER_PID" 2>/dev/null; then kill "$SERVER_PID"; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The targets must be built already; cpack only installs them (the tree's
+# "preinstall" step is skipped so that nothing is rebuilt here).
+"$CPACK" -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >"$WORK/cpack.log" 2>&1 ||
+  { cat "$WORK/cpack.log" >&2; fail "cpack could not make the packages"; }
+
+ROOT="$WORK/root"
+mkdir -p "$ROOT"
+shopt -s nullglob
+debs=("$WORK"/out/*.deb)
+[ ${#debs[@]} -gt 0 ] || fail "cpack made no .deb"
+for deb in "${debs[@]}"; do
+  echo "package: $(dpkg-deb -f "$deb" Package) $(dpkg-deb -f "$deb" Version) ($(basename "$deb"))"
+  dpkg-deb -f "$deb" Depends
+  dpkg -x "$deb" "$ROOT"
+done
+
+server_deb=("$WORK"/out/brivane-server_*.deb)
+if [ ${#server_deb[@]} -eq 1 ]; then
+  for f in usr/bin/brivane-server usr/lib/systemd/system/brivane-server.service etc/default/brivane-server; do
+    [ -e "$ROOT/$f" ] || fail "brivane-server lacks /$f"
+  done
+  dpkg-deb --ctrl-tarfile "${server_deb[0]}" | tar -xO ./conffiles | grep -qx /etc/default/brivane-server ||
+    fail "/etc/default/brivane-server is not a conffile"
+  unit="$ROOT/usr/lib/systemd/system/brivane-server.service"
+  for key in DynamicUser=yes StateDirectory=brivane-server ProtectSystem=strict NoNewPrivileges=yes \
+             Restart=on-failure EnvironmentFile=-/etc/default/brivane-server; do
+    grep -qx "$key" "$unit" || fail "the unit lacks $key"
+  done
+  # verify wants ExecStart to exist on this machine: check a copy that
+  # starts the unpacked binary, under the unit's own name.
+  mkdir -p "$WORK/unit"
+  sed "s#^ExecStart=/usr/bin/#ExecStart=$ROOT/usr/bin/#" "$unit" >"$WORK/unit/brivane-server.service"
+  if ! systemd-analyze verify "$WORK/unit/brivane-server.service" >"$WORK/verify.log" 2>&1; then
+    cat "$WORK/verify.log" >&2
+    fail "systemd-analyze verify refused the unit"
+  fi
+  if [ -s "$WORK/verify.log" ]; then cat "$WORK/verify.log" >&2; fail "systemd-analyze verify warned"; fi
+
+  # The unpacked server, as the unit would start it, but on a free port.
+  DATA="$WORK/data"
+  mkfifo "$WORK/stdout"
+  (set -a; . "$ROOT/etc/default/brivane-server"; set +a
+   export BRIVANE_DATA_DIR="$DATA" BRIVANE_LISTEN=127.0.0.1:0 BRIVANE_ARGON2_MEMORY=19 BRIVANE_ARGON2_ITERATIONS=2
+   exec "$ROOT/usr/bin/brivane-server") >"$WORK/stdout" 2>"$WORK/server.log" &
+  SERVER_PID=$!
+  exec 3<"$WORK/stdout"
+  read -r -t 60 line <&3 || { cat "$WORK/server.log" >&2; fail "the server printed no address"; }
+  url=${line#brivane-server listening on }
+  [ "$url" != "$line" ] || fail "unexpected first line: $line"
+  echo "server: $url"
+  body=$(curl -fsS --cacert "$DATA/tls/ca.pem" "$url/health") || fail "GET /health failed"
+  [ "$body" = '{"result":true}' ] || fail "GET /health answered $body"
+  curl -fsS --cacert "$DATA/tls/ca.pem" "$url/currencies" | grep -q '"code":"USD"' || fail "no currencies"
+  kill -TERM "$SERVER_PID"
+  status=0
+  wait "$SERVER_PID" || status=$?
+  SERVER_PID=
+  [ "$status" -eq 0 ] || { cat "$WORK/server.log" >&2; fail "the server exited with $status on SIGTERM"; }
+  [ -f "$DATA/brivane.sqlite3" ] || fail "no database in the data directory"
+fi
+
+client_deb=("$WORK"/out/brivane_*.deb)
+if [ ${#client_deb[@]} -eq 1 ]; then
+  for f in usr/bin/Brivane usr/lib/libApp.so usr/share/applications/app.brivane.Brivane.desktop \
+           usr/share/metainfo/app.brivane.Brivane.metainfo.xml \
+           usr/share/icons/hicolor/scalable/apps/app.brivane.Brivane.svg; do
+    [ -e "$ROOT/$f" ] || fail "brivane lacks /$f"
+  done
+  # The program finds libApp next to it (RUNPATH $ORIGIN/../lib), not in the build tree.
+  ldd "$ROOT/usr/bin/Brivane" | grep -q "=> $ROOT/usr/lib/libApp.so" ||
+    { ldd "$ROOT/usr/bin/Brivane" >&2; fail "the installed program does not load the installed libApp"; }
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$ROOT/usr/share/applications/app.brivane.Brivane.desktop"
+  fi
+  if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net "$ROOT/usr/share/metainfo/app.brivane.Brivane.metainfo.xml"
+  fi
+fi
+echo "packages OK"
