@@ -14,6 +14,7 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qt-labs-lottieqt
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
   qtkeychain-qt6-dev qcoro-qt6-dev libicu-dev fonts-inter
+  qt6-charts-dev qml6-module-qtcharts libxss-dev
   # regenerating the artwork in assets/src
   librsvg2-bin qml-qt6
   # server
@@ -21,7 +22,7 @@ PACKAGES=(
   sqlite3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 gnome-keyring xvfb xauth
-  hyperfine wrk postgresql openssl curl
+  hyperfine wrk postgresql openssl curl python3-aiosmtpd nginx-light systemd dpkg-dev
 )
 
 missing=()

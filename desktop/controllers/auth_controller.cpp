@@ -39,8 +39,16 @@ MobileAuthController::MobileAuthController()
     Get::find<ProjectController>();
     Get::find<TransactionController>();
 
-    // The e-mail form checks itself on every interaction and change.
+    // Each form's rules; the screens only show the messages.
+    m_emailForm->addField(m_emailInput, [this](const QString &t) { return validateEmail(t); });
+    m_signInForm->addField(m_passwordInput, [this](const QString &t) { return validatePassword(t); });
+    m_signUpForm->addField(m_passwordInput, [this](const QString &t) { return validatePassword(t); });
+    m_newPasswordForm->addField(m_newPasswordInput, [this](const QString &t) { return validatePassword(t); });
+    m_newPasswordForm->addField(m_repeatedPasswordInput, [this](const QString &t) { return validateRepeatedPassword(t); });
+
+    // The e-mail and sign-up forms check themselves on every change.
     m_emailForm->setAutovalidate(true);
+    m_signUpForm->setAutovalidate(true);
 }
 
 MobileAuthController::~MobileAuthController() = default;
@@ -130,6 +138,84 @@ QString MobileAuthController::validateRepeatedPassword(const QString &value) con
     return {};
 }
 
+// --- where the welcome, loading and restricted screens lead -------------
+
+void MobileAuthController::finishSplash()
+{
+    Router::instance().replaceCurrent(QStringLiteral("/onboarding"));
+}
+
+void MobileAuthController::finishOnboarding()
+{
+    Router::instance().replaceCurrent(QStringLiteral("/auth"));
+}
+
+void MobileAuthController::backToSignIn()
+{
+    Router::instance().replaceAll(QStringLiteral("/auth"));
+}
+
+void MobileAuthController::setLoadingFallbackMs(int ms)
+{
+    if (ms == m_loadingFallbackMs)
+        return;
+    m_loadingFallbackMs = ms;
+    Q_EMIT loadingFallbackMsChanged();
+}
+
+void MobileAuthController::beginLoading()
+{
+    const bool offered = offerSignIn();
+    m_waitedLong = false;
+    if (!m_loadingWatch) {
+        m_loadingWatch = new QTimer(this);
+        m_loadingWatch->setSingleShot(true);
+        connect(m_loadingWatch, &QTimer::timeout, this, [this] {
+            const bool before = offerSignIn();
+            m_waitedLong = true;
+            if (before != offerSignIn())
+                Q_EMIT offerSignInChanged();
+        });
+    }
+    m_loadingWatch->start(m_loadingFallbackMs);
+    if (offered != offerSignIn())
+        Q_EMIT offerSignInChanged();
+}
+
+// --- form submissions ---------------------------------------------------
+
+bool MobileAuthController::submitEmail()
+{
+    if (!m_emailForm->validate())
+        return false;
+    checkEmail();
+    return true;
+}
+
+bool MobileAuthController::submitLogin()
+{
+    if (!m_signInForm->validate())
+        return false;
+    login();
+    return true;
+}
+
+bool MobileAuthController::submitSignUp()
+{
+    if (!m_signUpForm->validate())
+        return false;
+    register_();
+    return true;
+}
+
+bool MobileAuthController::submitNewPassword()
+{
+    if (!m_newPasswordForm->validate())
+        return false;
+    newPasswordCreate();
+    return true;
+}
+
 // --- operations ---------------------------------------------------------
 
 QCoro::Task<void> MobileAuthController::checkTokenTask()
@@ -138,8 +224,11 @@ QCoro::Task<void> MobileAuthController::checkTokenTask()
         co_return;
     const bool confirmed = co_await m_session->checkToken();
     if (m_sessionUnconfirmed != !confirmed) {
+        const bool offered = offerSignIn();
         m_sessionUnconfirmed = !confirmed;
         Q_EMIT sessionUnconfirmedChanged();
+        if (offered != offerSignIn())
+            Q_EMIT offerSignInChanged();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QTimer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -45,6 +46,10 @@ class BRIVANE_APP_EXPORT MobileAuthController : public Controller
     // The last stored-session check ended without a confirmed user (no token,
     // refused, or the service unreachable): "/loading" then offers "/auth".
     Q_PROPERTY(bool sessionUnconfirmed READ sessionUnconfirmed NOTIFY sessionUnconfirmedChanged)
+    // How long "/loading" waits for the stored session before it offers the
+    // way to "/auth" anyway, and whether it offers it now.
+    Q_PROPERTY(int loadingFallbackMs READ loadingFallbackMs WRITE setLoadingFallbackMs NOTIFY loadingFallbackMsChanged)
+    Q_PROPERTY(bool offerSignIn READ offerSignIn NOTIFY offerSignInChanged)
 
 public:
     MobileAuthController();
@@ -64,6 +69,18 @@ public:
     Q_INVOKABLE void verifyResetPassword();
     Q_INVOKABLE void newPasswordCreate();
     Q_INVOKABLE void exampleModeToggle();
+    // Where the welcome, loading and restricted screens lead.
+    Q_INVOKABLE void finishSplash();
+    Q_INVOKABLE void finishOnboarding();
+    Q_INVOKABLE void backToSignIn();
+    // "/loading" came up: start waiting for the stored session.
+    Q_INVOKABLE void beginLoading();
+    // The buttons of the forms: each checks its own form and starts the
+    // operation only when every rule passes.
+    Q_INVOKABLE bool submitEmail();
+    Q_INVOKABLE bool submitLogin();
+    Q_INVOKABLE bool submitSignUp();
+    Q_INVOKABLE bool submitNewPassword();
     Q_INVOKABLE void logOut();
     Q_INVOKABLE void exportData();
     Q_INVOKABLE void deleteMyAccount();
@@ -91,6 +108,9 @@ public:
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] QString resetCode() const { return m_resetCode; }
     [[nodiscard]] bool sessionUnconfirmed() const { return m_sessionUnconfirmed; }
+    [[nodiscard]] int loadingFallbackMs() const { return m_loadingFallbackMs; }
+    void setLoadingFallbackMs(int ms);
+    [[nodiscard]] bool offerSignIn() const { return m_sessionUnconfirmed || m_waitedLong; }
     [[nodiscard]] CoreAuthController *sessionController() const;
 
     [[nodiscard]] TextInputController *emailInput() const { return m_emailInput; }
@@ -108,6 +128,8 @@ Q_SIGNALS:
     void isLoadingChanged();
     void userChanged();
     void sessionUnconfirmedChanged();
+    void loadingFallbackMsChanged();
+    void offerSignInChanged();
 
 private:
     void _handleAuthChange(const std::shared_ptr<UserObject> &user);
@@ -127,6 +149,9 @@ private:
     QString m_resetCode = QLatin1String("");
     bool m_isLoading = false;
     bool m_sessionUnconfirmed = false;
+    int m_loadingFallbackMs = 15000;
+    bool m_waitedLong = false;
+    QTimer *m_loadingWatch = nullptr;
     QList<QMetaObject::Connection> m_listeners;
 };
 

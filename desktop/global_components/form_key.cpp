@@ -1,8 +1,7 @@
 #include "global_components/form_key.h"
 
-#include <QDebug>
-#include <QMetaObject>
-#include <QVariant>
+#include "global_components/text_input_controller.h"
+#include "translations.h"
 
 namespace brivane {
 
@@ -11,32 +10,65 @@ FormKey::FormKey(QObject *parent)
 {
 }
 
-void FormKey::registerField(QObject *field)
+void FormKey::add(FormInput *input, ValueRule rule)
 {
-    if (field && !m_fields.contains(field))
-        m_fields.append(field);
+    if (!input)
+        return;
+    m_entries.append(Entry{input, std::move(rule)});
+    const Entry entry = m_entries.constLast();
+    connect(input, &FormInput::edited, this, [this, entry] {
+        if (m_autovalidate)
+            check(entry);
+    });
 }
 
-void FormKey::unregisterField(QObject *field)
+void FormKey::addField(TextInputController *input, TextRule rule)
 {
-    m_fields.removeAll(field);
+    add(input, [rule = std::move(rule)](const QVariant &value) { return rule ? rule(value.toString()) : QString(); });
+}
+
+void FormKey::addChoice(ChoiceInputController *input, ValueRule rule)
+{
+    add(input, std::move(rule));
+}
+
+QString FormKey::requiredMessage()
+{
+    return allTranslations().text(QStringLiteral("fieldIsRequired"));
+}
+
+FormKey::ValueRule FormKey::required()
+{
+    return [](const QVariant &value) {
+        const bool chosen = value.isValid() && !value.isNull() && !(value.typeId() == QMetaType::QString && value.toString().isEmpty());
+        return chosen ? QString() : requiredMessage();
+    };
+}
+
+bool FormKey::check(const Entry &entry)
+{
+    if (!entry.input)
+        return true;
+    const QString message = entry.rule ? entry.rule(entry.input->formValue()) : QString();
+    entry.input->setErrorText(message);
+    return message.isEmpty();
 }
 
 bool FormKey::validate()
 {
     bool ok = true;
-    for (const auto &field : std::as_const(m_fields)) {
-        if (!field)
-            continue;
-        QVariant valid;
-        // Every field runs, so each shows its own message at once.
-        if (!QMetaObject::invokeMethod(field, "validate", Q_RETURN_ARG(QVariant, valid))) {
-            qWarning() << "form field without validate():" << field;
-            continue;
-        }
-        ok = valid.toBool() && ok;
-    }
+    // Every input is checked, so each shows its own message at once.
+    for (const Entry &entry : std::as_const(m_entries))
+        ok = check(entry) && ok;
     return ok;
+}
+
+void FormKey::clearErrors()
+{
+    for (const Entry &entry : std::as_const(m_entries)) {
+        if (entry.input)
+            entry.input->setErrorText(QString());
+    }
 }
 
 void FormKey::setAutovalidate(bool on)
@@ -47,11 +79,19 @@ void FormKey::setAutovalidate(bool on)
     Q_EMIT autovalidateChanged();
 }
 
+void FormKey::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
 int FormKey::fieldCount() const
 {
     int n = 0;
-    for (const auto &f : m_fields)
-        n += f ? 1 : 0;
+    for (const Entry &entry : m_entries)
+        n += entry.input ? 1 : 0;
     return n;
 }
 

@@ -3,41 +3,73 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
+
+#include <functional>
 
 namespace brivane {
 
-// Names one form so a controller can ask it to validate. The fields of the
-// form shown on screen register themselves; validate() runs every field's
-// validator, shows the messages under the fields and says whether all pass.
+class FormInput;
+class TextInputController;
+class ChoiceInputController;
+
+// One form of a page controller: its inputs and the rule of each. The rules
+// are the controller's C++ functions, so a form is checked the same way with
+// or without a window; validate() writes each input's message, which the QML
+// field only shows.
 class FormKey : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a controller")
-    // Validate on every change of a field instead of only on request.
+    // Check an input again on every change instead of only on request.
     Q_PROPERTY(bool autovalidate READ autovalidate WRITE setAutovalidate NOTIFY autovalidateChanged)
+    // Set by the controller while the form's save is in flight, so the
+    // screen can show it busy and refuse a second submission.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
+    // The message of the first rule broken, or "" when the value passes.
+    using TextRule = std::function<QString(const QString &)>;
+    using ValueRule = std::function<QString(const QVariant &)>;
+
     explicit FormKey(QObject *parent = nullptr);
 
-    // A field is any object with an invokable `bool validate()`.
-    Q_INVOKABLE void registerField(QObject *field);
-    Q_INVOKABLE void unregisterField(QObject *field);
-    // True when every registered field is valid; with no form on screen there
-    // is nothing to object to.
+    void addField(TextInputController *input, TextRule rule);
+    void addChoice(ChoiceInputController *input, ValueRule rule);
+    // The common rule of a choice: something must be chosen ("fieldIsRequired").
+    [[nodiscard]] static ValueRule required();
+    [[nodiscard]] static QString requiredMessage();
+
+    // Runs every rule (each input shows its own message at once) and says
+    // whether all pass.
     Q_INVOKABLE bool validate();
+    // Forgets the messages (a form opened afresh).
+    Q_INVOKABLE void clearErrors();
 
     [[nodiscard]] bool autovalidate() const { return m_autovalidate; }
     void setAutovalidate(bool on);
+    [[nodiscard]] bool busy() const { return m_busy; }
+    void setBusy(bool busy);
     [[nodiscard]] int fieldCount() const;
 
 Q_SIGNALS:
     void autovalidateChanged();
+    void busyChanged();
 
 private:
-    QList<QPointer<QObject>> m_fields;
+    struct Entry {
+        QPointer<FormInput> input;
+        ValueRule rule;
+    };
+    void add(FormInput *input, ValueRule rule);
+    static bool check(const Entry &entry);
+
+    QList<Entry> m_entries;
     bool m_autovalidate = false;
+    bool m_busy = false;
 };
 
 } // namespace brivane

@@ -21,6 +21,49 @@ QString TranslationsBridge::text(const QString &key, int) const
     return allTranslations().text(key);
 }
 
+namespace {
+QString fill(const QString &sentence, const QVariantList &values, bool bold, const QStringList &links = {})
+{
+    // One pass over the sentence, so a value that itself holds "%1" stays as
+    // typed and "%12" is not read as "%1" followed by "2".
+    QString out;
+    out.reserve(sentence.size() + 32);
+    for (qsizetype i = 0; i < sentence.size(); ++i) {
+        const QChar c = sentence.at(i);
+        if (c != QLatin1Char('%') || i + 1 >= sentence.size() || !sentence.at(i + 1).isDigit()) {
+            out += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sentence.size() && sentence.at(end).isDigit())
+            ++end;
+        const int number = sentence.mid(i + 1, end - i - 1).toInt();
+        if (number < 1 || number > values.size()) {
+            out += sentence.mid(i, end - i);
+        } else {
+            const QString value = values.at(number - 1).toString();
+            QString shown = bold ? QStringLiteral("<b>") + value.toHtmlEscaped() + QStringLiteral("</b>") : value;
+            if (number <= links.size() && !links.at(number - 1).isEmpty())
+                shown = QStringLiteral("<a href=\"") + links.at(number - 1).toHtmlEscaped() + QStringLiteral("\">") + shown
+                        + QStringLiteral("</a>");
+            out += shown;
+        }
+        i = end - 1;
+    }
+    return out;
+}
+} // namespace
+
+QString TranslationsBridge::format(const QString &key, const QVariantList &values, int) const
+{
+    return fill(allTranslations().text(key), values, false);
+}
+
+QString TranslationsBridge::rich(const QString &key, const QVariantList &values, int, const QStringList &links) const
+{
+    return fill(allTranslations().text(key).toHtmlEscaped(), values, true, links);
+}
+
 int TranslationsBridge::revision() const
 {
     return allTranslations().revision();

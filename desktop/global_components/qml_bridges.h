@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -23,6 +24,13 @@ class TranslationsBridge : public QObject
 public:
     explicit TranslationsBridge(QObject *parent = nullptr);
     Q_INVOKABLE [[nodiscard]] QString text(const QString &key, int revision = 0) const;
+    // One sentence with its values in place: the key's text with %1, %2, ...
+    // replaced, so each language orders the words its own way.
+    Q_INVOKABLE [[nodiscard]] QString format(const QString &key, const QVariantList &values, int revision = 0) const;
+    // The same as rich text, each value escaped and in bold; with `links`,
+    // value n becomes a link to links[n-1] (its activation names the link).
+    Q_INVOKABLE [[nodiscard]] QString rich(const QString &key, const QVariantList &values, int revision = 0,
+                                           const QStringList &links = {}) const;
     [[nodiscard]] int revision() const;
 
 Q_SIGNALS:

@@ -1,5 +1,7 @@
 #include "global_components/quick_dialog_presenter.h"
 
+#include "global_components/dialog_parts.h"
+
 #include "global_components/screen_util.h"
 #include "translations.h"
 
@@ -7,6 +9,11 @@
 #include <QJSEngine>
 
 namespace brivane {
+
+QString DialogHandle::contentUrl() const
+{
+    return m_request->contentComponent.isEmpty() ? QString() : dialogPartUrl(m_request->contentComponent);
+}
 
 DialogHandle::DialogHandle(QString kind, std::shared_ptr<CommonDialogRequest> request, QObject *parent)
     : QObject(parent)

@@ -25,6 +25,8 @@ class DialogHandle : public QObject
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString contentText READ contentText CONSTANT)
     Q_PROPERTY(QString contentComponent READ contentComponent CONSTANT)
+    // Where the named content part lives; empty for plain-text dialogs.
+    Q_PROPERTY(QString contentUrl READ contentUrl CONSTANT)
     Q_PROPERTY(QVariantMap contentProperties READ contentProperties CONSTANT)
     Q_PROPERTY(QString confirmText READ confirmText CONSTANT)
     Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
@@ -41,6 +43,7 @@ public:
     [[nodiscard]] QString title() const { return m_request->title; }
     [[nodiscard]] QString contentText() const { return m_request->contentText; }
     [[nodiscard]] QString contentComponent() const { return m_request->contentComponent; }
+    [[nodiscard]] QString contentUrl() const;
     [[nodiscard]] QVariantMap contentProperties() const { return m_request->contentProperties; }
     [[nodiscard]] QString confirmText() const { return m_request->confirmText; }
     [[nodiscard]] QString cancelText() const { return m_request->cancelButtonText; }

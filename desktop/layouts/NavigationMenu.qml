@@ -14,7 +14,9 @@ Rectangle {
     readonly property int selectedIndex: controller ? controller.selectedIndexFor(Router.currentPath) : -1
     readonly property string email: Controllers.mobileAuth ? Controllers.mobileAuth.userEmail : ""
 
-    width: collapsed ? AppTheme.r(56) : AppTheme.r(200)
+    readonly property real collapsedWidth: AppTheme.r(56)
+    readonly property real expandedWidth: AppTheme.r(200)
+    width: collapsed ? collapsedWidth : expandedWidth
     color: AppTheme.panel
     clip: true
     Behavior on width { NumberAnimation { duration: 120 } }
@@ -63,7 +65,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     width: parent.width
-                    text: Tr.text("welcome", Tr.revision) + ","
+                    text: Tr.text("welcomeComma", Tr.revision)
                     color: AppTheme.white
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.sp(13)
@@ -73,7 +75,7 @@ Rectangle {
                 Text {
                     objectName: "navigationUser"
                     width: parent.width
-                    text: root.email.length > 0 ? root.email : "Freelancer"
+                    text: root.email.length > 0 ? root.email : Tr.text("freelancer", Tr.revision)
                     color: AppTheme.lightGrey
                     font.family: AppTheme.fontFamily
                     font.pixelSize: AppTheme.sp(11)
@@ -167,7 +169,7 @@ Rectangle {
             visible: !root.collapsed
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: "Brivane · your work, your server"
+            text: Tr.text("navigationFooter", Tr.revision)
             color: AppTheme.white
             font.family: AppTheme.fontFamily
             font.pixelSize: AppTheme.sp(10)

@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -186,6 +187,30 @@ struct AppHarness {
         return input->property("text").toString() == text;
     }
 
+    // Runs everything already queued (zero timers, queued calls, deferred
+    // deletions), so a test can check that nothing further happens.
+    static void drainEvents()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
+    }
+
+    // Waits until the route stack's transition has ended and a frame has
+    // been drawn since, so what is grabbed or dragged is what a user sees.
+    bool settle() const
+    {
+        if (!view || !view->rootObject())
+            return false;
+        QQuickItem *stack = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("routerView"));
+        if (stack && !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000))
+            return false;
+        QSignalSpy frame(view.get(), &QQuickWindow::frameSwapped);
+        view->update();
+        return frame.wait(2000) || !frame.isEmpty();
+    }
+
     QString screenName() const
     {
         QQuickItem *screen = currentScreen();
@@ -198,7 +223,7 @@ struct AppHarness {
         const QString dir = qEnvironmentVariable("BRIVANE_SCREENSHOT_DIR", QDir::currentPath() + "/screenshots");
         QDir().mkpath(dir);
         const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
-        QTest::qWait(50);
+        settle();
         const QImage image = view->grabWindow();
         return image.save(path) ? path : QString();
     }

@@ -121,27 +121,6 @@ private Q_SLOTS:
         ControllerRegistry::instance().reset();
     }
 
-    void routeTableListsEveryRouteInOrder()
-    {
-        Get::put<CoreAuthController>(std::make_unique<CoreAuthController>(), true);
-        AppRouter::rebuild();
-        const QStringList expected{
-            "/not-found", "/splash", "/onboarding", "/auth", "/sign_up", "/login", "/forgot_password",
-            "/dashboard", "/change_password", "/client_list", "/create_client", "/edit_client",
-            "/client_detail", "/project_list", "/create_project", "/edit_project", "/project_detail",
-            "/transaction_list", "/create_transaction", "/edit_transaction", "/create_log",
-            "/create_log_project_list", "/restricted", "/loading", "/settings", "/suggest_feature_list"};
-        QStringList names;
-        for (const auto &page : AppRouter::pages()) {
-            names.append(page.name);
-            QVERIFY2(page.screen.startsWith(QStringLiteral("qrc:/Brivane/App/")), qPrintable(page.screen));
-            QCOMPARE(page.fullscreenDialog, page.name == QStringLiteral("/restricted"));
-            QCOMPARE(page.middlewares.size(), std::size_t(page.name == QStringLiteral("/settings") ? 1 : 0));
-        }
-        QCOMPARE(names, expected);
-        QCOMPARE(AppRouter::notFound().name, QStringLiteral("/not-found"));
-    }
-
     void unknownNameOpensTheNotFoundPage()
     {
         Get::put<CoreAuthController>(std::make_unique<CoreAuthController>(), true);

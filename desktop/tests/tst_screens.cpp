@@ -5,6 +5,8 @@
 
 #include "app_harness.h"
 #include "controllers/auth_controller.h"
+#include "global_components/form_key.h"
+#include "global_components/text_input_controller.h"
 #include "data_controllers/core_auth_controller.h"
 #include "helpers/mixpanel_helper.h"
 #include "local_http_server.h"
@@ -70,7 +72,6 @@ private Q_SLOTS:
         // Going back does not return to the splash.
         router().back();
         QCOMPARE(app.screenName(), QStringLiteral("onboardingScreen"));
-        QTest::qWait(200);
         QVERIFY(!app.screenshot("02-onboarding").isEmpty());
     }
 
@@ -93,10 +94,9 @@ private Q_SLOTS:
         QVERIFY(pager);
         const QColor blue(0x24, 0x6B, 0xFD);
         const QColor grey(0xDB, 0xDB, 0xDB);
-        // A drag that starts while the new page's first frames are still
-        // being produced is taken for a tap by the pager; a user is never
-        // that fast.
-        QTest::qWait(500);
+        // A drag that starts while the new page is still sliding in is
+        // taken for a tap by the pager; a user is never that fast.
+        QVERIFY(app.settle());
 
         swipeLeft(pager);
         QTRY_COMPARE(pager->property("currentIndex").toInt(), 1);
@@ -114,7 +114,9 @@ private Q_SLOTS:
         }
         // Clamped at the end: a further swipe stays on the last page.
         swipeLeft(pager);
-        QTest::qWait(400);
+        auto *list = pager->property("contentItem").value<QQuickItem *>();
+        QVERIFY(list);
+        QTRY_VERIFY(!list->property("moving").toBool());
         QCOMPARE(pager->property("currentIndex").toInt(), 2);
     }
 
@@ -255,6 +257,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("forgotPasswordScreen"));
 
         // Typing moves from cell to cell; the code is stored as typed.
+        QVERIFY(app.settle());
         QVERIFY(app.click(app.onScreen("codeCell0")));
         for (const char digit : {'4', '8', '1', '5', '1', '6'})
             QTest::keyClick(app.view.get(), digit);
@@ -310,8 +313,9 @@ private Q_SLOTS:
         QVERIFY(app.onScreen("navigationItem0")->property("selected").toBool());
         QVERIFY(!app.screenshot("10-navigation-expanded").isEmpty());
         QVERIFY(app.clickNamed("navigationToggle"));
-        QTRY_COMPARE(app.onScreen("navigationMenu")->property("collapsed").toBool(), true);
-        QTest::qWait(300);
+        QQuickItem *menu = app.onScreen("navigationMenu");
+        QTRY_COMPARE(menu->property("collapsed").toBool(), true);
+        QTRY_COMPARE(menu->width(), menu->property("collapsedWidth").toReal());
         QVERIFY(!app.screenshot("11-navigation-collapsed").isEmpty());
 
         // The dashboard's clear button calls the same toggle.
@@ -425,7 +429,7 @@ private Q_SLOTS:
         QTRY_VERIFY(backdrop());
         QVERIFY(!app.onScreen("dialogCancel")->isVisible());
         QTest::mouseClick(app.view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-        QTest::qWait(50);
+        AppHarness::drainEvents();
         QVERIFY(backdrop());
         // The confirm button is centred when it is alone.
         QQuickItem *confirm = app.onScreen("dialogConfirm");
@@ -457,10 +461,15 @@ private Q_SLOTS:
         QVERIFY(!cancelled);
     }
 
-    void dropDownRequiresAChoice()
+    // The drop-down shows its controller's choice and message; the rule is
+    // the form's, checked in C++.
+    void dropDownShowsItsControllersChoiceAndMessage()
     {
         app.reset({{"seen", false}});
         QVERIFY(app.startWindow());
+        FormKey form;
+        ChoiceInputController choice;
+        form.addChoice(&choice, FormKey::required());
         QQmlComponent component(app.view->engine());
         component.setData(R"(
             import QtQuick
@@ -470,19 +479,25 @@ private Q_SLOTS:
                 label: "Currency"; hint: "Pick one"
                 items: [{ "code": "EUR" }, { "code": "USD" }]
                 displayKey: "code"
+                valueKey: "code"
             })", QUrl(QStringLiteral("qrc:/test/DropTest.qml")));
         std::unique_ptr<QObject> dropDown(component.create());
         QVERIFY2(dropDown, qPrintable(component.errorString()));
-        QVariant valid;
-        QMetaObject::invokeMethod(dropDown.get(), "validate", Q_RETURN_ARG(QVariant, valid));
-        QCOMPARE(valid.toBool(), false);
-        QCOMPARE(dropDown->property("errorText").toString(), QStringLiteral("This field is required"));
+        dropDown->setProperty("choice", QVariant::fromValue(&choice));
+        QCOMPARE(dropDown->property("selectedIndex").toInt(), -1);
+
+        QVERIFY(!form.validate());
+        QCOMPARE(dropDown->property("errorText").toString(), t("fieldIsRequired"));
         QSignalSpy changed(dropDown.get(), SIGNAL(changed(QVariant)));
         QMetaObject::invokeMethod(dropDown.get(), "choose", Q_ARG(QVariant, 1));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().first().toMap().value("code").toString(), QStringLiteral("USD"));
-        QMetaObject::invokeMethod(dropDown.get(), "validate", Q_RETURN_ARG(QVariant, valid));
-        QVERIFY(valid.toBool());
+        QCOMPARE(choice.value().toString(), QStringLiteral("USD"));
+        QVERIFY(form.validate());
+        QCOMPARE(dropDown->property("errorText").toString(), QString());
+        // A choice made by the controller shows as the selection.
+        choice.setValue(QStringLiteral("EUR"));
+        QCOMPARE(dropDown->property("selectedIndex").toInt(), 0);
     }
 
     void appBarKinds_data()

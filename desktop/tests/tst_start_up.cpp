@@ -108,7 +108,7 @@ private Q_SLOTS:
         auto counter = connect(&router(), &Router::stackChanged, this, [&] { ++replacements; });
         core->setUser(std::make_shared<UserObject>(UserObject::fromMysqlDatabase(kUser)));
         QTRY_COMPARE(router().routes(), QStringList{"/dashboard"});
-        QTest::qWait(50);
+        AppHarness::drainEvents();
         QCOMPARE(replacements, 1);
         disconnect(counter);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
         auto user = [](const QJsonObject &json) { return std::make_shared<UserObject>(UserObject::fromMysqlDatabase(json)); };
 
         core->setUser(user(QJsonObject{{"email", "ada@example.com"}})); // no id: unconfirmed
-        QTest::qWait(20);
+        AppHarness::drainEvents();
         QCOMPARE(router().routes(), QStringList{"/auth"});
 
         core->setUser(user(kUser));
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
         // A refreshed record of the signed-in user does not navigate.
         core->setUser(user(kUser));
-        QTest::qWait(20);
+        AppHarness::drainEvents();
         QCOMPARE(router().routes(), (QStringList{"/dashboard", "/client_list"}));
 
         // Signing out goes to "/auth" with nothing below it.

@@ -29,8 +29,6 @@ public:
   void run(bool handleSignals);
   // Thread-safe; returns at once. run() returns once in-flight work is done.
   void stop();
-  // Requests being run by the application right now.
-  [[nodiscard]] unsigned requestsInFlight() const;
 
 private:
   struct Impl;

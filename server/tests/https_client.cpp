@@ -18,7 +18,6 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace brivane::test {
 
@@ -237,30 +236,13 @@ std::int64_t dataId(const HttpResult& r)
   return r.json().at("data").at("id").as_int64();
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (condition())
-      return true;
-    if (std::chrono::steady_clock::now() >= deadline)
-      return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-namespace {
-
-std::string takeCodeFromOutbox(const std::string& dataDir, const std::string& email)
+std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& email)
 {
   std::filesystem::file_time_type newest{};
   std::string code;
   std::vector<std::filesystem::path> read;
   static const std::regex codeLine(R"(\n\s+(\d{6})\r?\n)");
-  const auto outbox = std::filesystem::path(dataDir) / "outbox";
-  if (!std::filesystem::exists(outbox))
-    return code;
-  for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "outbox")) {
     if (entry.path().extension() != ".eml")
       continue;
     std::ifstream in(entry.path());
@@ -280,34 +262,6 @@ std::string takeCodeFromOutbox(const std::string& dataDir, const std::string& em
   for (const auto& p : read)
     std::filesystem::remove(p);
   return code;
-}
-
-} // namespace
-
-std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& email)
-{
-  std::string code;
-  waitFor([&] { return !(code = takeCodeFromOutbox(dataDir, email)).empty(); });
-  return code;
-}
-
-long long mailFor(TestServer& server, const std::string& email)
-{
-  long long queued = 0;
-  server.app().db().read([&](soci::session& sql) {
-    sql << "SELECT COUNT(*) FROM mail_queue WHERE recipient = :r", soci::into(queued), soci::use(email);
-  });
-  const auto outbox = std::filesystem::path(server.dataDir()) / "outbox";
-  if (std::filesystem::exists(outbox)) {
-    for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
-      std::ifstream in(entry.path());
-      std::stringstream ss;
-      ss << in.rdbuf();
-      if (ss.str().find("To: " + email + "\r\n") != std::string::npos)
-        ++queued;
-    }
-  }
-  return queued;
 }
 
 } // namespace brivane::test

@@ -65,9 +65,10 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
             Loader {
+                objectName: "dialogContent"
                 width: parent.width
-                active: root.handle && root.handle.contentComponent.length > 0
-                source: active ? root.handle.contentComponent : ""
+                active: root.handle && root.handle.contentUrl.length > 0
+                source: active ? root.handle.contentUrl : ""
                 onLoaded: {
                     const props = root.handle.contentProperties
                     for (const key in props)

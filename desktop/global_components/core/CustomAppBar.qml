@@ -102,7 +102,7 @@ Rectangle {
     Text {
         visible: root.type === "withSupport"
         anchors.centerIn: parent
-        text: "AppBar"
+        text: Tr.text("appBarSupportTitle", Tr.revision)
         color: AppTheme.white
         font.family: AppTheme.fontFamily
         font.pixelSize: AppTheme.sp(14)

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brivane.App
 
-// A labelled drop-down. Items are texts, or objects whose `displayKey` value
-// is shown. With nothing chosen it fails validation with "This field is
-// required".
+// A labelled drop-down over a ChoiceInputController: the controller holds
+// the choice (an item's `valueKey` value, or the item itself for plain texts)
+// and the message its form's rule gives; this only shows them.
 Column {
     id: root
 
@@ -12,10 +12,11 @@ Column {
     property string hint
     property var items: []
     property string displayKey
-    property var initialItem: undefined
-    property var selection: initialItem
-    property FormKey formKey: null
-    property string errorText: ""
+    property string valueKey
+    property ChoiceInputController choice: null
+    readonly property int selectedIndex: root.indexOfValue(root.choice ? root.choice.value : undefined)
+    readonly property var selection: root.selectedIndex >= 0 ? root.items[root.selectedIndex] : undefined
+    readonly property string errorText: root.choice ? root.choice.errorText : ""
 
     signal changed(var item)
 
@@ -30,19 +31,25 @@ Column {
         const value = item[root.displayKey]
         return value === undefined || value === null ? "" : String(value)
     }
-    function validate() {
-        root.errorText = (root.selection === undefined || root.selection === null) ? "This field is required" : ""
-        return root.errorText.length === 0
+    function valueOf(item) {
+        return root.valueKey.length === 0 ? item : item[root.valueKey]
+    }
+    function indexOfValue(value) {
+        if (value === undefined || value === null)
+            return -1
+        for (let i = 0; i < root.items.length; ++i) {
+            if (root.valueOf(root.items[i]) == value)
+                return i
+        }
+        return -1
     }
     function choose(index) {
         const item = root.items[index]
-        root.selection = item
+        if (root.choice)
+            root.choice.value = root.valueOf(item)
         if (item !== undefined && item !== null && item !== "")
             root.changed(item)
     }
-
-    Component.onCompleted: if (root.formKey) root.formKey.registerField(root)
-    Component.onDestruction: if (root.formKey) root.formKey.unregisterField(root)
 
     Text {
         text: root.label
@@ -58,7 +65,7 @@ Column {
         objectName: "dropdown"
         width: parent.width
         model: root.items.map(root.display)
-        currentIndex: root.items.indexOf(root.selection)
+        currentIndex: root.selectedIndex
         displayText: currentIndex < 0 ? root.hint : root.display(root.selection)
         font.family: AppTheme.fontFamily
         font.pixelSize: AppTheme.sp(14)

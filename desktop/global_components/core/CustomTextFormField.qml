@@ -3,9 +3,8 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // A labelled text input bound to a TextInputController. On first show it
-// writes `initialText` (or "") into the controller. Validation runs through
-// `validator` (text -> error text, or "" / null when valid) when the form
-// asks, and on every change while the form validates automatically.
+// writes `initialText` (or "") into the controller. The message under the
+// field is the controller's: its form's C++ rule sets it.
 Column {
     id: root
 
@@ -18,13 +17,11 @@ Column {
     property int maxLines: 1
     property var initialText: undefined
     property int inputMethodHints: Qt.ImhNone
-    property var validator: null
     property real fontSize: 14
     property int enterKeyType: Qt.EnterKeyDefault
     property int maxLengthWithCounter: -1
-    property FormKey formKey: null
 
-    property string errorText: ""
+    readonly property string errorText: root.controller ? root.controller.errorText : ""
     property bool obscured: true
     readonly property bool multiline: maxLines > 1
     readonly property Item input: multiline ? area : field
@@ -36,21 +33,9 @@ Column {
     spacing: AppTheme.r(6)
     width: parent ? parent.width : implicitWidth
 
-    function validate() {
-        const message = root.validator ? root.validator(root.text) : ""
-        root.errorText = message ? String(message) : ""
-        return root.errorText.length === 0
-    }
-
     Component.onCompleted: {
         if (root.controller)
             root.controller.text = root.initialText !== undefined && root.initialText !== null ? root.initialText : ""
-        if (root.formKey)
-            root.formKey.registerField(root)
-    }
-    Component.onDestruction: {
-        if (root.formKey)
-            root.formKey.unregisterField(root)
     }
 
     Text {
@@ -96,8 +81,6 @@ Column {
                 }
                 if (root.controller && root.controller.text !== text)
                     root.controller.text = text
-                if (root.formKey && root.formKey.autovalidate)
-                    root.validate()
                 if (activeFocus)
                     root.textEdited(text)
             }
@@ -142,8 +125,6 @@ Column {
                     return
                 if (root.controller && root.controller.text !== text)
                     root.controller.text = text
-                if (root.formKey && root.formKey.autovalidate)
-                    root.validate()
             }
             onTextEdited: root.textEdited(text)
             onAccepted: root.accepted()

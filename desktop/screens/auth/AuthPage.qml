@@ -10,10 +10,6 @@ RouteScreen {
     default property alias fields: column.data
     readonly property MobileAuthController auth: Controllers.mobileAuth
 
-    function htmlEscape(text) {
-        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-    }
-
     CustomAppBar {
         id: bar
         visible: root.showBack

@@ -23,9 +23,7 @@ AuthPage {
         label: Tr.text("yourEmail", Tr.revision)
         controller: root.auth ? root.auth.emailInput : null
         initialText: root.auth ? root.auth.emailInput.text : ""
-        formKey: root.auth ? root.auth.emailForm : null
         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-        validator: value => root.auth.validateEmail(value)
         onAccepted: continueButton.press()
     }
 
@@ -38,10 +36,7 @@ AuthPage {
         iconPath: "assets/icons/email.svg"
         text: Tr.text("continueWithEmail", Tr.revision)
         analyticsName: "Continue with Email"
-        onClicked: {
-            if (root.auth.emailForm.validate())
-                root.auth.checkEmail()
-        }
+        onClicked: root.auth.submitEmail()
     }
 
     CustomButton {

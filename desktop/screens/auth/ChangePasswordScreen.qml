@@ -18,8 +18,7 @@ AuthPage {
         width: parent.width
         fontSize: 13
         textFormat: Text.StyledText
-        text: root.htmlEscape(Tr.text("youAreChanging", Tr.revision)) + " <b>" + root.htmlEscape(root.auth ? root.auth.emailInput.text : "")
-              + "</b>" + root.htmlEscape(Tr.text("spasword", Tr.revision))
+        text: Tr.rich("youAreChangingPassword", [root.auth ? root.auth.emailInput.text : ""], Tr.revision)
     }
 
     CustomTextFormField {
@@ -28,8 +27,6 @@ AuthPage {
         password: true
         controller: root.auth ? root.auth.newPasswordInput : null
         initialText: root.auth ? root.auth.newPasswordInput.text : ""
-        formKey: root.auth ? root.auth.newPasswordForm : null
-        validator: value => root.auth.validatePassword(value)
     }
 
     CustomTextFormField {
@@ -38,8 +35,6 @@ AuthPage {
         password: true
         controller: root.auth ? root.auth.repeatedPasswordInput : null
         initialText: root.auth ? root.auth.repeatedPasswordInput.text : ""
-        formKey: root.auth ? root.auth.newPasswordForm : null
-        validator: value => root.auth.validateRepeatedPassword(value)
         onAccepted: change.press()
     }
 
@@ -51,9 +46,6 @@ AuthPage {
         radius: AppTheme.r(8)
         text: Tr.text("changePassword", Tr.revision)
         analyticsName: "Change Password"
-        onClicked: {
-            if (root.auth.newPasswordForm.validate())
-                root.auth.newPasswordCreate()
-        }
+        onClicked: root.auth.submitNewPassword()
     }
 }

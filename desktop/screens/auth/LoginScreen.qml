@@ -18,8 +18,7 @@ AuthPage {
         width: parent.width
         fontSize: 13
         textFormat: Text.StyledText
-        text: root.htmlEscape(Tr.text("using", Tr.revision)) + " <b>" + root.htmlEscape(root.auth ? root.auth.emailInput.text : "")
-              + "</b> " + root.htmlEscape(Tr.text("toLogin", Tr.revision)) + "."
+        text: Tr.rich("usingEmailToLogin", [root.auth ? root.auth.emailInput.text : ""], Tr.revision)
     }
 
     CustomTextFormField {
@@ -29,8 +28,6 @@ AuthPage {
         password: true
         controller: root.auth ? root.auth.passwordInput : null
         initialText: root.auth ? root.auth.passwordInput.text : ""
-        formKey: root.auth ? root.auth.signInForm : null
-        validator: value => root.auth.validatePassword(value)
         onAccepted: signIn.press()
     }
 
@@ -57,9 +54,6 @@ AuthPage {
         radius: AppTheme.r(8)
         text: Tr.text("signIn", Tr.revision)
         analyticsName: "Sign In"
-        onClicked: {
-            if (root.auth.signInForm.validate())
-                root.auth.login()
-        }
+        onClicked: root.auth.submitLogin()
     }
 }

@@ -18,8 +18,7 @@ AuthPage {
         width: parent.width
         fontSize: 13
         textFormat: Text.StyledText
-        text: root.htmlEscape(Tr.text("using", Tr.revision)) + "<b>" + root.htmlEscape(root.auth ? root.auth.emailInput.text : "")
-              + "</b> " + root.htmlEscape(Tr.text("toSignUp", Tr.revision)) + "."
+        text: Tr.rich("usingEmailToSignUp", [root.auth ? root.auth.emailInput.text : ""], Tr.revision)
     }
 
     CustomTextFormField {
@@ -28,10 +27,6 @@ AuthPage {
         password: true
         controller: root.auth ? root.auth.passwordInput : null
         initialText: root.auth ? root.auth.passwordInput.text : ""
-        formKey: root.auth ? root.auth.signUpForm : null
-        validator: value => root.auth.validatePassword(value)
-        // The form checks itself again on every change of the password.
-        onTextEdited: root.auth.signUpForm.validate()
         onAccepted: signUp.press()
     }
 
@@ -43,9 +38,6 @@ AuthPage {
         radius: AppTheme.r(8)
         text: Tr.text("signUp", Tr.revision)
         analyticsName: "Sign Up"
-        onClicked: {
-            if (root.auth.signUpForm.validate())
-                root.auth.register_()
-        }
+        onClicked: root.auth.submitSignUp()
     }
 }

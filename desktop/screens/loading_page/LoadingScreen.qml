@@ -11,15 +11,12 @@ RouteScreen {
     objectName: "loadingScreen"
 
     readonly property MobileAuthController auth: Controllers.mobileAuth
-    property bool waitedLong: false
-    readonly property bool offerSignIn: waitedLong || (auth !== null && auth.sessionUnconfirmed)
+    readonly property bool offerSignIn: auth !== null && auth.offerSignIn
 
-    Component.onCompleted: Controllers.runMobileStartUpBindings()
-
-    Timer {
-        interval: 15000
-        running: true
-        onTriggered: root.waitedLong = true
+    Component.onCompleted: {
+        Controllers.runMobileStartUpBindings()
+        if (root.auth)
+            root.auth.beginLoading()
     }
 
     MainLayout {
@@ -49,7 +46,7 @@ RouteScreen {
                 radius: AppTheme.r(8)
                 text: Tr.text("turnBackToLogin", Tr.revision)
                 analyticsName: "Loading Screen Back Button"
-                onClicked: Router.replaceAll("/auth")
+                onClicked: root.auth.backToSignIn()
             }
         }
     }

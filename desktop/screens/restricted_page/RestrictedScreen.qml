@@ -27,7 +27,7 @@ RouteScreen {
                 radius: AppTheme.r(8)
                 text: Tr.text("turnBackToLogin", Tr.revision)
                 analyticsName: "Restricted Screen Back Button"
-                onClicked: Router.replaceAll("/auth")
+                onClicked: Controllers.mobileAuth.backToSignIn()
             }
         }
     }

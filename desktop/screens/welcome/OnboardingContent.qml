@@ -18,10 +18,6 @@ Flickable {
     // drag belongs to the pager.
     interactive: contentHeight > height
 
-    function htmlEscape(text) {
-        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-    }
-
     Column {
         id: column
         y: Math.max(AppTheme.r(16), (root.height - implicitHeight) / 2)
@@ -74,7 +70,7 @@ Flickable {
             iconPath: "assets/icons/email.svg"
             text: Tr.text("continueWithEmail", Tr.revision)
             analyticsName: "Continue with Email"
-            onClicked: Router.replaceCurrent("/auth")
+            onClicked: Controllers.mobileAuth.finishOnboarding()
         }
 
         Text {
@@ -87,10 +83,8 @@ Flickable {
             linkColor: AppTheme.white
             font.family: AppTheme.fontFamily
             font.pixelSize: AppTheme.sp(11)
-            text: root.htmlEscape(Tr.text("byContinuing", Tr.revision))
-                  + "<a href=\"terms\"><b>" + root.htmlEscape(Tr.text("termsAndConditions", Tr.revision)) + "</b></a>"
-                  + root.htmlEscape(Tr.text("and", Tr.revision))
-                  + "<a href=\"privacy\"><b>" + root.htmlEscape(Tr.text("privacyPolicy", Tr.revision)) + "</b></a>"
+            text: Tr.rich("byContinuingAgree", [Tr.text("termsAndConditions", Tr.revision),
+                                                Tr.text("privacyPolicy", Tr.revision)], Tr.revision, ["terms", "privacy"])
             onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -8,9 +8,9 @@ RouteScreen {
     id: root
     objectName: "splashScreen"
 
-    readonly property string productLine: "Brivane ✨"
+    readonly property string productLine: Tr.text("appProductLine", Tr.revision)
 
-    function start() { Router.replaceCurrent("/onboarding") }
+    function start() { Controllers.mobileAuth.finishSplash() }
 
     Column {
         anchors.fill: parent
@@ -49,7 +49,7 @@ RouteScreen {
                     Text {
                         objectName: "productLine"
                         // Machines without an emoji font draw the sparkle as an icon.
-                        text: FontSupport.canDraw("✨") ? root.productLine : "Brivane"
+                        text: FontSupport.canDraw("✨") ? root.productLine : Tr.text("appName", Tr.revision)
                         color: AppTheme.secondary
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.sp(15)
@@ -75,7 +75,7 @@ RouteScreen {
                     width: ScreenUtil.width * 0.3
                     color: AppTheme.cta
                     radius: AppTheme.r(8)
-                    text: "Get Started"
+                    text: Tr.text("getStarted", Tr.revision)
                     analyticsName: "Get Started"
                     onClicked: root.start()
                 }
