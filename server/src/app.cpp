@@ -66,7 +66,9 @@ std::int64_t pathId(const std::string& segment)
   return id;
 }
 
-App::App(Settings settings) : m_settings(std::move(settings)), m_rateLimiter(m_settings.authRateLimit)
+App::App(Settings settings)
+    : m_settings(std::move(settings)), m_rateLimiter(m_settings.authRateLimit),
+      m_exportLimiter(m_settings.exportRateLimit)
 {
   std::filesystem::create_directories(m_settings.dataDir);
   std::filesystem::permissions(m_settings.dataDir, std::filesystem::perms::owner_all,
@@ -75,6 +77,7 @@ App::App(Settings settings) : m_settings(std::move(settings)), m_rateLimiter(m_s
   log::info("db", "using ", m_db->description());
   m_db->migrate();
   m_mailer = makeMailer(m_settings);
+  m_mailQueue = std::make_unique<MailQueue>(*m_db, *m_mailer, m_settings.smtp.timeoutSeconds);
 
   registerAccountRoutes(m_router, *this);
   registerClientRoutes(m_router, *this);
@@ -86,7 +89,21 @@ App::App(Settings settings) : m_settings(std::move(settings)), m_rateLimiter(m_s
   registerSuggestionRoutes(m_router, *this);
 }
 
-App::~App() = default;
+App::~App()
+{
+  // The sender thread uses the mailer and the database; it goes first.
+  m_mailQueue.reset();
+}
+
+bool App::hashesPassword(const Request& request) const
+{
+  if (request.method != "POST")
+    return false;
+  std::string_view path = request.path;
+  while (path.size() > 1 && path.back() == '/')
+    path.remove_suffix(1);
+  return path == "/api/login" || path == "/api/register" || path == "/api/new-password-create";
+}
 
 Response App::handle(const Request& request)
 {
@@ -107,6 +124,15 @@ Response App::handle(const Request& request)
     response = (*match.handler)(ctx);
   } catch (const HttpError& e) {
     response = errorResponse(e);
+  } catch (const soci::soci_error& e) {
+    if (classifyDbFailure(e) == DbFailure::UniqueViolation) {
+      // Two requests created the same thing at once and this one lost.
+      log::info("http", request.method, " ", loggablePath(request.path), " lost a race: ", loggableDbError(e));
+      response = jsonResponse(409, json::object{{"message", "This already exists. Please reload and try again."}});
+    } else {
+      log::error("http", request.method, " ", loggablePath(request.path), " failed: ", loggableDbError(e));
+      response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
+    }
   } catch (const std::exception& e) {
     log::error("http", request.method, " ", loggablePath(request.path), " failed: ", e.what());
     response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
@@ -120,7 +146,7 @@ Response App::handle(const Request& request)
   return response;
 }
 
-std::int64_t App::authenticate(const Request& request)
+App::SessionInfo App::session(const Request& request)
 {
   const std::string& h = request.authorization;
   if (h.size() <= 7 || !(h.compare(0, 7, "Bearer ") == 0 || h.compare(0, 7, "bearer ") == 0))
@@ -138,7 +164,7 @@ std::int64_t App::authenticate(const Request& request)
   });
   if (ind != soci::i_ok || expires <= unixNow())
     throw HttpError(401, "Please sign in again.");
-  return userId;
+  return {userId, hash};
 }
 
 std::string App::createSession(soci::session& sql, std::int64_t userId)
@@ -162,6 +188,16 @@ void App::rateLimit(std::string_view endpoint, const Request& request)
   }
 }
 
+void App::exportRateLimit(std::int64_t userId)
+{
+  if (const unsigned wait = m_exportLimiter.acquire("export", std::to_string(userId))) {
+    log::warn("http", "export limit reached by user ", userId);
+    HttpError e(429, "Too many exports. Please try again in " + std::to_string(wait) + " seconds.");
+    e.headers.emplace_back("Retry-After", std::to_string(wait));
+    throw e;
+  }
+}
+
 json::object App::parseBody(const Request& request) const
 {
   return parseBodyObject(request.body, m_settings.maxJsonDepth);
@@ -171,10 +207,13 @@ std::string App::publicBase(const Request& request) const
 {
   if (!m_settings.publicUrl.empty())
     return m_settings.publicUrl;
-  const std::string scheme = m_settings.plainHttp ? "http://" : "https://";
-  if (plausibleHost(request.host))
-    return scheme + request.host;
-  return scheme + "localhost:" + std::to_string(m_settings.listenPort);
+  if (m_settings.trustProxy && plausibleHost(request.host))
+    return (m_settings.plainHttp ? "http://" : "https://") + request.host;
+  if (!m_listenAddress.empty())
+    return m_listenAddress;
+  return std::string(m_settings.plainHttp ? "http://" : "https://") + "localhost:" +
+         std::to_string(m_settings.listenPort);
 }
 
+void App::setListenAddress(std::string address) { m_listenAddress = std::move(address); }
 } // namespace brivane

@@ -3,6 +3,7 @@
 #include "crypto.hpp"
 #include "database.hpp"
 #include "http_types.hpp"
+#include "mail_queue.hpp"
 #include "mailer.hpp"
 #include "rate_limiter.hpp"
 #include "router.hpp"
@@ -31,27 +32,48 @@ public:
 
   [[nodiscard]] const Settings& settings() const { return m_settings; }
   [[nodiscard]] Database& db() { return *m_db; }
-  [[nodiscard]] Mailer& mailer() { return *m_mailer; }
+  [[nodiscard]] MailQueue& mail() { return *m_mailQueue; }
   [[nodiscard]] crypto::PasswordCost passwordCost() const
   {
     return {m_settings.argon2MemoryMiB, m_settings.argon2Iterations};
   }
 
+  // True for the requests that hash or verify a password (sign-in, sign-up,
+  // password change). The network layer runs them on their own small pool so
+  // that a burst of them never holds up the other requests.
+  [[nodiscard]] bool hashesPassword(const Request& request) const;
+
+  struct SessionInfo {
+    std::int64_t userId = 0;
+    std::string tokenHash; // the sessions row of this sign-in
+  };
+  // The sign-in of "Authorization: Bearer <token>"; 401 otherwise.
+  [[nodiscard]] SessionInfo session(const Request& request);
   // The signed-in user of "Authorization: Bearer <token>"; 401 otherwise.
-  [[nodiscard]] std::int64_t authenticate(const Request& request);
+  [[nodiscard]] std::int64_t authenticate(const Request& request) { return session(request).userId; }
   // 429 when the client address used up its budget for `endpoint`.
   void rateLimit(std::string_view endpoint, const Request& request);
+  // 429 when the user used up their export budget.
+  void exportRateLimit(std::int64_t userId);
   [[nodiscard]] boost::json::object parseBody(const Request& request) const;
   // Creates a session for the user and returns its token (only its hash is kept).
   [[nodiscard]] std::string createSession(soci::session& sql, std::int64_t userId);
-  // Where clients reach this service, e.g. "https://localhost:8443".
+  // Where clients reach this service, e.g. "https://localhost:8443": the
+  // configured public address, else (behind a trusted proxy) the Host header,
+  // else the address the server listens on. Never an arbitrary Host header,
+  // which anyone can set to send a victim's download link elsewhere.
   [[nodiscard]] std::string publicBase(const Request& request) const;
+  // The listening address ("https://127.0.0.1:8443"), once the socket is bound.
+  void setListenAddress(std::string address);
 
 private:
   Settings m_settings;
   std::unique_ptr<Database> m_db;
   std::unique_ptr<Mailer> m_mailer;
+  std::unique_ptr<MailQueue> m_mailQueue;
   RateLimiter m_rateLimiter;
+  RateLimiter m_exportLimiter;
+  std::string m_listenAddress;
   Router m_router;
 };
 

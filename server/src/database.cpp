@@ -57,6 +57,45 @@ std::vector<std::string> statements(const std::string& sqlText, Dialect dialect)
 
 } // namespace
 
+DbFailure classifyDbFailure(const std::exception& e)
+{
+  if (const auto* pg = dynamic_cast<const soci::postgresql_soci_error*>(&e)) {
+    const std::string state = pg->sqlstate();
+    if (state == "23505")
+      return DbFailure::UniqueViolation;
+    if (state == "40001" || state == "40P01")
+      return DbFailure::Conflict;
+    return DbFailure::Other;
+  }
+  if (const auto* lite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
+    // SQLITE_CONSTRAINT (19) and its extended codes; only UNIQUE and PRIMARY
+    // KEY failures mean "already there".
+    if ((lite->result() & 0xff) == 19 &&
+        lite->get_error_message().find("UNIQUE constraint failed") != std::string::npos)
+      return DbFailure::UniqueViolation;
+  }
+  return DbFailure::Other;
+}
+
+std::string loggableDbError(const std::exception& e)
+{
+  const auto* soci = dynamic_cast<const soci::soci_error*>(&e);
+  if (!soci)
+    return e.what();
+  std::string text = soci->get_error_message();
+  // PostgreSQL: "ERROR:  duplicate key ...\nDETAIL:  Key (email)=(...) already exists."
+  if (const auto detail = text.find("DETAIL:"); detail != std::string::npos)
+    text.erase(detail);
+  // SOCI's own wrapping, should a backend put it in the message itself.
+  if (const auto executing = text.find(" while executing"); executing != std::string::npos)
+    text.erase(executing);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
+    text.pop_back();
+  if (const auto* pg = dynamic_cast<const soci::postgresql_soci_error*>(&e))
+    text += " (SQLSTATE " + pg->sqlstate() + ")";
+  return text.empty() ? "database error" : text;
+}
+
 Database::Database(const std::string& url, unsigned poolSize) : m_poolSize(poolSize)
 {
   soci::register_factory_sqlite3();

@@ -13,6 +13,20 @@ namespace brivane {
 
 enum class Dialect { Sqlite, Postgres };
 
+// What a failed statement means for the answer to the request.
+enum class DbFailure {
+  Other,
+  UniqueViolation, // a second row with the same key: the caller lost a race, answer 409
+  Conflict,        // PostgreSQL serialization failure or deadlock: run the transaction again
+};
+[[nodiscard]] DbFailure classifyDbFailure(const std::exception& e);
+
+// The database's own words for a failure, fit for the log. SOCI appends the
+// statement and every bound value ("with :e=\"someone@example.com\"") to its
+// messages, and PostgreSQL's DETAIL line quotes the conflicting key; both can
+// carry addresses, names or hashes, so neither reaches the log.
+[[nodiscard]] std::string loggableDbError(const std::exception& e);
+
 // A nullable column or parameter: SOCI's value + indicator pair.
 template <class T>
 struct Nullable {
@@ -53,12 +67,36 @@ public:
     return fn(sql);
   }
 
+  // " FOR UPDATE" on PostgreSQL, nothing on SQLite (whose write transactions
+  // already hold the one database-wide write lock). Appended to a SELECT that
+  // reads a row the transaction will change, so that two requests cannot both
+  // act on the same old value.
+  [[nodiscard]] const char* forUpdate() const { return m_dialect == Dialect::Postgres ? " FOR UPDATE" : ""; }
+
   // Runs fn(soci::session&) inside a transaction that is committed when fn
   // returns and rolled back when it throws. On SQLite the transaction takes
   // the write lock up front (BEGIN IMMEDIATE), so concurrent writers wait for
-  // each other (busy timeout) instead of failing on a lock upgrade.
+  // each other (busy timeout) instead of failing on a lock upgrade. On
+  // PostgreSQL a transaction that lost a serialization conflict or a deadlock
+  // runs again (fn must not have effects outside the database).
   template <class Fn>
   auto write(Fn&& fn)
+  {
+    for (int attempt = 1;; ++attempt) {
+      try {
+        return writeOnce(fn);
+      } catch (const soci::soci_error& e) {
+        if (attempt >= kMaxAttempts || classifyDbFailure(e) != DbFailure::Conflict)
+          throw;
+      }
+    }
+  }
+
+private:
+  static constexpr int kMaxAttempts = 5;
+
+  template <class Fn>
+  auto writeOnce(Fn& fn)
   {
     soci::session sql(*m_pool);
     sql << (m_dialect == Dialect::Sqlite ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -80,7 +118,6 @@ public:
     }
   }
 
-private:
   Dialect m_dialect;
   std::string m_description;
   std::unique_ptr<soci::connection_pool> m_pool;

@@ -19,7 +19,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -43,12 +45,22 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 
 const auto tuple = net::as_tuple(net::use_awaitable);
 
+// Modern suites only: ECDHE key exchange with AEAD ciphers for TLS 1.2 (no
+// CBC, no SHA-1 MACs, no static RSA); TLS 1.3 suites are all of that kind.
+constexpr const char* kTls12Ciphers =
+    "ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-ECDSA-AES256-GCM-SHA384:"
+    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-ECDSA-CHACHA20-POLY1305:ECDHE-RSA-CHACHA20-POLY1305";
+
+// Where a connection is; shutdown cancels the ones that are not running a request.
+enum class Phase { Handshake, Idle, Busy };
+
 // What shutdown needs to know of a connection. Touched only on the
-// connection's strand, except `busy`, which stop() reads.
+// connection's strand, except `phase`, which stop() reads.
 struct ConnectionState {
   bool alive = true;
-  std::atomic<bool> busy{true};
-  std::function<void()> cancel; // cancels the pending read; strand only
+  std::atomic<Phase> phase{Phase::Handshake};
+  std::function<void()> cancel; // cancels the pending operation; strand only
+  std::string peer;
 };
 
 std::string clientAddress(const http::request_parser<http::string_body>& parser, const std::string& peer,
@@ -77,6 +89,10 @@ struct HttpServer::Impl {
   const Settings& settings;
   net::io_context ioc;
   net::thread_pool workers;
+  // Password hashing (argon2, tens of MiB and many milliseconds each) runs
+  // here, never on `workers`, so a burst of sign-ups cannot hold up the rest.
+  net::thread_pool hashers;
+  std::atomic<unsigned> inFlight{0};
   std::optional<ssl::context> tls;
   tcp::acceptor acceptor{ioc};
   net::signal_set signals{ioc};
@@ -84,8 +100,20 @@ struct HttpServer::Impl {
   std::mutex connectionsMutex;
   std::unordered_set<std::shared_ptr<ConnectionState>> connections;
   std::unordered_map<ConnectionState*, net::any_io_executor> executors;
+  std::unordered_map<std::string, unsigned> perAddress; // open connections per peer address
+  std::chrono::steady_clock::time_point lastCapWarning{};
 
-  Impl(App& a, const Settings& s) : app(a), settings(s), ioc(static_cast<int>(s.ioThreads)), workers(s.workerThreads) {}
+  static unsigned hashThreadCount(const Settings& s)
+  {
+    if (s.hashThreads > 0)
+      return s.hashThreads;
+    return std::max(1u, std::thread::hardware_concurrency());
+  }
+
+  Impl(App& a, const Settings& s)
+      : app(a), settings(s), ioc(static_cast<int>(s.ioThreads)), workers(s.workerThreads), hashers(hashThreadCount(s))
+  {
+  }
 
   Response jsonError(unsigned status, const char* message)
   {
@@ -102,9 +130,14 @@ struct HttpServer::Impl {
     res.set("X-Content-Type-Options", "nosniff");
     for (auto& [name, value] : r.headers)
       res.set(name, value);
-    res.body() = std::move(r.body);
     res.keep_alive(keepAlive && !stopping);
-    res.prepare_payload();
+    if (req.method() == http::verb::head) {
+      // The headers a GET would get, the length included, and no body.
+      res.content_length(r.body.size());
+    } else {
+      res.body() = std::move(r.body);
+      res.prepare_payload();
+    }
     beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
     auto [ec, n] = co_await http::async_write(stream, res, tuple);
     co_return !ec && res.keep_alive();
@@ -118,12 +151,12 @@ struct HttpServer::Impl {
       http::request_parser<http::string_body> parser;
       parser.header_limit(kHeaderLimit);
       parser.body_limit(settings.maxBodyBytes);
-      conn.busy = false;
+      conn.phase = Phase::Idle;
       if (stopping)
         co_return;
       beast::get_lowest_layer(stream).expires_after(kIdleTimeout);
       auto [ec, n] = co_await http::async_read_header(stream, buffer, parser, tuple);
-      conn.busy = true;
+      conn.phase = Phase::Busy;
       if (!ec && parser.get()[http::field::expect] == "100-continue") {
         http::response<http::empty_body> cont{http::status::continue_, parser.get().version()};
         auto [wec, wn] = co_await http::async_write(stream, cont, tuple);
@@ -147,7 +180,8 @@ struct HttpServer::Impl {
 
       const auto& msg = parser.get();
       Request req;
-      req.method = std::string(msg.method_string());
+      // HEAD is answered as GET would be, without the body (see write()).
+      req.method = msg.method() == http::verb::head ? std::string("GET") : std::string(msg.method_string());
       std::string_view target = msg.target();
       req.path = std::string(target.substr(0, target.find('?')));
       req.authorization = std::string(msg[http::field::authorization]);
@@ -155,37 +189,80 @@ struct HttpServer::Impl {
       req.remoteAddress = clientAddress(parser, peer, settings.trustProxy);
       req.body = std::move(parser.get().body());
 
-      // Blocking work (database, argon2) runs on the worker pool, never on
+      // Blocking work (database, argon2) runs on the worker pools, never on
       // the network threads.
+      ++inFlight;
+      auto& pool = app.hashesPassword(req) ? hashers : workers;
       Response res = co_await net::co_spawn(
-          workers, [this, &req]() -> net::awaitable<Response> { co_return app.handle(req); }, net::use_awaitable);
+          pool, [this, &req]() -> net::awaitable<Response> { co_return app.handle(req); }, net::use_awaitable);
+      --inFlight;
       if (!co_await write(stream, msg, std::move(res), msg.keep_alive()))
         co_return;
     }
+  }
+
+  // Registers a new connection; false when a connection cap is reached.
+  bool admit(const std::shared_ptr<ConnectionState>& conn, const net::any_io_executor& executor)
+  {
+    std::lock_guard lock(connectionsMutex);
+    // Behind a proxy every connection comes from the proxy: the per-address
+    // cap belongs in the proxy then.
+    const bool perAddressCap = !settings.trustProxy;
+    const char* full = nullptr;
+    if (connections.size() >= settings.maxConnections)
+      full = "the server";
+    else if (perAddressCap && perAddress[conn->peer] >= settings.maxConnectionsPerAddress)
+      full = "one address";
+    if (full) {
+      if (perAddress[conn->peer] == 0)
+        perAddress.erase(conn->peer);
+      // One line a minute at most: a flood must not flood the log too.
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastCapWarning > 60s) {
+        lastCapWarning = now;
+        log::warn("http", "connection limit of ", full, " reached; refusing connections from ", conn->peer);
+      }
+      return false;
+    }
+    connections.insert(conn);
+    executors[conn.get()] = executor;
+    ++perAddress[conn->peer];
+    return true;
+  }
+
+  void release(const std::shared_ptr<ConnectionState>& conn)
+  {
+    std::lock_guard lock(connectionsMutex);
+    executors.erase(conn.get());
+    connections.erase(conn);
+    if (auto it = perAddress.find(conn->peer); it != perAddress.end() && --it->second == 0)
+      perAddress.erase(it);
   }
 
   net::awaitable<void> session(tcp::socket socket)
   {
     auto conn = std::make_shared<ConnectionState>();
     const auto executor = socket.get_executor();
-    {
-      std::lock_guard lock(connectionsMutex);
-      connections.insert(conn);
-      executors[conn.get()] = executor;
-    }
     boost::system::error_code ignored;
     const auto endpoint = socket.remote_endpoint(ignored);
-    const std::string peer = endpoint.address().to_string();
+    conn->peer = endpoint.address().to_string();
+    if (!admit(conn, executor)) {
+      socket.close(ignored);
+      co_return;
+    }
+    const std::string& peer = conn->peer;
     beast::tcp_stream stream(std::move(socket));
 
     if (tls) {
       beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *tls);
       conn->cancel = [&secure] { beast::get_lowest_layer(secure).cancel(); };
       beast::get_lowest_layer(secure).expires_after(kHandshakeTimeout);
-      auto [ec] = co_await secure.async_handshake(ssl::stream_base::server, tuple);
+      auto [ec] = stopping ? std::tuple(boost::system::error_code(net::error::operation_aborted))
+                           : co_await secure.async_handshake(ssl::stream_base::server, tuple);
       if (!ec) {
         co_await serve(secure, *conn, peer);
-        beast::get_lowest_layer(secure).expires_after(5s);
+        // A peer that never answers our close_notify must not hold up a shutdown.
+        beast::get_lowest_layer(secure).expires_after(stopping ? 1s : 5s);
         auto [sec] = co_await secure.async_shutdown(tuple);
         (void)sec;
       } else {
@@ -198,27 +275,31 @@ struct HttpServer::Impl {
       stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
       conn->alive = false;
     }
-    std::lock_guard lock(connectionsMutex);
-    executors.erase(conn.get());
-    connections.erase(conn);
+    release(conn);
   }
 
   net::awaitable<void> listen()
   {
+    auto backoff = 10ms;
     for (;;) {
       tcp::socket socket(net::make_strand(ioc));
       auto [ec] = co_await acceptor.async_accept(socket, tuple);
       if (stopping)
         co_return;
       if (ec) {
-        log::warn("http", "accept failed: ", ec.message());
         if (ec == net::error::operation_aborted)
           co_return;
-        // Out of file descriptors and the like: breathe, then go on.
-        net::steady_timer pause(ioc, 100ms);
+        // Out of file descriptors and the like: the failure repeats at once
+        // until something is freed, so wait longer each time (up to a second)
+        // instead of spinning, and say so once per streak.
+        if (backoff == 10ms)
+          log::warn("http", "accept failed: ", ec.message(), "; backing off");
+        net::steady_timer pause(ioc, backoff);
         co_await pause.async_wait(tuple);
+        backoff = std::min<std::chrono::milliseconds>(backoff * 2, 1000ms);
         continue;
       }
+      backoff = 10ms;
       auto ex = socket.get_executor();
       net::co_spawn(ex, session(std::move(socket)), net::detached);
     }
@@ -234,8 +315,10 @@ struct HttpServer::Impl {
     signals.cancel(ignored);
     std::lock_guard lock(connectionsMutex);
     for (const auto& conn : connections) {
+      // Handshakes and idle connections end now; a request being run is
+      // finished and answered first.
       net::post(executors[conn.get()], [conn] {
-        if (conn->alive && !conn->busy && conn->cancel)
+        if (conn->alive && conn->phase != Phase::Busy && conn->cancel)
           conn->cancel();
       });
     }
@@ -255,7 +338,11 @@ HttpServer::HttpServer(App& app, const Settings& settings) : m_impl(std::make_un
   }
   auto& ctx = m_impl->tls.emplace(ssl::context::tls_server);
   ctx.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                  ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+                  ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use |
+                  ssl::context::no_compression);
+  if (SSL_CTX_set_cipher_list(ctx.native_handle(), kTls12Ciphers) != 1)
+    throw std::runtime_error("the TLS library knows none of the configured cipher suites");
+  SSL_CTX_set_options(ctx.native_handle(), SSL_OP_CIPHER_SERVER_PREFERENCE);
   ctx.use_certificate_chain_file(files.certificateChain);
   ctx.use_private_key_file(files.privateKey, ssl::context::pem);
 }
@@ -271,7 +358,18 @@ void HttpServer::bind()
   impl.acceptor.set_option(net::socket_base::reuse_address(true));
   impl.acceptor.bind(endpoint);
   impl.acceptor.listen(net::socket_base::max_listen_connections);
+  const auto bound = impl.acceptor.local_endpoint();
+  if (bound.address().is_unspecified()) {
+    // 0.0.0.0 names no host a client could reach; only --public-url can say which.
+    log::warn("http", "listening on all interfaces: set --public-url so that export addresses name this host");
+    impl.app.setListenAddress(std::string(impl.tls ? "https://" : "http://") + "localhost:" +
+                              std::to_string(bound.port()));
+  } else {
+    impl.app.setListenAddress(this->address());
+  }
 }
+
+unsigned HttpServer::requestsInFlight() const { return m_impl->inFlight; }
 
 unsigned short HttpServer::port() const { return m_impl->acceptor.local_endpoint().port(); }
 
@@ -301,6 +399,7 @@ void HttpServer::run(bool handleSignals)
   for (auto& t : threads)
     t.join();
   impl.workers.join();
+  impl.hashers.join();
   log::info("http", "stopped");
 }
 

@@ -29,6 +29,8 @@ public:
   void run(bool handleSignals);
   // Thread-safe; returns at once. run() returns once in-flight work is done.
   void stop();
+  // Requests being run by the application right now.
+  [[nodiscard]] unsigned requestsInFlight() const;
 
 private:
   struct Impl;

@@ -4,16 +4,21 @@
 #include "log.hpp"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/asio/buffers_iterator.hpp>
 
 #include <sodium.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -91,63 +96,152 @@ private:
   std::string m_from;
 };
 
+// One SMTP conversation. Every step (resolving, connecting, the TLS
+// handshake, each reply) has the configured time-out, so a server that
+// accepts and then says nothing costs the sender thread at most that long,
+// and cancel() ends it at once.
+class SmtpConversation {
+public:
+  SmtpConversation(const SmtpSettings& s, const std::atomic<bool>& cancelled)
+      : m_s(s), m_cancelled(cancelled), m_ctx(ssl::context::tls_client), m_resolver(m_ioc)
+  {
+    m_ctx.set_default_verify_paths();
+    m_ctx.set_verify_mode(ssl::verify_peer);
+    m_stream.emplace(m_ioc, m_ctx);
+  }
+
+  void connect()
+  {
+    tcp::resolver::results_type endpoints;
+    step("resolving " + m_s.host, [&](Done done) {
+      m_resolver.async_resolve(m_s.host, std::to_string(m_s.port),
+                               [&endpoints, done](boost::system::error_code ec, tcp::resolver::results_type r) {
+                                 endpoints = std::move(r);
+                                 done(ec);
+                               });
+    });
+    step("connecting to " + m_s.host, [&](Done done) {
+      net::async_connect(m_stream->next_layer(), endpoints,
+                         [done](boost::system::error_code ec, const tcp::endpoint&) { done(ec); });
+    });
+    SSL_set_tlsext_host_name(m_stream->native_handle(), m_s.host.c_str());
+    m_stream->set_verify_callback(ssl::host_name_verification(m_s.host));
+  }
+
+  void handshake()
+  {
+    step("TLS handshake", [&](Done done) { m_stream->async_handshake(ssl::stream_base::client, done); });
+    m_tls = true;
+  }
+
+  // Sends `command` (unless empty) and reads the reply, which must carry `expect`.
+  void exchange(const std::string& command, int expect)
+  {
+    if (!command.empty()) {
+      step("sending", [&](Done done) {
+        auto handler = [done](boost::system::error_code ec, std::size_t) { done(ec); };
+        if (m_tls)
+          net::async_write(*m_stream, net::buffer(command), handler);
+        else
+          net::async_write(m_stream->next_layer(), net::buffer(command), handler);
+      });
+    }
+    // Multi-line replies: "250-..." lines until "250 ...".
+    for (;;) {
+      step("waiting for the reply", [&](Done done) {
+        auto handler = [done](boost::system::error_code ec, std::size_t) { done(ec); };
+        if (m_tls)
+          net::async_read_until(*m_stream, m_buf, "\r\n", handler);
+        else
+          net::async_read_until(m_stream->next_layer(), m_buf, "\r\n", handler);
+      });
+      const std::string data(net::buffers_begin(m_buf.data()), net::buffers_end(m_buf.data()));
+      const std::size_t n = data.find("\r\n") + 2;
+      const std::string line = data.substr(0, n);
+      m_buf.consume(n);
+      if (line.size() < 6)
+        throw std::runtime_error("SMTP: short reply");
+      if (line[3] == '-')
+        continue;
+      if (line.compare(0, 3, std::to_string(expect)) != 0)
+        throw std::runtime_error("SMTP: unexpected reply " + line.substr(0, std::min<std::size_t>(line.size() - 2, 200)));
+      return;
+    }
+  }
+
+private:
+  using Done = std::function<void(boost::system::error_code)>;
+
+  template <class Start>
+  void step(const std::string& what, Start&& start)
+  {
+    bool finished = false;
+    boost::system::error_code result;
+    start(Done([&](boost::system::error_code ec) {
+      result = ec;
+      finished = true;
+    }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(m_s.timeoutSeconds);
+    while (!finished) {
+      if (m_cancelled || std::chrono::steady_clock::now() >= deadline) {
+        abort();
+        throw std::runtime_error(m_cancelled ? "SMTP: cancelled while " + what
+                                             : "SMTP: no answer within " + std::to_string(m_s.timeoutSeconds) +
+                                                   " s while " + what);
+      }
+      m_ioc.restart();
+      m_ioc.run_for(std::chrono::milliseconds(100));
+    }
+    if (result)
+      throw std::runtime_error("SMTP: " + what + " failed: " + result.message());
+  }
+
+  // Cancels whatever is pending and lets its handler run before the
+  // stack frame it refers to goes away.
+  void abort()
+  {
+    boost::system::error_code ignored;
+    m_resolver.cancel();
+    m_stream->next_layer().close(ignored);
+    m_ioc.restart();
+    m_ioc.run();
+  }
+
+  const SmtpSettings& m_s;
+  const std::atomic<bool>& m_cancelled;
+  net::io_context m_ioc;
+  ssl::context m_ctx;
+  tcp::resolver m_resolver;
+  std::optional<ssl::stream<tcp::socket>> m_stream;
+  net::streambuf m_buf;
+  bool m_tls = false;
+};
+
 class SmtpMailer final : public Mailer {
 public:
   explicit SmtpMailer(SmtpSettings s) : m_s(std::move(s)) {}
 
   void send(const Mail& mail) override
   {
-    net::io_context ioc;
-    ssl::context ctx(ssl::context::tls_client);
-    ctx.set_default_verify_paths();
-    ctx.set_verify_mode(ssl::verify_peer);
-    ssl::stream<tcp::socket> stream(ioc, ctx);
-    tcp::resolver resolver(ioc);
-    net::connect(stream.next_layer(), resolver.resolve(m_s.host, std::to_string(m_s.port)));
-    SSL_set_tlsext_host_name(stream.native_handle(), m_s.host.c_str());
-    stream.set_verify_callback(ssl::host_name_verification(m_s.host));
-    bool tls = false;
-    net::streambuf buf;
-
-    auto io = [&](const std::string& command, int expect) {
-      if (!command.empty()) {
-        if (tls)
-          net::write(stream, net::buffer(command));
-        else
-          net::write(stream.next_layer(), net::buffer(command));
-      }
-      // Multi-line replies: "250-..." lines until "250 ...".
-      for (;;) {
-        std::size_t n = tls ? net::read_until(stream, buf, "\r\n") : net::read_until(stream.next_layer(), buf, "\r\n");
-        std::string line(net::buffers_begin(buf.data()), net::buffers_begin(buf.data()) + n);
-        buf.consume(n);
-        if (line.size() < 4)
-          throw std::runtime_error("SMTP: short reply");
-        if (line[3] == '-')
-          continue;
-        if (std::stoi(line.substr(0, 3)) != expect)
-          throw std::runtime_error("SMTP: unexpected reply " + line.substr(0, line.size() - 2));
-        return;
-      }
-    };
-
-    if (m_s.security == SmtpSecurity::Tls) {
-      stream.handshake(ssl::stream_base::client);
-      tls = true;
-    }
-    io("", 220);
-    io("EHLO brivane-server\r\n", 250);
+    if (m_cancelled)
+      throw std::runtime_error("SMTP: the server is stopping");
+    SmtpConversation c(m_s, m_cancelled);
+    c.connect();
+    if (m_s.security == SmtpSecurity::Tls)
+      c.handshake();
+    c.exchange("", 220);
+    c.exchange("EHLO brivane-server\r\n", 250);
     if (m_s.security == SmtpSecurity::StartTls) {
-      io("STARTTLS\r\n", 220);
-      stream.handshake(ssl::stream_base::client);
-      tls = true;
-      io("EHLO brivane-server\r\n", 250);
+      c.exchange("STARTTLS\r\n", 220);
+      c.handshake();
+      c.exchange("EHLO brivane-server\r\n", 250);
     }
     if (!m_s.user.empty())
-      io("AUTH PLAIN " + base64(std::string(1, '\0') + m_s.user + std::string(1, '\0') + m_s.password) + "\r\n", 235);
-    io("MAIL FROM:<" + headerValue(addressOnly(m_s.from)) + ">\r\n", 250);
-    io("RCPT TO:<" + headerValue(mail.to) + ">\r\n", 250);
-    io("DATA\r\n", 354);
+      c.exchange("AUTH PLAIN " + base64(std::string(1, '\0') + m_s.user + std::string(1, '\0') + m_s.password) + "\r\n",
+                 235);
+    c.exchange("MAIL FROM:<" + headerValue(addressOnly(m_s.from)) + ">\r\n", 250);
+    c.exchange("RCPT TO:<" + headerValue(mail.to) + ">\r\n", 250);
+    c.exchange("DATA\r\n", 354);
     std::string data = formatMessage(mail, m_s.from), stuffed;
     // Dot-stuffing: a line starting with "." gets a second one.
     std::size_t pos = 0;
@@ -159,8 +253,8 @@ public:
       stuffed.append(data, pos, end - pos);
       pos = end;
     }
-    io(stuffed + "\r\n.\r\n", 250);
-    io("QUIT\r\n", 221);
+    c.exchange(stuffed + "\r\n.\r\n", 250);
+    c.exchange("QUIT\r\n", 221);
     log::info("mail", "mail handed to ", m_s.host);
   }
 

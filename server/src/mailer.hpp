@@ -2,6 +2,7 @@
 
 #include "settings.hpp"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,15 @@ struct Mail {
 class Mailer {
 public:
   virtual ~Mailer() = default;
-  // Throws std::runtime_error when the mail could not be handed over.
+  // Throws std::runtime_error when the mail could not be handed over. The
+  // SMTP mailer gives up on a server that does not connect or reply within
+  // its time-out. Called from one thread at a time.
   virtual void send(const Mail& mail) = 0;
+  // Thread-safe: a send() in progress, and every later one, fails at once.
+  void cancel() { m_cancelled = true; }
+
+protected:
+  std::atomic<bool> m_cancelled{false};
 };
 
 // SMTP when settings.smtp.host is set; otherwise every mail becomes one .eml

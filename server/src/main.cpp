@@ -38,7 +38,7 @@ int main(int argc, char** argv)
     server.run(true);
     return 0;
   } catch (const std::exception& e) {
-    brivane::log::error("main", e.what());
+    brivane::log::error("main", brivane::loggableDbError(e));
     return 1;
   }
 }

@@ -112,7 +112,8 @@ const std::vector<Option>& options()
       {"trust-proxy", "BRIVANE_TRUST_PROXY", "", "take the client address from X-Forwarded-For (behind a proxy only)",
        flag(&Settings::trustProxy, "trust-proxy")},
       {"public-url", "BRIVANE_PUBLIC_URL", "URL",
-       "address clients reach the service at, e.g. https://crm.example.com (default: from the Host header)",
+       "address clients reach the service at, e.g. https://crm.example.com (default: the listening address; "
+       "the Host header only with --trust-proxy)",
        text(&Settings::publicUrl)},
       {"smtp-host", "BRIVANE_SMTP_HOST", "HOST", "SMTP server; without it mail is written to DIR/outbox/",
        [](Settings& s, const std::string& v) { s.smtp.host = v; return std::string(); }},
@@ -155,6 +156,28 @@ const std::vector<Option>& options()
        "requests per minute and client address on login, check-email, reset-password, verify-reset-password "
        "(default 20)",
        number<unsigned>(&Settings::authRateLimit, "auth-rate-limit", 1, 1000000)},
+      {"login-failures-per-hour", "BRIVANE_LOGIN_FAILURES_PER_HOUR", "N",
+       "failed sign-ins per hour and account before further tries are refused (default 100)",
+       number<unsigned>(&Settings::loginFailuresPerHour, "login-failures-per-hour", 1, 1000000)},
+      {"reset-failures-per-hour", "BRIVANE_RESET_FAILURES_PER_HOUR", "N",
+       "wrong reset codes per hour and account, however many codes were sent (default 10)",
+       number<unsigned>(&Settings::resetFailuresPerHour, "reset-failures-per-hour", 1, 1000000)},
+      {"export-rate-limit", "BRIVANE_EXPORT_RATE_LIMIT", "N", "exports per minute and user (default 10)",
+       number<unsigned>(&Settings::exportRateLimit, "export-rate-limit", 1, 1000000)},
+      {"max-connections", "BRIVANE_MAX_CONNECTIONS", "N", "open connections at most (default 4096)",
+       number<unsigned>(&Settings::maxConnections, "max-connections", 1, 1000000)},
+      {"max-connections-per-address", "BRIVANE_MAX_CONNECTIONS_PER_ADDRESS", "N",
+       "open connections per client address at most (default 64; not applied with --trust-proxy)",
+       number<unsigned>(&Settings::maxConnectionsPerAddress, "max-connections-per-address", 1, 1000000)},
+      {"smtp-timeout", "BRIVANE_SMTP_TIMEOUT", "SECONDS",
+       "time-out for connecting to the SMTP server and for each of its replies (default 30)",
+       [](Settings& s, const std::string& v) {
+         unsigned t = 0;
+         if (!parseNumber(v, t) || t == 0 || t > 600)
+           return std::string("--smtp-timeout needs a whole number from 1 to 600");
+         s.smtp.timeoutSeconds = t;
+         return std::string();
+       }},
       {"max-body", "BRIVANE_MAX_BODY", "BYTES", "largest request body (default 1048576)",
        number<std::size_t>(&Settings::maxBodyBytes, "max-body", 1024, 64 * 1024 * 1024)},
       {"max-json-depth", "BRIVANE_MAX_JSON_DEPTH", "N", "deepest JSON nesting accepted (default 32)",
@@ -163,6 +186,9 @@ const std::vector<Option>& options()
        number<unsigned>(&Settings::ioThreads, "io-threads", 1, 64)},
       {"worker-threads", "BRIVANE_WORKER_THREADS", "N", "threads running requests and database work (default 4)",
        number<unsigned>(&Settings::workerThreads, "worker-threads", 1, 256)},
+      {"hash-threads", "BRIVANE_HASH_THREADS", "N",
+       "threads for password hashing, apart from the request threads (default: one per core)",
+       number<unsigned>(&Settings::hashThreads, "hash-threads", 0, 256)},
       {"db-pool", "BRIVANE_DB_POOL", "N", "database connections (default 8)",
        number<unsigned>(&Settings::dbPoolSize, "db-pool", 1, 256)},
       {"argon2-memory", "BRIVANE_ARGON2_MEMORY", "MIB", "argon2id memory per password hash (default 64, minimum 19)",

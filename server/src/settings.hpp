@@ -18,6 +18,7 @@ struct SmtpSettings {
   std::string user;
   std::string password;
   std::string from = "Brivane <no-reply@localhost>";
+  unsigned timeoutSeconds = 30; // connecting, and each reply of the server
 };
 
 // Every setting of the service. Each one comes from its command-line option,
@@ -38,6 +39,12 @@ struct Settings {
   std::int64_t exportTtlSeconds = 3600;
   std::int64_t sessionTtlSeconds = 90LL * 24 * 3600;
   unsigned authRateLimit = 20;          // requests per minute per address and endpoint
+  unsigned loginFailuresPerHour = 100;  // per account, kept in the database
+  unsigned resetFailuresPerHour = 10;   // wrong reset codes per account, kept in the database
+  unsigned exportRateLimit = 10;        // exports per minute per user
+  unsigned maxConnections = 4096;       // open connections of this server
+  unsigned maxConnectionsPerAddress = 64;
+  unsigned hashThreads = 0;             // password hashing threads; 0: one per core
   std::size_t maxBodyBytes = 1024 * 1024;
   unsigned maxJsonDepth = 32;
   unsigned ioThreads = 2;

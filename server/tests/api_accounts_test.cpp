@@ -155,7 +155,7 @@ TEST(Accounts, PasswordResetThroughTheOutbox)
   const std::string stranger = uniqueEmail("stranger");
   HttpResult r = anon.post("/reset-password", {{"email", stranger}});
   ASSERT_EQ(r.status, 200u);
-  EXPECT_EQ(resetCodeFromOutbox(server.dataDir(), stranger), "");
+  EXPECT_EQ(mailFor(server, stranger), 0);
   const std::string generic = r.message();
 
   r = anon.post("/reset-password", {{"email", a.email}});

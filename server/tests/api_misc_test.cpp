@@ -256,7 +256,7 @@ TEST(Lifecycle, StopFinishesTheRequestInFlight)
   auto pending = std::async(std::launch::async, [&] {
     return api.post("/register", {{"email", uniqueEmail()}, {"password", "secret1"}});
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(waitFor([&] { return server->http().requestsInFlight() > 0; }));
   server->stop();
   EXPECT_EQ(pending.get().status, 200u);
   EXPECT_THROW(api.get("/configs"), std::exception); // no longer listening

@@ -18,6 +18,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace brivane::test {
 
@@ -236,13 +237,30 @@ std::int64_t dataId(const HttpResult& r)
   return r.json().at("data").at("id").as_int64();
 }
 
-std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& email)
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition())
+      return true;
+    if (std::chrono::steady_clock::now() >= deadline)
+      return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+namespace {
+
+std::string takeCodeFromOutbox(const std::string& dataDir, const std::string& email)
 {
   std::filesystem::file_time_type newest{};
   std::string code;
   std::vector<std::filesystem::path> read;
   static const std::regex codeLine(R"(\n\s+(\d{6})\r?\n)");
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(dataDir) / "outbox")) {
+  const auto outbox = std::filesystem::path(dataDir) / "outbox";
+  if (!std::filesystem::exists(outbox))
+    return code;
+  for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
     if (entry.path().extension() != ".eml")
       continue;
     std::ifstream in(entry.path());
@@ -262,6 +280,34 @@ std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& e
   for (const auto& p : read)
     std::filesystem::remove(p);
   return code;
+}
+
+} // namespace
+
+std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& email)
+{
+  std::string code;
+  waitFor([&] { return !(code = takeCodeFromOutbox(dataDir, email)).empty(); });
+  return code;
+}
+
+long long mailFor(TestServer& server, const std::string& email)
+{
+  long long queued = 0;
+  server.app().db().read([&](soci::session& sql) {
+    sql << "SELECT COUNT(*) FROM mail_queue WHERE recipient = :r", soci::into(queued), soci::use(email);
+  });
+  const auto outbox = std::filesystem::path(server.dataDir()) / "outbox";
+  if (std::filesystem::exists(outbox)) {
+    for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
+      std::ifstream in(entry.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      if (ss.str().find("To: " + email + "\r\n") != std::string::npos)
+        ++queued;
+    }
+  }
+  return queued;
 }
 
 } // namespace brivane::test

@@ -6,6 +6,7 @@
 
 #include <boost/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,6 +61,7 @@ public:
   [[nodiscard]] const Settings& settings() const { return m_settings; }
   [[nodiscard]] const std::string& dataDir() const { return m_settings.dataDir; }
   [[nodiscard]] unsigned short port() const { return m_server->port(); }
+  [[nodiscard]] HttpServer& http() { return *m_server; }
   void stop();
 
 private:
@@ -119,6 +121,16 @@ boost::json::object logJson(std::int64_t projectId, std::int64_t seconds, const 
 std::int64_t dataId(const HttpResult& r);
 
 // The reset code in the newest mail of the outbox addressed to `email`.
+// Mail is delivered by the server's sender thread after the answer, so this
+// waits (up to 20 s) until such a mail is there; "" when none came.
 std::string resetCodeFromOutbox(const std::string& dataDir, const std::string& email);
+
+// Mail for `email` queued or already written to the outbox. The queue row is
+// written with the request's own transaction, so right after the answer this
+// tells whether the request produced a mail at all.
+long long mailFor(TestServer& server, const std::string& email);
+
+// Polls `condition` every 10 ms until it holds or `timeout` passes; returns its last value.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 } // namespace brivane::test

@@ -54,6 +54,46 @@ std::string resetCodeHash(long long userId, const std::string& code)
   return crypto::sha256Hex("reset:" + std::to_string(userId) + ":" + code);
 }
 
+constexpr long long kFailureWindow = 3600;
+
+// Failures of `kind` against the account within the last hour, all of them
+// or only those from `address`; `oldest` receives the earliest one's time.
+long long recentFailures(soci::session& sql, long long userId, const std::string& kind, const std::string* address,
+                         long long& oldest)
+{
+  const long long since = unixNow() - kFailureWindow;
+  long long count = 0;
+  soci::indicator oldestInd = soci::i_null;
+  if (address)
+    sql << "SELECT COUNT(*), MIN(at) FROM account_failures WHERE user_id = :u AND kind = :k AND at > :s AND "
+           "address = :a",
+        soci::into(count), soci::into(oldest, oldestInd), soci::use(userId), soci::use(kind), soci::use(since),
+        soci::use(*address);
+  else
+    sql << "SELECT COUNT(*), MIN(at) FROM account_failures WHERE user_id = :u AND kind = :k AND at > :s",
+        soci::into(count), soci::into(oldest, oldestInd), soci::use(userId), soci::use(kind), soci::use(since);
+  if (oldestInd != soci::i_ok)
+    oldest = unixNow();
+  return count;
+}
+
+void recordFailure(soci::session& sql, long long userId, const std::string& kind, const std::string& address)
+{
+  const long long now = unixNow(), old = now - kFailureWindow;
+  sql << "DELETE FROM account_failures WHERE user_id = :u AND at <= :o", soci::use(userId), soci::use(old);
+  sql << "INSERT INTO account_failures (user_id, kind, address, at) VALUES (:u, :k, :a, :t)", soci::use(userId),
+      soci::use(kind), soci::use(address), soci::use(now);
+}
+
+// The answer of every limit: 429 with the seconds to wait.
+HttpError tooManyAttempts(long long oldestFailure)
+{
+  const long long wait = std::max<long long>(1, oldestFailure + kFailureWindow - unixNow());
+  HttpError e(429, "Too many attempts. Please try again in " + std::to_string(wait) + " seconds.");
+  e.headers.emplace_back("Retry-After", std::to_string(wait));
+  return e;
+}
+
 Response login(App& app, RouteContext& ctx)
 {
   app.rateLimit("login", ctx.request);
@@ -62,19 +102,36 @@ Response login(App& app, RouteContext& ctx)
   const std::string password = f.text("password", kMaxPassword, true).value_or("");
   f.finish();
 
+  const std::string& address = ctx.request.remoteAddress;
   long long userId = 0;
   std::string hash;
   soci::indicator ind = soci::i_null;
+  long long failures = 0, oldest = 0;
+  const long long limit = app.settings().loginFailuresPerHour;
   app.db().read([&](soci::session& sql) {
     sql << "SELECT id, password_hash FROM users WHERE email = :e", soci::into(userId, ind), soci::into(hash),
         soci::use(email);
+    if (ind != soci::i_ok)
+      return;
+    // An address the owner signed in from before has a budget of its own,
+    // so that guessing from elsewhere does not lock the owner out.
+    long long known = 0;
+    sql << "SELECT COUNT(*) FROM account_addresses WHERE user_id = :u AND address = :a", soci::into(known),
+        soci::use(userId), soci::use(address);
+    failures = recentFailures(sql, userId, "login", known > 0 ? &address : nullptr, oldest);
   });
   if (ind != soci::i_ok) {
     (void)crypto::verifyPassword(dummyHash(app), password);
     throw HttpError(401, kWrongCredentials);
   }
-  if (!crypto::verifyPassword(hash, password))
+  if (failures >= limit) {
+    log::warn("accounts", "sign-in refused: account ", userId, " had ", failures, " failed sign-ins within the hour");
+    throw tooManyAttempts(oldest);
+  }
+  if (!crypto::verifyPassword(hash, password)) {
+    app.db().write([&](soci::session& sql) { recordFailure(sql, userId, "login", address); });
     throw HttpError(401, kWrongCredentials);
+  }
 
   // Parameters raised since the hash was made: upgrade it now that we know the password.
   std::string upgraded;
@@ -83,6 +140,10 @@ Response login(App& app, RouteContext& ctx)
   const std::string token = app.db().write([&](soci::session& sql) {
     if (!upgraded.empty())
       sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(upgraded), soci::use(userId);
+    const long long now = unixNow();
+    sql << "INSERT INTO account_addresses (user_id, address, last_seen) VALUES (:u, :a, :t) "
+           "ON CONFLICT (user_id, address) DO UPDATE SET last_seen = excluded.last_seen",
+        soci::use(userId), soci::use(address), soci::use(now);
     return app.createSession(sql, userId);
   });
   return jsonResponse(200, json::object{{"token", token}, {"message", "Signed in."}});
@@ -90,6 +151,7 @@ Response login(App& app, RouteContext& ctx)
 
 Response registerAccount(App& app, RouteContext& ctx)
 {
+  app.rateLimit("register", ctx.request);
   FieldReader f(app.parseBody(ctx.request));
   const std::string email = requireEmail(f);
   const std::string password = requireNewPassword(f);
@@ -99,17 +161,25 @@ Response registerAccount(App& app, RouteContext& ctx)
     name.reset();
 
   const std::string hash = crypto::hashPassword(password, app.passwordCost());
-  app.db().write([&](soci::session& sql) {
-    long long count = 0;
-    sql << "SELECT COUNT(*) FROM users WHERE email = :e", soci::into(count), soci::use(email);
-    if (count > 0)
-      throw HttpError(409, "This e-mail address is already registered.");
-    soci::indicator nameInd = name ? soci::i_ok : soci::i_null;
-    std::string nameValue = name.value_or("");
-    const long long now = unixNow();
-    sql << "INSERT INTO users (email, name, password_hash, language, created_at) VALUES (:e, :n, :h, 'en', :t)",
-        soci::use(email), soci::use(nameValue, nameInd), soci::use(hash), soci::use(now);
-  });
+  const HttpError taken(409, "This e-mail address is already registered.");
+  try {
+    app.db().write([&](soci::session& sql) {
+      long long count = 0;
+      sql << "SELECT COUNT(*) FROM users WHERE email = :e", soci::into(count), soci::use(email);
+      if (count > 0)
+        throw taken;
+      soci::indicator nameInd = name ? soci::i_ok : soci::i_null;
+      std::string nameValue = name.value_or("");
+      const long long now = unixNow();
+      sql << "INSERT INTO users (email, name, password_hash, language, created_at) VALUES (:e, :n, :h, 'en', :t)",
+          soci::use(email), soci::use(nameValue, nameInd), soci::use(hash), soci::use(now);
+    });
+  } catch (const soci::soci_error& e) {
+    // Another request registered the same address between the check and the insert.
+    if (classifyDbFailure(e) == DbFailure::UniqueViolation)
+      throw taken;
+    throw;
+  }
   log::info("accounts", "new account registered");
   return jsonResponse(200, json::object{{"result", true}, {"message", "Your account has been created."}});
 }
@@ -135,7 +205,9 @@ Response resetPassword(App& app, RouteContext& ctx)
   f.finish();
 
   const std::string code = crypto::randomDigits(6);
-  const bool exists = app.db().write([&](soci::session& sql) {
+  // The mail is queued in the same transaction as its code; the answer never
+  // waits for the mail server.
+  const bool queued = app.db().write([&](soci::session& sql) {
     long long userId = 0;
     soci::indicator ind = soci::i_null;
     sql << "SELECT id FROM users WHERE email = :e", soci::into(userId, ind), soci::use(email);
@@ -146,19 +218,16 @@ Response resetPassword(App& app, RouteContext& ctx)
     sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
     sql << "INSERT INTO password_resets (user_id, code_hash, expires_at, failed_attempts) VALUES (:u, :h, :x, 0)",
         soci::use(userId), soci::use(hash), soci::use(expires);
+    app.mail().enqueue(sql,
+                       {email, "Your Brivane password reset code",
+                        "Hello,\n\nyour code to reset your Brivane password is:\n\n    " + code +
+                            "\n\nIt is valid for 10 minutes and can be used once. If you did not ask for it, "
+                            "ignore this mail; your password stays as it is.\n"},
+                       expires);
     return true;
   });
-  if (exists) {
-    try {
-      app.mailer().send({email, "Your Brivane password reset code",
-                         "Hello,\n\nyour code to reset your Brivane password is:\n\n    " + code +
-                             "\n\nIt is valid for 10 minutes and can be used once. If you did not ask for it, "
-                             "ignore this mail; your password stays as it is.\n"});
-    } catch (const std::exception& e) {
-      log::error("mail", "could not send a reset code: ", e.what());
-      throw HttpError(503, "The e-mail could not be sent. Please try again later.");
-    }
-  }
+  if (queued)
+    app.mail().wake();
   // The same answer whether or not the address is registered.
   return jsonResponse(200, json::object{{"result", true},
                                         {"message", "If an account uses this address, a code has been sent to it."}});
@@ -180,20 +249,32 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
   const std::string code = f.text("otp", 32, true).value_or("");
   f.finish();
 
+  const std::string& address = ctx.request.remoteAddress;
+  const long long limit = app.settings().resetFailuresPerHour;
+  std::optional<long long> lockedSince;
   const std::optional<std::string> token = app.db().write([&](soci::session& sql) -> std::optional<std::string> {
     long long userId = 0, expires = 0, failures = 0;
     std::string hash;
     soci::indicator ind = soci::i_null;
-    sql << "SELECT r.user_id, r.code_hash, r.expires_at, r.failed_attempts FROM password_resets r "
-           "JOIN users u ON u.id = r.user_id WHERE u.email = :e",
+    lockedSince.reset();
+    // The row lock makes parallel guesses at one code count one after the other.
+    sql << std::string("SELECT r.user_id, r.code_hash, r.expires_at, r.failed_attempts FROM password_resets r "
+                       "JOIN users u ON u.id = r.user_id WHERE u.email = :e") + app.db().forUpdate(),
         soci::into(userId, ind), soci::into(hash), soci::into(expires), soci::into(failures), soci::use(email);
     if (ind != soci::i_ok)
       return std::nullopt;
+    // However many codes were asked for, an account takes only so many wrong ones an hour.
+    long long oldest = 0;
+    if (recentFailures(sql, userId, "reset", nullptr, oldest) >= limit) {
+      lockedSince = oldest;
+      return std::nullopt;
+    }
     if (expires <= unixNow() || failures >= kResetMaxFailures) {
       sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
       return std::nullopt;
     }
     if (!crypto::constantTimeEquals(hash, resetCodeHash(userId, code))) {
+      recordFailure(sql, userId, "reset", address);
       if (failures + 1 >= kResetMaxFailures)
         sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
       else
@@ -201,9 +282,15 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
             soci::use(userId);
       return std::nullopt;
     }
+    // Whoever knows the code owns the account now: every other sign-in ends.
     sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
+    sql << "DELETE FROM sessions WHERE user_id = :u", soci::use(userId);
     return app.createSession(sql, userId);
   });
+  if (lockedSince) {
+    log::warn("accounts", "reset code refused: too many wrong codes for one account within the hour");
+    throw tooManyAttempts(*lockedSince);
+  }
   if (!token)
     throw HttpError(422, kWrongCode);
   return jsonResponse(200, json::object{{"token", *token}, {"result", true}});
@@ -212,12 +299,14 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
 Response newPasswordCreate(App& app, RouteContext& ctx)
 {
   const std::int64_t userId = app.authenticate(ctx.request);
+  app.rateLimit("new-password-create", ctx.request);
   FieldReader f(app.parseBody(ctx.request));
   const std::string password = requireNewPassword(f);
   f.finish();
   const std::string hash = crypto::hashPassword(password, app.passwordCost());
   const long long uid = userId;
-  // Every other sign-in of the account ends with the password change.
+  // Every other sign-in of the account ends with the password change, and
+  // with them their export addresses.
   const std::string token = app.db().write([&](soci::session& sql) {
     sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(hash), soci::use(uid);
     sql << "DELETE FROM sessions WHERE user_id = :u", soci::use(uid);
@@ -225,6 +314,17 @@ Response newPasswordCreate(App& app, RouteContext& ctx)
     return app.createSession(sql, userId);
   });
   return jsonResponse(200, json::object{{"token", token}, {"result", true}, {"message", "Your password has been changed."}});
+}
+
+// Ends this sign-in on the server: the token stops working at once and the
+// export addresses made with it stop answering.
+Response logout(App& app, RouteContext& ctx)
+{
+  const App::SessionInfo session = app.session(ctx.request);
+  app.db().write([&](soci::session& sql) {
+    sql << "DELETE FROM sessions WHERE token_hash = :h", soci::use(session.tokenHash);
+  });
+  return jsonResponse(200, json::object{{"result", true}, {"message", "Signed out."}});
 }
 
 Response getUser(App& app, RouteContext& ctx)
@@ -304,6 +404,7 @@ void registerAccountRoutes(Router& r, App& app)
   r.add("POST", "/reset-password", bind(resetPassword));
   r.add("POST", "/verify-reset-password", bind(verifyResetPassword));
   r.add("POST", "/new-password-create", bind(newPasswordCreate));
+  r.add("POST", "/logout", bind(logout));
   r.add("GET", "/user", bind(getUser));
   r.add("DELETE", "/user", bind(deleteUser));
   r.add("POST", "/set-user-fields", bind(setUserFields));

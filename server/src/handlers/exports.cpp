@@ -39,18 +39,20 @@ std::string isoNow()
 
 // Stores the file and answers its download address. Only the hash of the
 // address's secret part is kept, like a session token.
-Response publish(App& app, const Request& request, std::int64_t userId, const std::string& fileName,
+Response publish(App& app, const Request& request, const App::SessionInfo& session, const std::string& fileName,
                  const std::string& contentType, const std::string& content)
 {
+  const std::int64_t userId = session.userId;
   const std::string token = crypto::randomToken(32);
   const std::string hash = crypto::sha256Hex(token);
   const long long uid = userId, now = unixNow(), expires = now + app.settings().exportTtlSeconds;
   app.db().write([&](soci::session& sql) {
     sql << "DELETE FROM exports WHERE expires_at <= :now", soci::use(now);
-    sql << "INSERT INTO exports (token_hash, user_id, file_name, content_type, content, expires_at) "
-           "VALUES (:h, :u, :f, :ct, :c, :x)",
+    // Tied to the sign-in: ending it (sign-out, password change) deletes the file.
+    sql << "INSERT INTO exports (token_hash, user_id, file_name, content_type, content, expires_at, session_hash) "
+           "VALUES (:h, :u, :f, :ct, :c, :x, :s)",
         soci::use(hash), soci::use(uid), soci::use(fileName), soci::use(contentType), soci::use(content),
-        soci::use(expires);
+        soci::use(expires), soci::use(session.tokenHash);
   });
   const std::string url = app.publicBase(request) + "/api/exports/" + token + "/" + fileName;
   return jsonResponse(200, json::object{{"export_data_url", url}, {"result", true}});
@@ -58,7 +60,10 @@ Response publish(App& app, const Request& request, std::int64_t userId, const st
 
 Response exportData(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const App::SessionInfo session = app.session(ctx.request);
+  const auto uid = session.userId;
+  // An export reads every record of the account: the costliest request there is.
+  app.exportRateLimit(uid);
   // One snapshot: every list read inside one transaction.
   json::object doc = app.db().write([&](soci::session& sql) {
     return json::object{{"format", "brivane-export"},
@@ -71,7 +76,7 @@ Response exportData(App& app, RouteContext& ctx)
                         {"logs", records::logs(sql, uid)},
                         {"feature_suggestions", records::suggestionsBy(sql, uid)}};
   });
-  return publish(app, ctx.request, uid, "brivane-export-" + today() + ".json", "application/json; charset=utf-8",
+  return publish(app, ctx.request, session, "brivane-export-" + today() + ".json", "application/json; charset=utf-8",
                  json::serialize(doc));
 }
 
@@ -104,7 +109,9 @@ std::string duration(std::int64_t seconds)
 
 Response exportProjectLogs(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const App::SessionInfo session = app.session(ctx.request);
+  const auto uid = session.userId;
+  app.exportRateLimit(uid);
   FieldReader f(app.parseBody(ctx.request));
   const auto projectId = f.integer("project_id", true);
   const auto from = f.day("start_date", true);
@@ -130,7 +137,7 @@ Response exportProjectLogs(App& app, RouteContext& ctx)
              "\r\n";
     }
   });
-  return publish(app, ctx.request, uid,
+  return publish(app, ctx.request, session,
                  "brivane-work-logs-" + std::to_string(*projectId) + "-" + *from + "-to-" + *to + ".csv",
                  "text/csv; charset=utf-8", csv);
 }

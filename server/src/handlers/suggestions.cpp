@@ -47,7 +47,11 @@ Response vote(App& app, RouteContext& ctx)
   bool voted = false;
   app.db().write([&](soci::session& sql) {
     long long sid = *id, user = uid, exists = 0, mine = 0;
-    sql << "SELECT COUNT(*) FROM feature_suggestions WHERE id = :s", soci::into(exists), soci::use(sid);
+    // Locking the suggestion makes two votes of one user take turns: both
+    // would otherwise see "not voted yet" and insert the same vote twice.
+    sql << std::string("SELECT COUNT(*) FROM (SELECT id FROM feature_suggestions WHERE id = :s") +
+               app.db().forUpdate() + ") AS locked",
+        soci::into(exists), soci::use(sid);
     if (exists == 0)
       throw HttpError(404, "This suggestion does not exist.");
     sql << "SELECT COUNT(*) FROM feature_votes WHERE suggestion_id = :s AND user_id = :u", soci::into(mine),
