@@ -31,15 +31,20 @@ boost::json::object parseBodyObject(const std::string& body, unsigned maxDepth)
   return std::move(v.as_object());
 }
 
-std::string formatAmount(double value)
+std::string_view formatAmount(double value, char (&buf)[64])
 {
   if (value == 0)
     value = 0; // no "-0"
-  char buf[64];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
   if (ec != std::errc())
     return "0";
-  return std::string(buf, end);
+  return std::string_view(buf, static_cast<std::size_t>(end - buf));
+}
+
+std::string formatAmount(double value)
+{
+  char buf[64];
+  return std::string(formatAmount(value, buf));
 }
 
 } // namespace brivane

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace brivane {
 
@@ -18,6 +19,8 @@ namespace brivane {
 
 // Shortest text that reads back as the same double ("45.5", "-20", "0.1").
 [[nodiscard]] std::string formatAmount(double value);
+// The same text written into `buf`, without allocating.
+[[nodiscard]] std::string_view formatAmount(double value, char (&buf)[64]);
 
 template <class T>
 [[nodiscard]] boost::json::value orNull(const std::optional<T>& v)

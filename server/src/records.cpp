@@ -4,6 +4,9 @@
 #include "http_types.hpp"
 #include "json_util.hpp"
 
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/serialize.hpp>
+
 #include <vector>
 
 namespace brivane::records {
@@ -11,14 +14,22 @@ namespace json = boost::json;
 
 namespace {
 
-json::value text(const Nullable<std::string>& v) { return v.isNull() ? json::value(nullptr) : json::value(v.value); }
+// Every value is made in the storage of the list it goes into: for a list
+// answer that is one arena, so a row costs no heap allocation of its own.
+json::value text(const Nullable<std::string>& v, const json::storage_ptr& sp)
+{
+  return v.isNull() ? json::value(nullptr, sp) : json::value(json::string_view(v.value), sp);
+}
 json::value integer(const Nullable<long long>& v)
 {
   return v.isNull() ? json::value(nullptr) : json::value(static_cast<std::int64_t>(v.value));
 }
-json::value amount(const Nullable<double>& v)
+json::value amount(const Nullable<double>& v, const json::storage_ptr& sp)
 {
-  return v.isNull() ? json::value(nullptr) : json::value(formatAmount(v.value));
+  if (v.isNull())
+    return json::value(nullptr, sp);
+  char buf[64];
+  return json::value(formatAmount(v.value, buf), sp);
 }
 
 template <class T>
@@ -28,9 +39,10 @@ void into(soci::statement& st, Nullable<T>& col)
 }
 
 // Runs `query` with the given integer parameters (bound by position) and
-// calls row.toJson() for every fetched row.
+// calls row.toJson() for every fetched row. The row's buffers are reused
+// from one row to the next.
 template <class Row, class... Params>
-json::array fetch(soci::session& sql, const std::string& query, Params... params)
+json::array fetch(soci::session& sql, const json::storage_ptr& sp, const std::string& query, Params... params)
 {
   Row row;
   std::vector<long long> values{static_cast<long long>(params)...};
@@ -42,10 +54,16 @@ json::array fetch(soci::session& sql, const std::string& query, Params... params
   st.prepare(query);
   st.define_and_bind();
   st.execute(false);
-  json::array out;
+  json::array out(sp);
   while (st.fetch())
-    out.push_back(row.toJson());
+    out.push_back(row.toJson(sp));
   return out;
+}
+
+template <class Row, class... Params>
+json::array fetch(soci::session& sql, const std::string& query, Params... params)
+{
+  return fetch<Row>(sql, json::storage_ptr(), query, params...);
 }
 
 template <class Row, class... Params>
@@ -55,6 +73,18 @@ std::optional<json::object> fetchOne(soci::session& sql, const std::string& quer
   if (all.empty())
     return std::nullopt;
   return std::move(all.front().as_object());
+}
+
+// {"data": [rows]} as text: the rows are built in one arena that grows in a
+// few large steps and is dropped at once, then serialised in one pass.
+template <class Row, class... Params>
+std::string listBody(soci::session& sql, const std::string& query, Params... params)
+{
+  json::monotonic_resource arena(256 * 1024);
+  json::storage_ptr sp(&arena);
+  json::object body(sp);
+  body.emplace("data", fetch<Row>(sql, sp, query, params...));
+  return json::serialize(body);
 }
 
 struct ClientRow {
@@ -68,11 +98,11 @@ struct ClientRow {
     for (auto* c : {&name, &whatsapp, &email, &phone, &twitter, &linkedin, &instagram, &note})
       into(st, *c);
   }
-  json::value toJson() const
+  json::value toJson(const json::storage_ptr& sp) const
   {
-    return json::object{{"id", integer(id)},          {"name", text(name)},   {"whatsapp", text(whatsapp)},
-                        {"email", text(email)},       {"phone", text(phone)}, {"twitter", text(twitter)},
-                        {"linkedin", text(linkedin)}, {"instagram", text(instagram)}, {"private_note", text(note)}};
+    return json::object({{"id", integer(id)},          {"name", text(name, sp)},   {"whatsapp", text(whatsapp, sp)},
+                        {"email", text(email, sp)},       {"phone", text(phone, sp)}, {"twitter", text(twitter, sp)},
+                        {"linkedin", text(linkedin, sp)}, {"instagram", text(instagram, sp)}, {"private_note", text(note, sp)}}, sp);
   }
 };
 
@@ -98,22 +128,22 @@ struct ProjectRow {
     into(st, note);
     into(st, status);
   }
-  json::value toJson() const
+  json::value toJson(const json::storage_ptr& sp) const
   {
     if (id.isNull())
       return nullptr;
-    return json::object{{"id", integer(id)},
-                        {"name", text(name)},
+    return json::object({{"id", integer(id)},
+                        {"name", text(name, sp)},
                         {"client_id", integer(clientId)},
-                        {"client_name", text(clientName)},
-                        {"start_date", text(startDate)},
-                        {"end_date", text(endDate)},
-                        {"hourly_rate", amount(hourlyRate)},
-                        {"total_budget", amount(totalBudget)},
-                        {"currency", text(currency)},
-                        {"currency_symbol", text(currencySymbol)},
-                        {"private_note", text(note)},
-                        {"status", text(status)}};
+                        {"client_name", text(clientName, sp)},
+                        {"start_date", text(startDate, sp)},
+                        {"end_date", text(endDate, sp)},
+                        {"hourly_rate", amount(hourlyRate, sp)},
+                        {"total_budget", amount(totalBudget, sp)},
+                        {"currency", text(currency, sp)},
+                        {"currency_symbol", text(currencySymbol, sp)},
+                        {"private_note", text(note, sp)},
+                        {"status", text(status, sp)}}, sp);
   }
 };
 
@@ -127,9 +157,9 @@ struct CurrencyRow {
     into(st, code);
     into(st, symbols);
   }
-  json::value toJson() const
+  json::value toJson(const json::storage_ptr& sp) const
   {
-    return json::object{{"id", integer(id)}, {"name", text(name)}, {"code", text(code)}, {"symbols", text(symbols)}};
+    return json::object({{"id", integer(id)}, {"name", text(name, sp)}, {"code", text(code, sp)}, {"symbols", text(symbols, sp)}}, sp);
   }
 };
 
@@ -157,18 +187,18 @@ struct TransactionRow {
     currency.bind(st);
     project.bind(st);
   }
-  json::value toJson() const
+  json::value toJson(const json::storage_ptr& sp) const
   {
     const double p = price.isNull() ? 0.0 : price.value;
-    return json::object{{"id", integer(id)},
-                        {"name", text(name)},
-                        {"price", amount(price)},
-                        {"currency", currency.toJson()},
+    return json::object({{"id", integer(id)},
+                        {"name", text(name, sp)},
+                        {"price", amount(price, sp)},
+                        {"currency", currency.toJson(sp)},
                         {"type", p >= 0 ? "income" : "outcome"},
-                        {"status", text(status)},
-                        {"date", text(date)},
+                        {"status", text(status, sp)},
+                        {"date", text(date, sp)},
                         {"project_id", integer(projectId)},
-                        {"project", project.toJson()}};
+                        {"project", project.toJson(sp)}}, sp);
   }
 };
 
@@ -183,13 +213,13 @@ struct LogRow {
     into(st, date);
     into(st, title);
   }
-  json::value toJson() const
+  json::value toJson(const json::storage_ptr& sp) const
   {
-    return json::object{{"id", integer(id)},
+    return json::object({{"id", integer(id)},
                         {"project_id", integer(projectId)},
                         {"second", integer(second)},
-                        {"date", text(date)},
-                        {"title", text(title)}};
+                        {"date", text(date, sp)},
+                        {"title", text(title, sp)}}, sp);
   }
 };
 
@@ -206,18 +236,18 @@ struct SuggestionRow {
     into(st, count);
     into(st, voted);
   }
-  json::value toJson() const
+  json::value toJson(const json::storage_ptr& sp) const
   {
     std::optional<std::string> masked;
     if (!authorEmail.isNull())
       masked = maskEmail(authorEmail.value);
-    return json::object{
+    return json::object({
         {"id", integer(id)},
         {"user", json::object{{"id", integer(authorId)}, {"name", nullptr}, {"email", orNull(masked)}, {"language", nullptr}}},
-        {"title", text(title)},
-        {"description", text(description)},
+        {"title", text(title, sp)},
+        {"description", text(description, sp)},
         {"count", integer(count)},
-        {"isVoted", !voted.isNull() && voted.value > 0}};
+        {"isVoted", !voted.isNull() && voted.value > 0}}, sp);
   }
 };
 
@@ -235,16 +265,38 @@ const std::string kSuggestionQuery =
 
 json::object user(soci::session& sql, Id userId)
 {
+  const json::storage_ptr sp;
   Nullable<std::string> email, name, language;
   const long long uid = userId;
   sql << "SELECT email, name, language FROM users WHERE id = :u", soci::into(email.value, email.ind),
       soci::into(name.value, name.ind), soci::into(language.value, language.ind), soci::use(uid);
   if (!sql.got_data())
     throw HttpError(401, "Please sign in again.");
-  return json::object{{"id", userId},
-                      {"name", text(name)},
-                      {"email", text(email)},
-                      {"language", language.isNull() ? json::value("en") : json::value(language.value)}};
+  return json::object({{"id", userId},
+                      {"name", text(name, sp)},
+                      {"email", text(email, sp)},
+                      {"language", language.isNull() ? json::value("en") : json::value(language.value)}}, sp);
+}
+
+std::string clientsBody(soci::session& sql, Id userId)
+{
+  return listBody<ClientRow>(sql, kClientQuery + " ORDER BY c.id", userId);
+}
+
+std::string projectsBody(soci::session& sql, Id userId)
+{
+  return listBody<ProjectRow>(sql, kProjectQuery + " ORDER BY p.id", userId);
+}
+
+std::string transactionsBody(soci::session& sql, Id userId)
+{
+  return listBody<TransactionRow>(sql, std::string(TransactionRow::query) + " ORDER BY t.date DESC, t.id DESC",
+                                  userId);
+}
+
+std::string logsBody(soci::session& sql, Id userId)
+{
+  return listBody<LogRow>(sql, kLogQuery + " ORDER BY date DESC, id DESC", userId);
 }
 
 json::array clients(soci::session& sql, Id userId) { return fetch<ClientRow>(sql, kClientQuery + " ORDER BY c.id", userId); }
@@ -297,7 +349,7 @@ json::array logsOfProject(soci::session& sql, Id userId, Id projectId, const std
   st.execute(false);
   json::array out;
   while (st.fetch())
-    out.push_back(row.toJson());
+    out.push_back(row.toJson({}));
   return out;
 }
 

@@ -20,6 +20,13 @@ using Id = std::int64_t;
 
 [[nodiscard]] boost::json::object user(soci::session& sql, Id userId);
 
+// The answers of the list endpoints, {"data": [records]}, as text: built in
+// one arena and serialised once (the lists are the largest answers there are).
+[[nodiscard]] std::string clientsBody(soci::session& sql, Id userId);
+[[nodiscard]] std::string projectsBody(soci::session& sql, Id userId);
+[[nodiscard]] std::string transactionsBody(soci::session& sql, Id userId);
+[[nodiscard]] std::string logsBody(soci::session& sql, Id userId);
+
 [[nodiscard]] boost::json::array clients(soci::session& sql, Id userId);
 [[nodiscard]] std::optional<boost::json::object> client(soci::session& sql, Id userId, Id id);
 

@@ -32,7 +32,9 @@ ClientInput readClient(const json::object& body)
 Response list(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
-  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::clients(sql, uid); })}});
+  Response response;
+  response.body = app.db().read([&](soci::session& sql) { return records::clientsBody(sql, uid); });
+  return response;
 }
 
 Response get(App& app, RouteContext& ctx)

@@ -50,7 +50,9 @@ bool ownsLog(soci::session& sql, long long uid, long long id)
 Response list(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
-  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::logs(sql, uid); })}});
+  Response response;
+  response.body = app.db().read([&](soci::session& sql) { return records::logsBody(sql, uid); });
+  return response;
 }
 
 Response get(App& app, RouteContext& ctx)

@@ -46,7 +46,9 @@ void checkClient(soci::session& sql, std::int64_t uid, const ProjectInput& in)
 Response list(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
-  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::projects(sql, uid); })}});
+  Response response;
+  response.body = app.db().read([&](soci::session& sql) { return records::projectsBody(sql, uid); });
+  return response;
 }
 
 Response get(App& app, RouteContext& ctx)

@@ -52,7 +52,9 @@ void checkReferences(soci::session& sql, std::int64_t uid, const TransactionInpu
 Response list(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
-  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::transactions(sql, uid); })}});
+  Response response;
+  response.body = app.db().read([&](soci::session& sql) { return records::transactionsBody(sql, uid); });
+  return response;
 }
 
 Response get(App& app, RouteContext& ctx)
