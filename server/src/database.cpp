@@ -4,6 +4,7 @@
 
 #include <soci/postgresql/soci-postgresql.h>
 #include <soci/sqlite3/soci-sqlite3.h>
+#include <sqlite3.h>
 
 #include <regex>
 #include <set>
@@ -98,6 +99,13 @@ std::string loggableDbError(const std::exception& e)
 
 Database::Database(const std::string& url, unsigned poolSize) : m_poolSize(poolSize)
 {
+  // A pooled connection is used by one thread at a time, so SQLite's own
+  // per-connection mutex (taken on every column read) is pure cost. This
+  // works only before SQLite's first use in the process; later calls change
+  // nothing and are harmless.
+  static const int multiThread = sqlite_api::sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+  (void)multiThread;
+
   soci::register_factory_sqlite3();
   soci::register_factory_postgresql();
 

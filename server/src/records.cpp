@@ -4,8 +4,9 @@
 #include "http_types.hpp"
 #include "json_util.hpp"
 
-#include <boost/json/monotonic_resource.hpp>
-#include <boost/json/serialize.hpp>
+#include <boost/json/parse.hpp>
+
+#include <charconv>
 
 #include <vector>
 
@@ -14,22 +15,89 @@ namespace json = boost::json;
 
 namespace {
 
-// Every value is made in the storage of the list it goes into: for a list
-// answer that is one arena, so a row costs no heap allocation of its own.
-json::value text(const Nullable<std::string>& v, const json::storage_ptr& sp)
+// Records are written straight as JSON text: a list of 1,000 transactions
+// is one pass over the rows into one string, with no tree in between. The
+// few callers that need a record as a value parse its text.
+void escaped(std::string& out, std::string_view text)
 {
-  return v.isNull() ? json::value(nullptr, sp) : json::value(json::string_view(v.value), sp);
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '"' && c != '\\')
+      continue;
+    out.append(text, run, i - run);
+    run = i + 1;
+    switch (c) {
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '\n': out += "\\n"; break;
+    case '\r': out += "\\r"; break;
+    case '\t': out += "\\t"; break;
+    case '\b': out += "\\b"; break;
+    case '\f': out += "\\f"; break;
+    default:
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  out.append(text, run, std::string_view::npos);
+  out += '"';
 }
-json::value integer(const Nullable<long long>& v)
+
+// `"key":` preceded by a comma unless it is the object's first key.
+void key(std::string& out, std::string_view k)
 {
-  return v.isNull() ? json::value(nullptr) : json::value(static_cast<std::int64_t>(v.value));
+  if (out.back() != '{')
+    out += ',';
+  out += '"';
+  out += k;
+  out += "\":";
 }
-json::value amount(const Nullable<double>& v, const json::storage_ptr& sp)
+
+void text(std::string& out, std::string_view k, const Nullable<std::string>& v)
 {
+  key(out, k);
   if (v.isNull())
-    return json::value(nullptr, sp);
+    out += "null";
+  else
+    escaped(out, v.value);
+}
+
+void integer(std::string& out, std::string_view k, const Nullable<long long>& v)
+{
+  key(out, k);
+  if (v.isNull()) {
+    out += "null";
+    return;
+  }
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v.value);
+  out.append(buf, end);
+}
+
+// Amounts are decimal text ("45.5"), so a client never rounds them as floats.
+void amount(std::string& out, std::string_view k, const Nullable<double>& v)
+{
+  key(out, k);
+  if (v.isNull()) {
+    out += "null";
+    return;
+  }
   char buf[64];
-  return json::value(formatAmount(v.value, buf), sp);
+  out += '"';
+  out += formatAmount(v.value, buf);
+  out += '"';
+}
+
+template <class Row>
+json::value parsed(const Row& row)
+{
+  std::string text;
+  row.write(text);
+  return json::parse(text);
 }
 
 template <class T>
@@ -39,10 +107,10 @@ void into(soci::statement& st, Nullable<T>& col)
 }
 
 // Runs `query` with the given integer parameters (bound by position) and
-// calls row.toJson() for every fetched row. The row's buffers are reused
-// from one row to the next.
-template <class Row, class... Params>
-json::array fetch(soci::session& sql, const json::storage_ptr& sp, const std::string& query, Params... params)
+// calls each(row) for every fetched row. The row's buffers are reused from
+// one row to the next.
+template <class Row, class Each, class... Params>
+void forEachRow(soci::session& sql, const std::string& query, Each&& each, Params... params)
 {
   Row row;
   std::vector<long long> values{static_cast<long long>(params)...};
@@ -54,16 +122,16 @@ json::array fetch(soci::session& sql, const json::storage_ptr& sp, const std::st
   st.prepare(query);
   st.define_and_bind();
   st.execute(false);
-  json::array out(sp);
   while (st.fetch())
-    out.push_back(row.toJson(sp));
-  return out;
+    each(row);
 }
 
 template <class Row, class... Params>
 json::array fetch(soci::session& sql, const std::string& query, Params... params)
 {
-  return fetch<Row>(sql, json::storage_ptr(), query, params...);
+  json::array out;
+  forEachRow<Row>(sql, query, [&](const Row& row) { out.push_back(parsed(row)); }, params...);
+  return out;
 }
 
 template <class Row, class... Params>
@@ -75,16 +143,23 @@ std::optional<json::object> fetchOne(soci::session& sql, const std::string& quer
   return std::move(all.front().as_object());
 }
 
-// {"data": [rows]} as text: the rows are built in one arena that grows in a
-// few large steps and is dropped at once, then serialised in one pass.
+// {"data": [rows]}, written row by row into one string.
 template <class Row, class... Params>
 std::string listBody(soci::session& sql, const std::string& query, Params... params)
 {
-  json::monotonic_resource arena(256 * 1024);
-  json::storage_ptr sp(&arena);
-  json::object body(sp);
-  body.emplace("data", fetch<Row>(sql, sp, query, params...));
-  return json::serialize(body);
+  std::string out;
+  out.reserve(64 * 1024);
+  out += "{\"data\":[";
+  forEachRow<Row>(
+      sql, query,
+      [&](const Row& row) {
+        if (out.back() != '[')
+          out += ',';
+        row.write(out);
+      },
+      params...);
+  out += "]}";
+  return out;
 }
 
 struct ClientRow {
@@ -98,11 +173,19 @@ struct ClientRow {
     for (auto* c : {&name, &whatsapp, &email, &phone, &twitter, &linkedin, &instagram, &note})
       into(st, *c);
   }
-  json::value toJson(const json::storage_ptr& sp) const
+  void write(std::string& out) const
   {
-    return json::object({{"id", integer(id)},          {"name", text(name, sp)},   {"whatsapp", text(whatsapp, sp)},
-                        {"email", text(email, sp)},       {"phone", text(phone, sp)}, {"twitter", text(twitter, sp)},
-                        {"linkedin", text(linkedin, sp)}, {"instagram", text(instagram, sp)}, {"private_note", text(note, sp)}}, sp);
+    out += '{';
+    integer(out, "id", id);
+    text(out, "name", name);
+    text(out, "whatsapp", whatsapp);
+    text(out, "email", email);
+    text(out, "phone", phone);
+    text(out, "twitter", twitter);
+    text(out, "linkedin", linkedin);
+    text(out, "instagram", instagram);
+    text(out, "private_note", note);
+    out += '}';
   }
 };
 
@@ -128,22 +211,27 @@ struct ProjectRow {
     into(st, note);
     into(st, status);
   }
-  json::value toJson(const json::storage_ptr& sp) const
+  // null for the missing project of a transaction (the LEFT JOIN found none).
+  void write(std::string& out) const
   {
-    if (id.isNull())
-      return nullptr;
-    return json::object({{"id", integer(id)},
-                        {"name", text(name, sp)},
-                        {"client_id", integer(clientId)},
-                        {"client_name", text(clientName, sp)},
-                        {"start_date", text(startDate, sp)},
-                        {"end_date", text(endDate, sp)},
-                        {"hourly_rate", amount(hourlyRate, sp)},
-                        {"total_budget", amount(totalBudget, sp)},
-                        {"currency", text(currency, sp)},
-                        {"currency_symbol", text(currencySymbol, sp)},
-                        {"private_note", text(note, sp)},
-                        {"status", text(status, sp)}}, sp);
+    if (id.isNull()) {
+      out += "null";
+      return;
+    }
+    out += '{';
+    integer(out, "id", id);
+    text(out, "name", name);
+    integer(out, "client_id", clientId);
+    text(out, "client_name", clientName);
+    text(out, "start_date", startDate);
+    text(out, "end_date", endDate);
+    amount(out, "hourly_rate", hourlyRate);
+    amount(out, "total_budget", totalBudget);
+    text(out, "currency", currency);
+    text(out, "currency_symbol", currencySymbol);
+    text(out, "private_note", note);
+    text(out, "status", status);
+    out += '}';
   }
 };
 
@@ -157,9 +245,14 @@ struct CurrencyRow {
     into(st, code);
     into(st, symbols);
   }
-  json::value toJson(const json::storage_ptr& sp) const
+  void write(std::string& out) const
   {
-    return json::object({{"id", integer(id)}, {"name", text(name, sp)}, {"code", text(code, sp)}, {"symbols", text(symbols, sp)}}, sp);
+    out += '{';
+    integer(out, "id", id);
+    text(out, "name", name);
+    text(out, "code", code);
+    text(out, "symbols", symbols);
+    out += '}';
   }
 };
 
@@ -187,18 +280,23 @@ struct TransactionRow {
     currency.bind(st);
     project.bind(st);
   }
-  json::value toJson(const json::storage_ptr& sp) const
+  void write(std::string& out) const
   {
     const double p = price.isNull() ? 0.0 : price.value;
-    return json::object({{"id", integer(id)},
-                        {"name", text(name, sp)},
-                        {"price", amount(price, sp)},
-                        {"currency", currency.toJson(sp)},
-                        {"type", p >= 0 ? "income" : "outcome"},
-                        {"status", text(status, sp)},
-                        {"date", text(date, sp)},
-                        {"project_id", integer(projectId)},
-                        {"project", project.toJson(sp)}}, sp);
+    out += '{';
+    integer(out, "id", id);
+    text(out, "name", name);
+    amount(out, "price", price);
+    key(out, "currency");
+    currency.write(out);
+    key(out, "type");
+    out += p >= 0 ? "\"income\"" : "\"outcome\"";
+    text(out, "status", status);
+    text(out, "date", date);
+    integer(out, "project_id", projectId);
+    key(out, "project");
+    project.write(out);
+    out += '}';
   }
 };
 
@@ -213,13 +311,15 @@ struct LogRow {
     into(st, date);
     into(st, title);
   }
-  json::value toJson(const json::storage_ptr& sp) const
+  void write(std::string& out) const
   {
-    return json::object({{"id", integer(id)},
-                        {"project_id", integer(projectId)},
-                        {"second", integer(second)},
-                        {"date", text(date, sp)},
-                        {"title", text(title, sp)}}, sp);
+    out += '{';
+    integer(out, "id", id);
+    integer(out, "project_id", projectId);
+    integer(out, "second", second);
+    text(out, "date", date);
+    text(out, "title", title);
+    out += '}';
   }
 };
 
@@ -236,18 +336,29 @@ struct SuggestionRow {
     into(st, count);
     into(st, voted);
   }
-  json::value toJson(const json::storage_ptr& sp) const
+  void write(std::string& out) const
   {
-    std::optional<std::string> masked;
+    Nullable<std::string> masked;
     if (!authorEmail.isNull())
-      masked = maskEmail(authorEmail.value);
-    return json::object({
-        {"id", integer(id)},
-        {"user", json::object{{"id", integer(authorId)}, {"name", nullptr}, {"email", orNull(masked)}, {"language", nullptr}}},
-        {"title", text(title, sp)},
-        {"description", text(description, sp)},
-        {"count", integer(count)},
-        {"isVoted", !voted.isNull() && voted.value > 0}}, sp);
+      if (auto m = maskEmail(authorEmail.value))
+        masked.set(*m);
+    out += '{';
+    integer(out, "id", id);
+    key(out, "user");
+    out += '{';
+    integer(out, "id", authorId);
+    key(out, "name");
+    out += "null";
+    text(out, "email", masked);
+    key(out, "language");
+    out += "null";
+    out += '}';
+    text(out, "title", title);
+    text(out, "description", description);
+    integer(out, "count", count);
+    key(out, "isVoted");
+    out += !voted.isNull() && voted.value > 0 ? "true" : "false";
+    out += '}';
   }
 };
 
@@ -265,17 +376,17 @@ const std::string kSuggestionQuery =
 
 json::object user(soci::session& sql, Id userId)
 {
-  const json::storage_ptr sp;
   Nullable<std::string> email, name, language;
   const long long uid = userId;
   sql << "SELECT email, name, language FROM users WHERE id = :u", soci::into(email.value, email.ind),
       soci::into(name.value, name.ind), soci::into(language.value, language.ind), soci::use(uid);
   if (!sql.got_data())
     throw HttpError(401, "Please sign in again.");
-  return json::object({{"id", userId},
-                      {"name", text(name, sp)},
-                      {"email", text(email, sp)},
-                      {"language", language.isNull() ? json::value("en") : json::value(language.value)}}, sp);
+  auto orNullText = [](const Nullable<std::string>& v) { return v.isNull() ? json::value(nullptr) : json::value(v.value); };
+  return json::object{{"id", userId},
+                      {"name", orNullText(name)},
+                      {"email", orNullText(email)},
+                      {"language", language.isNull() ? json::value("en") : json::value(language.value)}};
 }
 
 std::string clientsBody(soci::session& sql, Id userId)
@@ -349,7 +460,7 @@ json::array logsOfProject(soci::session& sql, Id userId, Id projectId, const std
   st.execute(false);
   json::array out;
   while (st.fetch())
-    out.push_back(row.toJson({}));
+    out.push_back(parsed(row));
   return out;
 }
 

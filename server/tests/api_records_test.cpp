@@ -246,3 +246,39 @@ TEST_F(Records, DeletingCascades)
 
 } // namespace
 } // namespace brivane::test
+
+namespace brivane::test {
+namespace {
+
+// List answers are written row by row as text while single reads go through
+// a JSON value: both must say the same, for awkward text too.
+TEST(Lists, EveryListEntryEqualsItsSingleRead)
+{
+  TestServer& server = TestServer::shared();
+  const Account a = signUp(server);
+  Api api(server, a.token);
+  const std::string awkward = "Quote \" backslash \\ newline \n tab \t bell \x07 ünïcødé 🙂 </script>";
+  const auto clientId = dataId(api.post("/clients", clientJson(awkward)));
+  auto project = projectJson(awkward, clientId);
+  const auto projectId = dataId(api.post("/projects", project));
+  dataId(api.post("/transactions", transactionJson(-12.25, 2, projectId, "2024-2-3", awkward)));
+  dataId(api.post("/transactions", transactionJson(0, 1, nullptr, "2024-2-4")));
+  dataId(api.post("/logs", logJson(projectId, 61, "2024-2-3", awkward)));
+  for (const char* kind : {"clients", "projects", "transactions", "logs"}) {
+    const HttpResult list = api.get(std::string("/") + kind + "/");
+    ASSERT_EQ(list.status, 200u) << list.body;
+    const json::value body = list.json();
+    const json::array& entries = body.at("data").as_array();
+    ASSERT_FALSE(entries.empty()) << kind;
+    for (const json::value& entry : entries) {
+      const HttpResult one = api.get(std::string("/") + kind + "/" + std::to_string(entry.at("id").as_int64()));
+      ASSERT_EQ(one.status, 200u) << one.body;
+      EXPECT_EQ(entry, one.json().at("data")) << kind;
+    }
+  }
+  const json::value first = api.get("/clients/").json().at("data").at(0);
+  EXPECT_EQ(first.at("name"), json::value(awkward));
+}
+
+} // namespace
+} // namespace brivane::test

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# brivane-server against nginx serving the very same bytes as static files
+# over TLS, side by side in one run: the list of 1,000 transactions and the
+# currency list. The ratio (nginx requests/s over brivane-server requests/s)
+# says how much the server spends beyond sending bytes over TLS.
+#
+#   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIVANE_BUILD_CLIENT=OFF -DBRIVANE_BUILD_TESTS=OFF
+#   ninja -C build/release -j2 brivane-server
+#   bench/server/compare-nginx.sh build/release/server/brivane-server
+#
+# DURATION (60s), CONNECTIONS (64), THREADS (2) and TRANSACTIONS (1000)
+# override the defaults. Needs wrk, curl and nginx (Debian's nginx-light).
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
+BIN=$(realpath "${1:-$ROOT/build/release/server/brivane-server}")
+DURATION=${DURATION:-60s}
+CONNECTIONS=${CONNECTIONS:-64}
+THREADS=${THREADS:-2}
+TRANSACTIONS=${TRANSACTIONS:-1000}
+NGINX=$(command -v nginx || echo /usr/sbin/nginx)
+[ -x "$BIN" ] || { echo "no server binary at $BIN" >&2; exit 1; }
+[ -x "$NGINX" ] || { echo "nginx is not installed (apt-get install nginx-light)" >&2; exit 1; }
+command -v wrk >/dev/null || { echo "wrk is not installed" >&2; exit 1; }
+
+DIR=$(mktemp -d /tmp/brivane-vs-nginx.XXXXXX)
+chmod 755 "$DIR"
+PIDS=()
+trap 'for p in "${PIDS[@]}"; do kill $p 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$DIR"' EXIT
+
+"$BIN" --listen 127.0.0.1:0 --data-dir "$DIR/data" --log-level warn >"$DIR/stdout" 2>"$DIR/stderr" &
+PIDS+=($!)
+for _ in $(seq 300); do grep -q "listening on" "$DIR/stdout" 2>/dev/null && break; sleep 0.1; done
+BASE=$(sed -n 's/^brivane-server listening on \(.*\)$/\1/p' "$DIR/stdout")
+[ -n "$BASE" ] || { cat "$DIR/stderr" >&2; exit 1; }
+CA="$DIR/data/tls/ca.pem"
+CURL=(curl -sS --fail --cacert "$CA" -H 'Content-Type: application/json')
+
+EMAIL="bench.$$@example.com"
+"${CURL[@]}" -X POST "$BASE/register" -d "{\"email\":\"$EMAIL\",\"password\":\"benchmark\"}" >/dev/null
+TOKEN=$("${CURL[@]}" -X POST "$BASE/login" -d "{\"email\":\"$EMAIL\",\"password\":\"benchmark\"}" |
+  sed -n 's/.*"token":"\([^"]*\)".*/\1/p')
+AUTH="Authorization: Bearer $TOKEN"
+PROJECT=$("${CURL[@]}" -H "$AUTH" -X POST "$BASE/projects" \
+  -d '{"name":"Benchmark","client_id":null,"status":"Active","fields":[{"key":"hourly_rate","value":50},{"key":"currency_symbol","value":"$"}]}' |
+  sed -n 's/^{"data":{"id":\([0-9]*\),.*/\1/p')
+REQS=()
+for i in $(seq "$TRANSACTIONS"); do
+  REQS+=(--next -sS --fail -o /dev/null --cacert "$CA" -H 'Content-Type: application/json' -H "$AUTH"
+    -X POST "$BASE/transactions"
+    -d "{\"price\":$(( (i % 7 == 0 ? -1 : 1) * (i * 37 % 5000) )).5,\"currency_id\":$(( i % 3 + 1 )),\"project_id\":$PROJECT,\"status\":\"Paid\",\"date\":\"2024-$(( i % 12 + 1 ))-$(( i % 28 + 1 ))\",\"fields\":[{\"key\":\"name\",\"value\":\"Invoice $i\"}]}")
+done
+curl "${REQS[@]}"
+
+# The same bytes, for nginx.
+mkdir -p "$DIR/www/api/transactions" "$DIR/www/api/currencies"
+"${CURL[@]}" -H "$AUTH" "$BASE/transactions/" >"$DIR/www/api/transactions/index.json"
+"${CURL[@]}" "$BASE/currencies/" >"$DIR/www/api/currencies/index.json"
+chmod -R a+rX "$DIR/www"
+NPORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+cat >"$DIR/nginx.conf" <<CONF
+worker_processes 2;
+pid $DIR/nginx.pid;
+error_log $DIR/nginx-error.log warn;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  server {
+    listen 127.0.0.1:$NPORT ssl;
+    ssl_certificate $DIR/data/tls/server.pem;
+    ssl_certificate_key $DIR/data/tls/server-key.pem;
+    ssl_protocols TLSv1.2 TLSv1.3;
+    keepalive_requests 1000000;
+    root $DIR/www;
+    index index.json;
+    default_type application/json;
+    add_header Cache-Control no-store;
+  }
+}
+CONF
+"$NGINX" -p "$DIR" -c "$DIR/nginx.conf" -g 'daemon off;' &
+PIDS+=($!)
+NBASE="https://127.0.0.1:$NPORT/api"
+for _ in $(seq 100); do curl -sS --fail --cacert "$CA" -o /dev/null "$NBASE/currencies/" 2>/dev/null && break; sleep 0.1; done
+cmp <(curl -sS --cacert "$CA" "$NBASE/transactions/") "$DIR/www/api/transactions/index.json"
+
+echo "# $(date -u +%FT%TZ) $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $TRANSACTIONS transactions = $(wc -c <"$DIR/www/api/transactions/index.json") bytes"
+run() { # url connections duration server endpoint
+  local t=$THREADS out
+  [ "$2" -lt "$t" ] && t=$2
+  out=$(wrk -t"$t" -c"$2" -d"$3" --latency -H "$AUTH" "$1")
+  local rps p50 p99 errors
+  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+  p50=$(awk '$1=="50%" {print $2}' <<<"$out")
+  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
+  errors=$(grep -E "Socket errors|Non-2xx" <<<"$out" | tr '\n' ' ' || true)
+  echo "| $4 | $5 | $2 | $rps | $p50 | $p99 | ${errors:-0} |"
+}
+echo "| Server | Endpoint | Connections | Requests/s | p50 | p99 | Errors |"
+echo "|---|---|---|---|---|---|---|"
+for c in 1 "$CONNECTIONS"; do
+  d=$DURATION; [ "$c" -eq 1 ] && d=10s
+  run "$BASE/transactions/" "$c" "$d" "brivane-server" "GET /api/transactions/"
+  run "$NBASE/transactions/" "$c" "$d" "nginx (static)" "GET /api/transactions/"
+  run "$BASE/currencies/" "$c" "$d" "brivane-server" "GET /api/currencies/"
+  run "$NBASE/currencies/" "$c" "$d" "nginx (static)" "GET /api/currencies/"
+done
