@@ -242,11 +242,19 @@ TEST(AccountLimits, RegistrationAndPasswordChangeAreLimitedPerAddress)
 {
   TestServer server([](Settings& s) { s.authRateLimit = 2; });
   Api anon(server);
-  for (int i = 0; i < 2; ++i)
-    EXPECT_EQ(anon.post("/register", {{"email", uniqueEmail()}, {"password", "secret1"}}).status, 200u);
-  const HttpResult r = anon.post("/register", {{"email", uniqueEmail()}, {"password", "secret1"}});
+  Account a = signUp(server); // the first registration of the address
+  EXPECT_EQ(anon.post("/register", {{"email", uniqueEmail()}, {"password", "secret1"}}).status, 200u);
+  HttpResult r = anon.post("/register", {{"email", uniqueEmail()}, {"password", "secret1"}});
   EXPECT_EQ(r.status, 429u);
   EXPECT_EQ(r.headers.count("retry-after"), 1u);
+
+  const json::object change{{"password", "changed 1"}, {"password_confirmation", "changed 1"}};
+  for (int i = 0; i < 2; ++i) {
+    r = Api(server, a.token).post("/new-password-create", change);
+    ASSERT_EQ(r.status, 200u) << r.body;
+    a.token = std::string(r.json().at("token").as_string());
+  }
+  EXPECT_EQ(Api(server, a.token).post("/new-password-create", change).status, 429u);
 }
 
 // ---------------------------------------------------------------- mail
