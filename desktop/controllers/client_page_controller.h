@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/search_filter_model.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/form_key.h"
 #include "global_components/text_input_controller.h"
@@ -21,10 +22,12 @@ namespace brivane {
 
 class ClientController;
 class ProjectController;
+class TransactionController;
 
 // The client screens' state: the four inputs shared by the create and edit
 // forms, the client shown (the target), a busy flag, and the create and edit
-// flows with the navigation that follows them.
+// flows with the navigation that follows them. Every rule of the client
+// screens lives here; the screens lay out and bind.
 class BRIVANE_APP_EXPORT ClientPageController : public Controller
 {
     Q_OBJECT
@@ -32,14 +35,25 @@ class BRIVANE_APP_EXPORT ClientPageController : public Controller
     QML_UNCREATABLE("registered by ClientPageBinding")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariantMap targetClient READ targetClientData NOTIFY targetClientChanged)
+    // What the detail and edit screens show: "loading", "ready" or "missing"
+    // (the requested client is not in the loaded list).
+    Q_PROPERTY(QString targetStatus READ targetStatus NOTIFY targetStatusChanged)
+    Q_PROPERTY(bool optionsSheetOpen READ optionsSheetOpen NOTIFY optionsSheetOpenChanged)
     Q_PROPERTY(brivane::TextInputController *nameController READ nameController CONSTANT)
     Q_PROPERTY(brivane::TextInputController *notesController READ notesController CONSTANT)
     Q_PROPERTY(brivane::TextInputController *phoneController READ phoneController CONSTANT)
     Q_PROPERTY(brivane::TextInputController *emailController READ emailController CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *searchInput READ searchInput CONSTANT)
     Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey CONSTANT)
     Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey CONSTANT)
     Q_PROPERTY(brivane::RecordListModelBase *clients READ clientsModel CONSTANT)
     Q_PROPERTY(brivane::RecordListModelBase *projects READ projectsModel CONSTANT)
+    // The client list as the search leaves it, with "initials" and
+    // "projectCount" per row.
+    Q_PROPERTY(brivane::SearchFilterModel *filteredClients READ filteredClients CONSTANT)
+    // The target client's projects, with the project card's roles.
+    Q_PROPERTY(brivane::SearchFilterModel *clientProjectsModel READ clientProjectsModel CONSTANT)
+    Q_PROPERTY(brivane::RecordListModelBase *clientTransactions READ clientTransactionsModel CONSTANT)
 
 public:
     ClientPageController();
@@ -47,6 +61,8 @@ public:
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] RecordPtr<Client> targetClient() const { return m_targetClient; }
     [[nodiscard]] QVariantMap targetClientData() const;
+    [[nodiscard]] QString targetStatus() const;
+    [[nodiscard]] bool optionsSheetOpen() const { return m_optionsSheetOpen; }
     [[nodiscard]] std::optional<QString> previousRoute() const { return m_previousRoute; }
     [[nodiscard]] QMap<QString, QString> routeParameters() const { return m_routeParameters; }
 
@@ -54,6 +70,7 @@ public:
     [[nodiscard]] TextInputController *notesController() const { return m_notes; }
     [[nodiscard]] TextInputController *phoneController() const { return m_phone; }
     [[nodiscard]] TextInputController *emailController() const { return m_email; }
+    [[nodiscard]] TextInputController *searchInput() const { return m_search; }
     [[nodiscard]] FormKey *createFormKey() const { return m_createFormKey; }
     [[nodiscard]] FormKey *editFormKey() const { return m_editFormKey; }
 
@@ -61,35 +78,76 @@ public:
     [[nodiscard]] const RecordList<Project> &projects() const;
     [[nodiscard]] RecordListModelBase *clientsModel() const;
     [[nodiscard]] RecordListModelBase *projectsModel() const;
+    [[nodiscard]] SearchFilterModel *filteredClients() const { return m_filteredClients; }
+    [[nodiscard]] SearchFilterModel *clientProjectsModel() const { return m_clientProjects; }
+    [[nodiscard]] RecordListModelBase *clientTransactionsModel() const;
     // The target client's projects, in the order of the project list.
     [[nodiscard]] RecordList<Project> clientProjects() const;
+    // How many listed projects belong to the client with this id.
+    [[nodiscard]] int projectCountOf(qint64 clientId) const;
 
     Q_INVOKABLE void clearInputs();
     // Makes the listed client with this id the target (fetching its full
     // record once) and fills the inputs from it. An id that is not listed
-    // changes nothing.
+    // leaves the target and the inputs as they were; once the list has been
+    // read again without it, the screens say the client no longer exists.
     QCoro::Task<void> setTargetClientTask(qint64 clientId);
-    // Called after the create form validated.
+    // Called after the create form validated. On a refusal the form stays
+    // with what was typed (the REST client has shown the service's message).
     QCoro::Task<void> createClientTask();
     // Called after the edit form validated; writes the inputs into the
     // target client itself.
     QCoro::Task<void> editClientTask();
+    // The options sheet's delete: the target goes, then the detail screen.
+    QCoro::Task<void> deleteTargetTask();
 
     // What the screens call: each starts the operation above and returns.
     Q_INVOKABLE void setTargetClient(qint64 clientId);
+    // The submit buttons: validate their form, refuse while a save is in
+    // flight, then start the flow.
     Q_INVOKABLE void createClient();
     Q_INVOKABLE void editClient();
+
+    // Navigation of the client screens.
+    Q_INVOKABLE void openCreate();
+    Q_INVOKABLE void openDetail(qint64 clientId);
+    Q_INVOKABLE void openEdit(qint64 clientId);
+    Q_INVOKABLE void goBack();
+    // The detail screen's back arrow: the inputs are emptied first.
+    Q_INVOKABLE void leaveDetail();
+    // The way out of a screen whose client no longer exists.
+    Q_INVOKABLE void backToList();
+    // A card's delete button (and Delete on a focused card): asks first.
+    Q_INVOKABLE void askDelete(qint64 clientId);
+    Q_INVOKABLE void openOptions();
+    Q_INVOKABLE void closeOptions();
+    Q_INVOKABLE void editFromOptions();
+    Q_INVOKABLE void deleteFromOptions();
+    // Escape: closes the options sheet or the open dialog, else leaves the
+    // screen as its back arrow does.
+    Q_INVOKABLE void escape();
+    // The transactions tab: fills the per-client list for the target.
+    Q_INVOKABLE void loadTransactions();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);
     void targetClientChanged();
+    void targetStatusChanged();
+    void optionsSheetOpenChanged();
 
 private:
     void setIsLoading(bool loading);
     void setTargetClientRecord(RecordPtr<Client> client);
+    void setOptionsSheetOpen(bool open);
+    void onRouteStackChanged();
+    void onClientsChanged();
+    void onProjectsChanged();
+    void emitStatusIfChanged();
+    [[nodiscard]] bool exampleMode() const;
 
     ProjectController *m_projectController = nullptr;
     ClientController *m_clientController = nullptr;
+    TransactionController *m_transactionController = nullptr;
     FormKey *m_createFormKey;
     FormKey *m_editFormKey;
     bool m_isLoading = false;
@@ -97,9 +155,20 @@ private:
     TextInputController *m_notes;
     TextInputController *m_phone;
     TextInputController *m_email;
+    TextInputController *m_search;
+    SearchFilterModel *m_filteredClients;
+    SearchFilterModel *m_clientProjects;
+    QHash<qint64, int> m_projectCounts;
     std::optional<QString> m_previousRoute;
     QMap<QString, QString> m_routeParameters;
     RecordPtr<Client> m_targetClient;
+    // The id the open screen asked for, and whether its lookup has ended
+    // (found and filled, or the list read again without it).
+    std::optional<qint64> m_requestedId;
+    bool m_lookupDone = false;
+    QString m_lastStatus;
+    bool m_optionsSheetOpen = false;
+    quint64 m_formRouteKey = 0;
 };
 
 // ClientPageController, without the permanent mark: at start-up it belongs

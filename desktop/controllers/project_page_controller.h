@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/search_filter_model.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/form_key.h"
 #include "global_components/text_input_controller.h"
@@ -22,11 +23,14 @@
 namespace brivane {
 
 class ClientController;
+class LogController;
 class ProjectController;
+class TransactionController;
 
 // The project screens' state: the form inputs and choices, the project
 // shown (the target), the detail tab, the create and edit flows with their
-// navigation, and the export of one project's work logs.
+// navigation, the export of one project's work logs, and the figures and
+// lists the project screens show. Every rule of those screens lives here.
 class BRIVANE_APP_EXPORT ProjectPageController : public Controller
 {
     Q_OBJECT
@@ -46,6 +50,30 @@ class BRIVANE_APP_EXPORT ProjectPageController : public Controller
     Q_PROPERTY(brivane::RecordListModelBase *clients READ clientsModel CONSTANT)
     Q_PROPERTY(QDateTime exportStartDate READ exportStartDate WRITE setExportStartDate NOTIFY exportDatesChanged)
     Q_PROPERTY(QDateTime exportEndDate READ exportEndDate WRITE setExportEndDate NOTIFY exportDatesChanged)
+    // "loading", "ready" or "missing" (the requested project is not in the
+    // loaded list) for the detail and edit screens.
+    Q_PROPERTY(QString targetStatus READ targetStatus NOTIFY targetStatusChanged)
+    // The export button is shown exactly while the logs tab is.
+    Q_PROPERTY(bool exportVisible READ exportVisible NOTIFY tabIndexChanged)
+    // Hours logged on the target and what they earned (hourly) or the
+    // effective hourly rate so far (fixed budget).
+    Q_PROPERTY(QVariantMap figures READ figures NOTIFY figuresChanged)
+    Q_PROPERTY(QString totalMinutes READ totalMinutes NOTIFY figuresChanged)
+    Q_PROPERTY(QString last7DaysMinutes READ last7DaysMinutes NOTIFY figuresChanged)
+    Q_PROPERTY(QVariantList clientChoices READ clientChoices NOTIFY clientChoicesChanged)
+    Q_PROPERTY(QVariantList contractTypes READ contractTypes CONSTANT)
+    Q_PROPERTY(QVariantList statusChoices READ statusChoices CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *searchInput READ searchInput CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *clientChoice READ clientChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *contractChoice READ contractChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *currencyChoice READ currencyChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *startDateChoice READ startDateChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *endDateChoice READ endDateChoice CONSTANT)
+    // The project list as the search leaves it, with the card's roles.
+    Q_PROPERTY(brivane::SearchFilterModel *filteredProjects READ filteredProjects CONSTANT)
+    Q_PROPERTY(brivane::SearchFilterModel *projectLogs READ projectLogs CONSTANT)
+    Q_PROPERTY(brivane::SearchFilterModel *projectTransactions READ projectTransactions CONSTANT)
 
 public:
     ProjectPageController();
@@ -78,10 +106,11 @@ public:
     [[nodiscard]] std::optional<QDateTime> selectedEndDate() const { return m_selectedEndDate; }
     [[nodiscard]] std::optional<QString> selectedCurrencySymbol() const { return m_selectedCurrencySymbol; }
     [[nodiscard]] std::optional<qint64> selectedClientId() const { return m_selectedClientId; }
-    Q_INVOKABLE void setSelectedStartDate(const QDateTime &date) { m_selectedStartDate = date; }
-    Q_INVOKABLE void setSelectedEndDate(const QDateTime &date) { m_selectedEndDate = date; }
-    Q_INVOKABLE void setSelectedCurrencySymbol(const QString &symbol) { m_selectedCurrencySymbol = symbol; }
-    Q_INVOKABLE void setSelectedClientId(qint64 id) { m_selectedClientId = id; }
+    // Each writes the choice the form shows, which writes the selection.
+    Q_INVOKABLE void setSelectedStartDate(const QDateTime &date) { m_startDateChoice->setValue(date); }
+    Q_INVOKABLE void setSelectedEndDate(const QDateTime &date) { m_endDateChoice->setValue(date); }
+    Q_INVOKABLE void setSelectedCurrencySymbol(const QString &symbol) { m_currencyChoice->setValue(symbol); }
+    Q_INVOKABLE void setSelectedClientId(qint64 id) { m_clientChoice->setValue(id); }
     // The edit form's status choice writes into the target at once.
     Q_INVOKABLE void setTargetStatus(const QString &status);
 
@@ -90,6 +119,32 @@ public:
     void setExportStartDate(const QDateTime &date);
     void setExportEndDate(const QDateTime &date);
 
+    [[nodiscard]] QString targetStatus() const;
+    [[nodiscard]] bool exportVisible() const { return m_tabIndex == 1; }
+    [[nodiscard]] QVariantMap figures() const;
+    [[nodiscard]] QString totalMinutes() const;
+    [[nodiscard]] QString last7DaysMinutes() const;
+    [[nodiscard]] QVariantList clientChoices() const;
+    // The drop-down items: translation key and the value saved.
+    [[nodiscard]] static QVariantList contractTypes();
+    [[nodiscard]] static QVariantList statusChoices();
+    [[nodiscard]] TextInputController *searchInput() const { return m_search; }
+    [[nodiscard]] ChoiceInputController *clientChoice() const { return m_clientChoice; }
+    [[nodiscard]] ChoiceInputController *contractChoice() const { return m_contractChoice; }
+    [[nodiscard]] ChoiceInputController *currencyChoice() const { return m_currencyChoice; }
+    [[nodiscard]] ChoiceInputController *statusChoice() const { return m_statusChoice; }
+    [[nodiscard]] ChoiceInputController *startDateChoice() const { return m_startDateChoice; }
+    [[nodiscard]] ChoiceInputController *endDateChoice() const { return m_endDateChoice; }
+    [[nodiscard]] SearchFilterModel *filteredProjects() const { return m_filteredProjects; }
+    [[nodiscard]] SearchFilterModel *projectLogs() const { return m_projectLogs; }
+    [[nodiscard]] SearchFilterModel *projectTransactions() const { return m_projectTransactions; }
+
+    // The project card's roles ("initials", "clientNameText", "amountLine",
+    // "amountKindKey") on a view over the project list.
+    static void addCardRoles(SearchFilterModel *model, ProjectController *projects);
+
+    // An id that is not listed leaves the target as it was; once the list
+    // has been read again without it, the screens say it no longer exists.
     QCoro::Task<void> setTargetProjectTask(qint64 projectId);
     // Called after the create form validated.
     QCoro::Task<void> createProjectTask();
@@ -107,6 +162,26 @@ public:
     Q_INVOKABLE void setTargetProject(qint64 projectId);
     Q_INVOKABLE void createProject();
     Q_INVOKABLE void editProject();
+    // Finish on a card: the project turns Passive (back to Active when the
+    // service refuses).
+    QCoro::Task<void> finishProjectTask(qint64 projectId);
+
+    // Navigation of the project screens.
+    Q_INVOKABLE void openCreate();
+    Q_INVOKABLE void openDetail(qint64 projectId);
+    Q_INVOKABLE void openEdit(qint64 projectId);
+    Q_INVOKABLE void goBack();
+    // The list's back arrow: the dashboard alone.
+    Q_INVOKABLE void backToDashboard();
+    Q_INVOKABLE void backToList();
+    Q_INVOKABLE void askDelete(qint64 projectId);
+    Q_INVOKABLE void finishProject(qint64 projectId);
+    Q_INVOKABLE void askDeleteLog(qint64 logId);
+    // A tap on a work log: nothing to open yet, only noted.
+    Q_INVOKABLE void openLog(qint64 logId);
+    // Escape: closes the open dialog, else leaves the screen as its back
+    // arrow does.
+    Q_INVOKABLE void escape();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);
@@ -114,16 +189,28 @@ Q_SIGNALS:
     void targetProjectChanged();
     void tabIndexChanged(int index);
     void exportDatesChanged();
+    void targetStatusChanged();
+    void figuresChanged();
+    void clientChoicesChanged();
 
 private:
     void setIsLoading(bool loading);
     void setTargetProjectRecord(RecordPtr<Project> project);
     void forgetFormChoices();
     void onRouteStackChanged();
+    void fillEditForm();
+    void onChoiceChanged();
+    void onProjectsChanged();
+    void emitStatusIfChanged();
+    void setRequestedId(qint64 projectId);
+    [[nodiscard]] bool exampleMode() const;
+    [[nodiscard]] qint64 loggedSeconds() const;
     static QCoro::Task<void> confirmExport(qint64 projectId, QDateTime start, QDateTime end);
 
     ProjectController *m_projectController = nullptr;
     ClientController *m_clientController = nullptr;
+    LogController *m_logController = nullptr;
+    TransactionController *m_transactionController = nullptr;
     FormKey *m_createFormKey;
     FormKey *m_editFormKey;
     TextInputController *m_name;
@@ -143,6 +230,20 @@ private:
     int m_tabIndex = 0;
     bool m_isLoading = false;
     quint64 m_formRouteKey = 0;
+    quint64 m_editFilledKey = 0;
+    quint64 m_detailRouteKey = 0;
+    bool m_lookupDone = false;
+    QString m_lastStatus;
+    TextInputController *m_search;
+    ChoiceInputController *m_clientChoice;
+    ChoiceInputController *m_contractChoice;
+    ChoiceInputController *m_currencyChoice;
+    ChoiceInputController *m_statusChoice;
+    ChoiceInputController *m_startDateChoice;
+    ChoiceInputController *m_endDateChoice;
+    SearchFilterModel *m_filteredProjects;
+    SearchFilterModel *m_projectLogs;
+    SearchFilterModel *m_projectTransactions;
 };
 
 // ProjectPageController, built at its first lookup within the project

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// A modal sheet along the bottom of the window over a dimmed page. Whether
+// it is open is the caller's state (`shown`); a click outside or Escape
+// emits dismissed() for the caller to close it.
+Popup {
+    id: sheet
+    property bool shown: false
+    default property alias sheetContent: box.data
+    signal dismissed()
+
+    parent: Overlay.overlay
+    visible: shown
+    modal: true
+    dim: true
+    width: parent ? parent.width : 0
+    y: parent ? parent.height - height : 0
+    padding: 0
+    height: box.childrenRect.height + AppTheme.r(12)
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onClosed: if (shown) dismissed()
+    background: Rectangle {
+        color: AppTheme.panel
+        radius: AppTheme.r(12)
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: parent.radius; color: parent.color }
+    }
+    Overlay.modal: Rectangle { color: "#99000000" }
+
+    Item {
+        id: box
+        width: sheet.width
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,208 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// A date field: its label, then a box with the date it holds ("MM/dd/yyyy")
+// or, while none is picked, a hint. A tap opens month / day / year wheels in
+// a bottom sheet; every wheel movement makes the wheels' date the field's
+// date at once (`choice.value`, or changed(date) for a caller without a
+// choice). The date shown is always the date the form saves.
+Column {
+    id: root
+    property string label
+    property ChoiceInputController choice: null
+    property var date: choice ? choice.value : undefined
+    // 0: the year of the day 1,095 days from today.
+    property int lastYear: 0
+    readonly property bool opened: sheet.shown
+    signal changed(var date)
+
+    function pick(year, month, day) {
+        const picked = DateWheels.compose(year, month, day)
+        if (root.choice)
+            root.choice.value = picked
+        else
+            root.date = picked
+        root.changed(picked)
+    }
+    function open() { sheet.shown = true }
+    function close() { sheet.shown = false }
+
+    spacing: AppTheme.r(6)
+    width: parent ? parent.width : implicitWidth
+
+    Text {
+        text: root.label
+        visible: text.length > 0
+        color: AppTheme.lightGrey
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(12)
+        font.weight: Font.Bold
+    }
+
+    Rectangle {
+        id: box
+        objectName: "dateBox"
+        width: parent.width
+        height: AppTheme.r(40)
+        radius: AppTheme.r(4)
+        color: AppTheme.inputFill
+        border.width: errorLine.visible ? 1 : 0
+        border.color: AppTheme.outcome
+        Text {
+            objectName: "dateText"
+            anchors.left: parent.left
+            anchors.leftMargin: AppTheme.r(10)
+            anchors.right: arrow.left
+            anchors.verticalCenter: parent.verticalCenter
+            readonly property string shown: DateWheels.format(root.date)
+            text: shown.length > 0 ? shown : Tr.text("selectDate", Tr.revision)
+            color: shown.length > 0 ? AppTheme.white : AppTheme.mutedText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(14)
+            elide: Text.ElideRight
+        }
+        TintedIcon {
+            id: arrow
+            anchors.right: parent.right
+            anchors.rightMargin: AppTheme.r(8)
+            anchors.verticalCenter: parent.verticalCenter
+            path: "ui/icons/chevron_down.svg"
+            tint: AppTheme.lightGrey
+            size: AppTheme.r(16)
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.open()
+        }
+    }
+
+    Text {
+        id: errorLine
+        text: root.choice ? root.choice.errorText : ""
+        visible: text.length > 0
+        color: AppTheme.outcome
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(11)
+    }
+
+    BottomSheet {
+        id: sheet
+        onDismissed: root.close()
+        // Where the wheels start: the date shown, else today. Wheel moves
+        // write only after that positioning.
+        property bool armed: false
+        onAboutToShow: {
+            armed = false
+            const start = DateWheels.startOf(root.date)
+            months.currentIndex = start.getMonth()
+            years.currentIndex = Math.max(0, start.getFullYear() - 2000)
+            days.model = DateWheels.daysInMonth(years.model[years.currentIndex], months.currentIndex + 1)
+            days.currentIndex = start.getDate() - 1
+            armed = true
+        }
+
+        Column {
+            width: sheet.width
+            Rectangle {
+                objectName: "datePickerHeader"
+                width: parent.width
+                height: AppTheme.r(40)
+                color: AppTheme.primary
+                radius: AppTheme.r(12)
+                Text {
+                    anchors.right: parent.right
+                    anchors.rightMargin: AppTheme.r(16)
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.text("select", Tr.revision)
+                    color: AppTheme.accent
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(14)
+                    font.weight: Font.Bold
+                }
+                MouseArea {
+                    objectName: "datePickerSelect"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.close()
+                }
+            }
+            Row {
+                id: wheels
+                width: parent.width
+                height: AppTheme.r(150)
+                function moved() {
+                    if (!sheet.armed || years.currentIndex < 0 || months.currentIndex < 0 || days.currentIndex < 0)
+                        return
+                    const year = years.model[years.currentIndex]
+                    const dayCount = DateWheels.daysInMonth(year, months.currentIndex + 1)
+                    if (days.model !== dayCount) {
+                        const keep = days.currentIndex
+                        days.model = dayCount
+                        days.currentIndex = Math.min(keep, dayCount - 1)
+                    }
+                    root.pick(year, months.currentIndex + 1, days.currentIndex + 1)
+                }
+                Tumbler {
+                    id: months
+                    objectName: "monthWheel"
+                    width: wheels.width / 2
+                    height: parent.height
+                    model: DateWheels.monthKeys
+                    visibleItemCount: 5
+                    onCurrentIndexChanged: wheels.moved()
+                    delegate: Text {
+                        required property var modelData
+                        required property int index
+                        text: Tr.text(modelData, Tr.revision)
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: AppTheme.white
+                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(15)
+                    }
+                }
+                Tumbler {
+                    id: days
+                    objectName: "dayWheel"
+                    width: wheels.width / 4
+                    height: parent.height
+                    model: 31
+                    visibleItemCount: 5
+                    onCurrentIndexChanged: wheels.moved()
+                    delegate: Text {
+                        required property int index
+                        text: index + 1
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: AppTheme.white
+                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(15)
+                    }
+                }
+                Tumbler {
+                    id: years
+                    objectName: "yearWheel"
+                    model: DateWheels.years(root.lastYear)
+                    width: wheels.width / 4
+                    height: parent.height
+                    visibleItemCount: 5
+                    onCurrentIndexChanged: wheels.moved()
+                    delegate: Text {
+                        required property var modelData
+                        text: modelData
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: AppTheme.white
+                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(15)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The search line above a list: what is typed goes to the page controller's
+// search input, whose filter model narrows the list as one types.
+Rectangle {
+    id: root
+    property TextInputController controller
+    property string placeholder
+    readonly property alias input: field
+
+    function focusSearch() {
+        field.forceActiveFocus()
+        field.selectAll()
+    }
+
+    width: parent ? parent.width : implicitWidth
+    height: AppTheme.r(40)
+    radius: AppTheme.r(8)
+    color: AppTheme.inputFill
+    border.width: field.activeFocus ? 1 : 0
+    border.color: AppTheme.accent
+
+    TintedIcon {
+        id: glass
+        anchors.left: parent.left
+        anchors.leftMargin: AppTheme.r(10)
+        anchors.verticalCenter: parent.verticalCenter
+        path: "ui/icons/search.svg"
+        tint: AppTheme.mutedText
+        size: AppTheme.r(18)
+    }
+    TextField {
+        id: field
+        objectName: "searchText"
+        anchors.left: glass.right
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: AppTheme.r(4)
+        text: root.controller ? root.controller.text : ""
+        placeholderText: root.placeholder
+        placeholderTextColor: AppTheme.mutedText
+        color: AppTheme.white
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(14)
+        selectionColor: AppTheme.accent
+        background: null
+        onTextChanged: {
+            if (root.controller && root.controller.text !== text)
+                root.controller.text = text
+        }
+    }
+}

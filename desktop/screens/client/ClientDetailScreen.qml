@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brivane.App
+
+// "/client_detail": one client in three tabs, with an options sheet.
+RouteScreen {
+    id: root
+    objectName: "clientDetailScreen"
+    readonly property var page: Controllers.clientPage(root.routeKey)
+    readonly property var projectPage: Controllers.projectPage(root.routeKey)
+    readonly property bool current: StackView.status === StackView.Active
+    readonly property string status: page ? page.targetStatus : "loading"
+    property int tab: 0
+
+    Component.onCompleted: page.setTargetClient(parseInt(root.routeParameters.client_id))
+
+    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+
+    MainLayout {
+        anchors.fill: parent
+        routeKey: root.routeKey
+        appBar: CustomAppBar {
+            type: "withTwoIcon"
+            title: Tr.text("clientDetail", Tr.revision)
+            onLeadingTapped: root.page.leaveDetail()
+            onTrailingTapped: root.page.openOptions()
+        }
+
+        LoadingView {
+            anchors.fill: parent
+            visible: root.status === "loading"
+        }
+        RecordMissingView {
+            objectName: "clientMissing"
+            anchors.fill: parent
+            visible: root.status === "missing"
+            message: Tr.text("clientNoLongerExists", Tr.revision)
+            buttonText: Tr.text("backToClientList", Tr.revision)
+            onBack: root.page.backToList()
+        }
+        Item {
+            objectName: "clientDetailTabs"
+            anchors.fill: parent
+            visible: root.status === "ready"
+            ClientDetailTabBar {
+                id: tabs
+                currentIndex: root.tab
+                onSelected: index => root.tab = index
+            }
+            StackLayout {
+                anchors.top: tabs.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                currentIndex: root.tab
+                ClientOverview { page: root.page }
+                Loader {
+                    active: root.tab === 1
+                    sourceComponent: ClientProjects { page: root.page; projectPage: root.projectPage }
+                }
+                Loader {
+                    active: root.tab === 2
+                    sourceComponent: ClientTransactions { page: root.page }
+                }
+            }
+        }
+    }
+
+    BottomSheet {
+        objectName: "clientOptionsSheet"
+        shown: root.page ? root.page.optionsSheetOpen && root.current : false
+        onDismissed: root.page.closeOptions()
+        ClientOptionsBottomSheetContent { page: root.page }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The client's first tab: avatar and name, e-mail and phone, and the note
+// (typed text stays in the page controller's notes input; nothing is saved
+// from here).
+Flickable {
+    id: root
+    property var page
+    readonly property var client: page ? page.targetClient : ({})
+    contentHeight: column.implicitHeight + AppTheme.r(24)
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    Column {
+        id: column
+        x: AppTheme.r(16)
+        y: AppTheme.r(12)
+        width: root.width - 2 * AppTheme.r(16)
+        spacing: AppTheme.r(12)
+
+        Row {
+            width: parent.width
+            spacing: AppTheme.r(12)
+            Rectangle {
+                id: avatar
+                width: AppTheme.r(48)
+                height: width
+                radius: width / 2
+                color: AppTheme.primary
+                visible: (root.client.initials || "").length > 0
+                Text {
+                    anchors.centerIn: parent
+                    text: root.client.initials || ""
+                    color: AppTheme.white
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(16)
+                    font.weight: Font.Bold
+                }
+            }
+            HeadlineText {
+                objectName: "clientName"
+                width: parent.width - avatar.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.client.name || ""
+                fontSize: 18
+                fontWeight: Font.Bold
+                maxLines: 2
+            }
+        }
+        ClientDetailInfoCard { isEmail: true; value: root.client.emailText || "-" }
+        ClientDetailInfoCard { isEmail: false; value: root.client.phoneText || "-" }
+        Rectangle { width: parent.width; height: 1; color: "#3A4150" }
+        HeadlineText {
+            text: Tr.text("note", Tr.revision)
+            fontSize: 15
+            fontWeight: Font.Bold
+        }
+        CustomTextFormField {
+            objectName: "clientNoteField"
+            maxLines: 15
+            controller: root.page ? root.page.notesController : null
+            initialText: root.page ? root.page.notesController.text : ""
+        }
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The client's second tab: its projects as project cards.
+ListView {
+    id: root
+    property var page
+    property var projectPage
+    clip: true
+    spacing: AppTheme.r(8)
+    topMargin: AppTheme.r(12)
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    model: page ? page.clientProjectsModel : null
+    delegate: ProjectListCard {
+        required property var model
+        x: AppTheme.r(16)
+        width: ListView.view.width - 2 * AppTheme.r(16)
+        page: root.projectPage
+        row: model
+    }
+}

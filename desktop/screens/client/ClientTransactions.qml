@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The client's third tab: the transactions of its projects. Opening the tab
+// fills the transaction controller's per-client list.
+ListView {
+    id: root
+    property var page
+    clip: true
+    spacing: AppTheme.r(8)
+    topMargin: AppTheme.r(12)
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    model: page ? page.clientTransactions : null
+    Component.onCompleted: if (page) page.loadTransactions()
+    delegate: TransactionHistoryCardWidget {
+        required property var model
+        x: AppTheme.r(16)
+        width: ListView.view.width - 2 * AppTheme.r(16)
+        row: model
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// "/create_client": a new client.
+RouteScreen {
+    id: root
+    objectName: "createClientScreen"
+    readonly property var page: Controllers.clientPage(root.routeKey)
+    readonly property bool current: StackView.status === StackView.Active
+
+    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+
+    MainLayout {
+        anchors.fill: parent
+        routeKey: root.routeKey
+        appBar: CustomAppBar {
+            type: "withLeading"
+            title: Tr.text("createNewClient", Tr.revision)
+            onLeadingTapped: root.page.goBack()
+        }
+        ClientFormPage {
+            objectName: "createClientForm"
+            anchors.fill: parent
+            page: root.page
+            heading: Tr.text("createNewClient", Tr.revision)
+            onSubmit: root.page.createClient()
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// "/edit_client": the client's fields, pre-filled, saved back to it.
+RouteScreen {
+    id: root
+    objectName: "editClientScreen"
+    // The controller found when the screen was made, for its whole life.
+    readonly property var page: Controllers.clientPage(root.routeKey)
+    readonly property bool current: StackView.status === StackView.Active
+    readonly property string status: page ? page.targetStatus : "loading"
+
+    Component.onCompleted: page.setTargetClient(parseInt(root.routeParameters.client_id))
+
+    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+
+    MainLayout {
+        anchors.fill: parent
+        routeKey: root.routeKey
+        appBar: CustomAppBar {
+            type: "withLeading"
+            title: Tr.text("editClient", Tr.revision)
+            onLeadingTapped: root.page.goBack()
+        }
+        LoadingView { anchors.fill: parent; visible: root.status === "loading" }
+        RecordMissingView {
+            objectName: "clientMissing"
+            anchors.fill: parent
+            visible: root.status === "missing"
+            message: Tr.text("clientNoLongerExists", Tr.revision)
+            buttonText: Tr.text("backToClientList", Tr.revision)
+            onBack: root.page.backToList()
+        }
+        // Built when the client is ready, so its fields start from the
+        // client's values.
+        Loader {
+            anchors.fill: parent
+            active: root.status === "ready"
+            sourceComponent: ClientFormPage {
+                objectName: "editClientForm"
+                page: root.page
+                editing: true
+                heading: Tr.text("updateClient", Tr.revision)
+                onSubmit: root.page.editClient()
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+import QtQuick
+import Brivane.App
+
+// One work log: its date, its minutes, the delete icon; the title below.
+Item {
+    id: root
+    objectName: "logHistoryCard"
+    property var row
+    property var page
+
+    width: parent ? parent.width : implicitWidth
+    height: column.implicitHeight + AppTheme.r(8)
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.page.openLog(root.row ? root.row.logId : -1)
+    }
+    Column {
+        id: column
+        width: parent.width
+        spacing: AppTheme.r(6)
+        Item {
+            width: parent.width
+            height: AppTheme.r(30)
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.row && root.row.dateText ? root.row.dateText : ""
+                color: AppTheme.lightGrey
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(13)
+            }
+            Rectangle {
+                anchors.right: trash.left
+                anchors.rightMargin: AppTheme.r(10)
+                anchors.verticalCenter: parent.verticalCenter
+                width: duration.implicitWidth + AppTheme.r(16)
+                height: AppTheme.r(24)
+                radius: AppTheme.r(6)
+                color: AppTheme.primary
+                Text {
+                    id: duration
+                    anchors.centerIn: parent
+                    text: Tr.format("minutesValue", [root.row && root.row.durationText ? root.row.durationText : "00"], Tr.revision)
+                    color: AppTheme.secondary
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(12)
+                    font.weight: Font.Bold
+                }
+            }
+            TintedIcon {
+                id: trash
+                objectName: "deleteLogButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                path: "assets/icons/delete.svg"
+                tint: AppTheme.outcome
+                size: AppTheme.r(20)
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.page.askDeleteLog(root.row ? root.row.logId : -1)
+                }
+            }
+        }
+        Text {
+            width: parent.width
+            text: root.row && root.row.title ? root.row.title : ""
+            visible: text.length > 0
+            color: AppTheme.white
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(13)
+        }
+        Rectangle { width: parent.width; height: 1; color: "#3A4150" }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Brivane.App
+
+// A figure of the logs tab: caption, the minutes, and the icon at the right.
+Rectangle {
+    id: root
+    property string iconPath
+    property string caption
+    property string value
+
+    height: AppTheme.r(64)
+    radius: AppTheme.r(10)
+    color: AppTheme.panel
+    Column {
+        anchors.left: parent.left
+        anchors.leftMargin: AppTheme.r(12)
+        anchors.right: icon.left
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: AppTheme.r(4)
+        Text {
+            text: root.caption
+            color: AppTheme.mutedText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(12)
+        }
+        Text {
+            objectName: "infoValue"
+            text: Tr.format("minutesValue", [root.value], Tr.revision)
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(18)
+            font.weight: Font.Bold
+        }
+    }
+    TintedIcon {
+        id: icon
+        anchors.right: parent.right
+        anchors.rightMargin: AppTheme.r(12)
+        anchors.verticalCenter: parent.verticalCenter
+        path: root.iconPath
+        tint: AppTheme.accent
+        size: AppTheme.r(24)
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The project's second tab: total and last-7-days minutes, then its logs.
+ListView {
+    id: root
+    property var page
+    clip: true
+    spacing: AppTheme.r(6)
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    model: page ? page.projectLogs : null
+    header: Row {
+        width: root.width - 2 * AppTheme.r(16)
+        x: AppTheme.r(16)
+        topPadding: AppTheme.r(12)
+        bottomPadding: AppTheme.r(12)
+        spacing: AppTheme.r(12)
+        LogHistoryInfoCard {
+            objectName: "totalMinutesCard"
+            width: (parent.width - parent.spacing) / 2
+            iconPath: "assets/icons/watch.svg"
+            caption: Tr.text("total", Tr.revision)
+            value: root.page ? root.page.totalMinutes : ""
+        }
+        LogHistoryInfoCard {
+            objectName: "last7DaysCard"
+            width: (parent.width - parent.spacing) / 2
+            iconPath: "assets/icons/calendar.svg"
+            caption: Tr.text("last7Days", Tr.revision)
+            value: root.page ? root.page.last7DaysMinutes : ""
+        }
+    }
+    delegate: LogHistoryCardWidget {
+        required property var model
+        x: AppTheme.r(16)
+        width: ListView.view.width - 2 * AppTheme.r(16)
+        row: model
+        page: root.page
+    }
+}

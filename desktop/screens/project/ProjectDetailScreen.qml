@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brivane.App
+
+// "/project_detail": one project in three tabs; the logs tab has the export
+// button over the tab bar's right end.
+RouteScreen {
+    id: root
+    objectName: "projectDetailScreen"
+    readonly property var page: Controllers.projectPage(root.routeKey)
+    readonly property bool current: StackView.status === StackView.Active
+    readonly property string status: page ? page.targetStatus : "loading"
+
+    Component.onCompleted: page.setTargetProject(parseInt(root.routeParameters.project_id))
+
+    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+
+    MainLayout {
+        anchors.fill: parent
+        routeKey: root.routeKey
+        appBar: CustomAppBar {
+            type: "withLeading"
+            title: Tr.text("projectDetail", Tr.revision)
+            onLeadingTapped: root.page.goBack()
+        }
+        LoadingView { anchors.fill: parent; visible: root.status === "loading" }
+        RecordMissingView {
+            objectName: "projectMissing"
+            anchors.fill: parent
+            visible: root.status === "missing"
+            message: Tr.text("projectNoLongerExists", Tr.revision)
+            buttonText: Tr.text("backToProjectList", Tr.revision)
+            onBack: root.page.backToList()
+        }
+        Item {
+            objectName: "projectDetailTabs"
+            anchors.fill: parent
+            visible: root.status === "ready"
+            DetailTabBar {
+                id: tabs
+                objectName: "projectDetailTabBar"
+                namePrefix: "projectTab"
+                labels: [Tr.text("overview", Tr.revision), Tr.text("logs", Tr.revision), Tr.text("transactions", Tr.revision)]
+                currentIndex: root.page ? root.page.tabIndex : 0
+                onSelected: index => root.page.tabIndex = index
+            }
+            Item {
+                objectName: "exportLogsButton"
+                visible: root.page ? root.page.exportVisible : false
+                anchors.right: tabs.right
+                anchors.rightMargin: AppTheme.r(12)
+                anchors.verticalCenter: tabs.verticalCenter
+                width: AppTheme.r(32)
+                height: width
+                TintedIcon { anchors.centerIn: parent; path: "assets/icons/export.svg"; tint: AppTheme.white; size: 24 }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.page.exportDataLogDate()
+                }
+            }
+            StackLayout {
+                anchors.top: tabs.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                currentIndex: tabs.currentIndex
+                ProjectDetailOverview { page: root.page }
+                ProjectDetailLogs { page: root.page }
+                Loader {
+                    active: tabs.currentIndex === 2
+                    sourceComponent: ProjectDetailTransactions { page: root.page }
+                }
+            }
+        }
+    }
+}

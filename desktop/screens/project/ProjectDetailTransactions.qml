@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// The project's third tab: its transactions.
+ListView {
+    id: root
+    property var page
+    clip: true
+    spacing: AppTheme.r(8)
+    topMargin: AppTheme.r(12)
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    model: page ? page.projectTransactions : null
+    delegate: TransactionHistoryCardWidget {
+        required property var model
+        x: AppTheme.r(16)
+        width: ListView.view.width - 2 * AppTheme.r(16)
+        row: model
+    }
+}

@@ -1,0 +1,138 @@
+import QtQuick
+import Brivane.App
+
+// The create and edit forms of a project. The fields show the page
+// controller's inputs and choices; the rules (name and every drop-down
+// required) and the submit are the controller's. Enter in a one-line field
+// submits.
+FormBuilderWidget {
+    id: root
+    property var page
+    property string heading
+    property bool editing: false
+    signal submit()
+
+    formKey: page ? (editing ? page.editFormKey : page.createFormKey) : null
+    buttonTitle: heading
+    loading: page ? page.isLoading : false
+    onTapped: root.submit()
+
+    function translated(items) {
+        return items.map(item => ({ label: Tr.text(item.key, Tr.revision), value: item.value }))
+    }
+
+    // The status is offered only by the edit form.
+    elements: editing ? [eHeading, eName, eClient, eContract, ePrice, eCurrency, eStart, eEnd, eStatus, eNotes]
+                  : [eHeading, eName, eClient, eContract, ePrice, eCurrency, eStart, eEnd, eNotes]
+
+    FormElementModel {
+        id: eHeading
+        col: 12
+        HeadlineText { text: root.heading; fontSize: 20; fontWeight: Font.Bold }
+    }
+    FormElementModel {
+        id: eName
+        col: 6
+        CustomTextFormField {
+            objectName: "projectNameField"
+            label: Tr.text("projectName", Tr.revision)
+            controller: root.page ? root.page.nameController : null
+            initialText: root.page ? root.page.nameController.text : ""
+            onAccepted: root.submit()
+        }
+    }
+    FormElementModel {
+        id: eClient
+        col: 6
+        CustomDropdownButton {
+            objectName: "projectClientChoice"
+            label: Tr.text("client", Tr.revision)
+            hint: Tr.text("client", Tr.revision)
+            items: root.page ? root.page.clientChoices : []
+            displayKey: "name"
+            valueKey: "clientId"
+            choice: root.page ? root.page.clientChoice : null
+        }
+    }
+    FormElementModel {
+        id: eContract
+        col: 4
+        CustomDropdownButton {
+            objectName: "projectContractChoice"
+            label: Tr.text("contractType", Tr.revision)
+            hint: Tr.text("contractType", Tr.revision)
+            items: root.page ? root.translated(root.page.contractTypes) : []
+            displayKey: "label"
+            valueKey: "value"
+            choice: root.page ? root.page.contractChoice : null
+        }
+    }
+    FormElementModel {
+        id: ePrice
+        col: 4
+        CustomTextFormField {
+            objectName: "projectPriceField"
+            label: Tr.text("price", Tr.revision)
+            // The create form takes digits only; the edit form starts
+            // from the amount as shown, currency code included.
+            digitsOnly: !root.editing
+            controller: root.page ? root.page.amountController : null
+            initialText: root.page ? root.page.amountController.text : ""
+            onAccepted: root.submit()
+        }
+    }
+    FormElementModel {
+        id: eCurrency
+        col: 4
+        CustomDropdownButton {
+            objectName: "projectCurrencyChoice"
+            label: Tr.text("currency", Tr.revision)
+            hint: Tr.text(root.editing ? "type" : "currencyType", Tr.revision)
+            items: Controllers.currencies ? Controllers.currencies.currencySymbols : []
+            choice: root.page ? root.page.currencyChoice : null
+        }
+    }
+    FormElementModel {
+        id: eStart
+        col: root.editing ? 4 : 6
+        CustomDatepicker {
+            objectName: "projectStartDate"
+            label: Tr.text("startDate", Tr.revision)
+            choice: root.page ? root.page.startDateChoice : null
+        }
+    }
+    FormElementModel {
+        id: eEnd
+        col: root.editing ? 4 : 6
+        CustomDatepicker {
+            objectName: "projectEndDate"
+            label: Tr.text("endDateOptional", Tr.revision)
+            lastYear: 2032
+            choice: root.page ? root.page.endDateChoice : null
+        }
+    }
+    FormElementModel {
+        id: eStatus
+        col: 4
+        CustomDropdownButton {
+            objectName: "projectStatusChoice"
+            label: Tr.text("status", Tr.revision)
+            hint: Tr.text("status", Tr.revision)
+            items: root.page ? root.translated(root.page.statusChoices) : []
+            displayKey: "label"
+            valueKey: "value"
+            choice: root.page ? root.page.statusChoice : null
+        }
+    }
+    FormElementModel {
+        id: eNotes
+        col: 12
+        CustomTextFormField {
+            objectName: "projectNotesField"
+            label: Tr.text("notes", Tr.revision)
+            maxLines: 10
+            controller: root.page ? root.page.notesController : null
+            initialText: root.page ? root.page.notesController.text : ""
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Brivane.App
+
+// One project: the client's initials (none without a client name), the
+// name over the client's name, the amount lines, and delete, edit and, for
+// Active projects, finish. Passive projects are tinted blue. A tap opens
+// the project; Delete on the focused card asks to delete it.
+ListCardElement {
+    id: card
+    objectName: "projectCard"
+    property var page
+    // The row of a project list model (roles of the project card).
+    property var row
+    readonly property var projectId: row ? row.projectId : -1
+    readonly property bool active: row ? row.active : true
+
+    avatarText: row && row.initials ? row.initials : ""
+    title: row && row.name ? row.name : ""
+    subtitle: row && row.clientNameText ? row.clientNameText : ""
+    cardColor: active ? AppTheme.panel : Qt.rgba(0.14, 0.42, 0.99, 0.6)
+    extraColumnWidth: AppTheme.r(100)
+    activeFocusOnTab: true
+    border.width: activeFocus ? 2 : 0
+    border.color: AppTheme.accent
+    onTapped: page.openDetail(projectId)
+    Keys.onDeletePressed: page.askDelete(projectId)
+    Keys.onReturnPressed: page.openDetail(projectId)
+
+    extraColumn: Column {
+        spacing: AppTheme.r(2)
+        Text {
+            objectName: "amountLine"
+            width: parent.width
+            visible: text.length > 0
+            text: card.row && card.row.amountLine ? card.row.amountLine : ""
+            color: AppTheme.white
+            horizontalAlignment: Text.AlignRight
+            elide: Text.ElideLeft
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(14)
+            font.weight: Font.Bold
+        }
+        Text {
+            objectName: "amountKind"
+            width: parent.width
+            visible: text.length > 0
+            readonly property string key: card.row && card.row.amountKindKey ? card.row.amountKindKey : ""
+            text: key.length > 0 ? Tr.text(key, Tr.revision) : ""
+            color: AppTheme.lightGrey
+            horizontalAlignment: Text.AlignRight
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(11)
+        }
+    }
+
+    actions: [
+        CircleButton {
+            objectName: "deleteProjectButton"
+            iconPath: "assets/icons/delete.svg"
+            color: AppTheme.primary
+            iconColor: AppTheme.outcome
+            size: AppTheme.r(30)
+            onClicked: card.page.askDelete(card.projectId)
+        },
+        CircleButton {
+            objectName: "editProjectButton"
+            iconPath: "assets/icons/edit.svg"
+            color: AppTheme.primary
+            size: AppTheme.r(30)
+            onClicked: card.page.openEdit(card.projectId)
+        },
+        CircleButton {
+            objectName: "finishProjectButton"
+            visible: card.active
+            iconPath: "ui/icons/check.svg"
+            color: AppTheme.primary
+            iconColor: AppTheme.accent
+            size: AppTheme.r(30)
+            onClicked: card.page.finishProject(card.projectId)
+        }
+    ]
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// "/project_list": the projects as cards (Active ones first), narrowed by
+// the search above them (project or client name).
+RouteScreen {
+    id: root
+    objectName: "projectListScreen"
+    readonly property var page: Controllers.projectPage(root.routeKey)
+    readonly property bool current: StackView.status === StackView.Active
+
+    Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
+    Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
+    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+
+    MainLayout {
+        anchors.fill: parent
+        navigation: true
+        padding: AppTheme.r(20)
+        routeKey: root.routeKey
+        appBar: CustomAppBar {
+            type: "withLeading"
+            title: Tr.text("projectList", Tr.revision)
+            onLeadingTapped: root.page.backToDashboard()
+        }
+        floatingActionButton: CircleButton {
+            objectName: "addProjectButton"
+            iconPath: "assets/icons/add.svg"
+            size: AppTheme.r(44)
+            onClicked: root.page.openCreate()
+        }
+
+        SearchField {
+            id: search
+            objectName: "projectSearch"
+            width: parent.width
+            controller: root.page ? root.page.searchInput : null
+            placeholder: Tr.text("searchProjects", Tr.revision)
+        }
+        ListView {
+            id: list
+            objectName: "projectListView"
+            anchors.top: search.bottom
+            anchors.topMargin: AppTheme.r(12)
+            anchors.bottom: parent.bottom
+            width: parent.width
+            clip: true
+            spacing: AppTheme.r(8)
+            reuseItems: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            model: root.page ? root.page.filteredProjects : null
+            footer: Item { height: AppTheme.r(56) }
+            delegate: ProjectListCard {
+                required property var model
+                width: ListView.view.width
+                page: root.page
+                row: model
+            }
+        }
+        Paragraph {
+            objectName: "projectListEmpty"
+            anchors.centerIn: list
+            width: list.width * 0.8
+            visible: list.count === 0
+            text: root.page && root.page.searchInput.text.length > 0 ? Tr.text("nothingMatches", Tr.revision)
+                                                                       : Tr.text("noProjectsYet", Tr.revision)
+            fontSize: 13
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}
