@@ -97,7 +97,7 @@ void BM_FetchTransactions(benchmark::State &state)
     RecordList<TransactionObject> held;
     for (auto _ : state) {
         held.clear(); // the previous list goes before the next arrives, as on a reload
-        held = QCoro::waitFor(api.getTransactions());
+        held = QCoro::waitFor(api.getTransactions()).valueOr({});
         if (held.size() != std::size_t(kCount)) {
             state.SkipWithError("incomplete list");
             return;

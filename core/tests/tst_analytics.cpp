@@ -2,8 +2,9 @@
 #include "global_components/dialog_presenter.h"
 #include "helpers/mixpanel_helper.h"
 #include "helpers/preference_store.h"
-#include "local_http_server.h"
 #include "recording_presenter.h"
+#include "services/https_transport.h"
+#include "test_https_peer.h"
 #include "translations.h"
 
 #include <QCoroTask>
@@ -17,10 +18,22 @@ using namespace brivane;
 using namespace brivane::testing;
 
 namespace {
-QStringList eventsOf(const LocalHttpServer &server)
+// The analytics endpoint: a scripted HTTPS peer that takes every upload.
+struct Endpoint {
+    TestHttpsPeer peer;
+    Endpoint()
+    {
+        HttpsTransport::shared()->addTrustedCaCertificates(TestHttpsPeer::caCertificatePath());
+        peer.setHandler([](const RecordedRequest &) { return std::optional<ScriptedResponse>(ScriptedResponse{200, "1", "text/plain"}); });
+        AnalyticsClient::setEndpoint(peer.baseUrl());
+    }
+    [[nodiscard]] const QList<RecordedRequest> &requests() const { return peer.requests(); }
+};
+
+QStringList eventsOf(const Endpoint &server)
 {
     QStringList events;
-    for (const auto &request : server.requests) {
+    for (const auto &request : server.requests()) {
         if (request.path != "/track")
             continue;
         const QJsonArray batch = QJsonDocument::fromJson(request.body).array();
@@ -30,9 +43,15 @@ QStringList eventsOf(const LocalHttpServer &server)
     return events;
 }
 
-bool waitForRequests(LocalHttpServer &server, int count)
+bool waitForRequests(Endpoint &server, int count)
 {
-    return QTest::qWaitFor([&] { return server.requests.size() >= count; }, 5000);
+    return server.peer.waitForRequests(count);
+}
+
+// Every upload started so far has been answered.
+bool uploadsSettled()
+{
+    return QTest::qWaitFor([] { return AnalyticsClient::forToken(MixpanelHelper::projectToken)->pendingUploads() == 0; }, 5000);
 }
 } // namespace
 
@@ -53,8 +72,7 @@ private Q_SLOTS:
 
     void desktopSendsNothingAtAll()
     {
-        LocalHttpServer server;
-        AnalyticsClient::setEndpoint(QUrl(server.base()));
+        Endpoint server;
         RecordingPresenter presenter;
         for (auto kind : {PlatformKind::Linux, PlatformKind::MacOS, PlatformKind::Windows}) {
             m_platform.device->kind = kind;
@@ -68,22 +86,21 @@ private Q_SLOTS:
             showMessageDialog(QStringLiteral("m"), QStringLiteral("Title"), {.onConfirm = [] {}});
             presenter.dialogs.back()->pressConfirm();
         }
-        QTest::qWait(100);
+        // No client, so nothing that could upload.
         QCOMPARE(AnalyticsClient::createdCount(), 0);
-        QVERIFY(server.requests.isEmpty());
+        QVERIFY(server.requests().isEmpty());
     }
 
     void phoneReportsButtonEventsToTheEndpoint()
     {
         m_platform.device->kind = PlatformKind::Android;
-        LocalHttpServer server;
-        AnalyticsClient::setEndpoint(QUrl(server.base()));
+        Endpoint server;
         MixpanelHelper::report(QStringLiteral("Sign In Button Click"));
         QVERIFY(waitForRequests(server, 1));
-        QCOMPARE(server.requests.first().method, QByteArray("POST"));
+        QCOMPARE(server.requests().first().method, QByteArray("POST"));
         QCOMPARE(eventsOf(server), QStringList{QStringLiteral("Sign In Button Click")});
         const QJsonObject props =
-            QJsonDocument::fromJson(server.requests.first().body).array().first().toObject().value(QStringLiteral("properties")).toObject();
+            QJsonDocument::fromJson(server.requests().first().body).array().first().toObject().value(QStringLiteral("properties")).toObject();
         QCOMPARE(props.value(QStringLiteral("token")).toString(), MixpanelHelper::projectToken);
         QCOMPARE(AnalyticsClient::createdCount(), 1);
     }
@@ -91,8 +108,7 @@ private Q_SLOTS:
     void identificationTiesEventsToTheUser()
     {
         m_platform.device->kind = PlatformKind::IOS;
-        LocalHttpServer server;
-        AnalyticsClient::setEndpoint(QUrl(server.base()));
+        Endpoint server;
         {
             MixpanelHelper helper;
             helper.init();
@@ -105,14 +121,14 @@ private Q_SLOTS:
         }
         MixpanelHelper::report(QStringLiteral("Log Out Button Click"));
         QVERIFY(waitForRequests(server, 2));
-        const auto engage = std::find_if(server.requests.begin(), server.requests.end(),
+        const auto engage = std::find_if(server.requests().begin(), server.requests().end(),
                                          [](const auto &r) { return r.path == "/engage"; });
-        QVERIFY(engage != server.requests.end());
+        QVERIFY(engage != server.requests().end());
         const QJsonObject profile = QJsonDocument::fromJson(engage->body).array().first().toObject();
         QCOMPARE(profile.value(QStringLiteral("$distinct_id")).toString(), QStringLiteral("42"));
         QCOMPARE(profile.value(QStringLiteral("$set")).toObject().value(QStringLiteral("$email")).toString(),
                  QStringLiteral("me@x.yz"));
-        const auto track = std::find_if(server.requests.begin(), server.requests.end(),
+        const auto track = std::find_if(server.requests().begin(), server.requests().end(),
                                         [](const auto &r) { return r.path == "/track"; });
         QCOMPARE(QJsonDocument::fromJson(track->body).array().first().toObject().value(QStringLiteral("properties"))
                      .toObject().value(QStringLiteral("distinct_id")).toString(),
@@ -142,8 +158,7 @@ private Q_SLOTS:
         QFETCH(int, closed);
         QFETCH(QStringList, pushed);
         m_platform.device->kind = PlatformKind::Android;
-        LocalHttpServer server;
-        AnalyticsClient::setEndpoint(QUrl(server.base()));
+        Endpoint server;
         RecordingPresenter presenter;
         int actions = 0;
         MessageDialogOptions options;
@@ -164,7 +179,7 @@ private Q_SLOTS:
         else
             dialog.pressConfirm();
         QVERIFY(waitForRequests(server, events.size()));
-        QTest::qWait(50);
+        QVERIFY(uploadsSettled());
         QCOMPARE(eventsOf(server), events);
         QCOMPARE(presenter.closed, closed);
         QCOMPARE(presenter.pushed, pushed);

@@ -1,6 +1,8 @@
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
 #include "helpers/shared_preference.h"
+#include "recording_presenter.h"
+#include "translations.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -130,6 +132,65 @@ private Q_SLOTS:
             QVERIFY(!value.toString().contains(QStringLiteral("secret-token")));
         restart();
         QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+    }
+
+    // The first write to a new keyring waits for its "choose a password"
+    // prompt; the user answers after 12 s (here: when the test says so).
+    // Nothing gives up meanwhile: the token lands in the store, reads wait
+    // for it, nobody is told the session cannot be kept, and the sign-out
+    // that follows removes it.
+    void keyringThatPromptsItsUserIsWaitedFor()
+    {
+        RecordingPresenter presenter;
+        SharedPreference prefs;
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>()); // loaded before the prompt
+        m_platform.credentials->held = true;
+        bool stored = false;
+        auto write = [](SharedPreference p, bool &done) -> QCoro::Task<void> {
+            done = co_await p.setToken(QStringLiteral("Bearer prompt"));
+        };
+        auto pending = write(prefs, stored);
+        QTRY_COMPARE(m_platform.credentials->waiting, 1);
+        auto read = prefs.getToken(); // issued after the write: served after it
+        QVERIFY(!stored);
+        m_platform.credentials->answer();
+        QCOMPARE(await(std::move(read)), std::optional<QString>(QStringLiteral("Bearer prompt")));
+        QCoro::waitFor(std::move(pending));
+        QVERIFY(stored);
+        QVERIFY(PreferenceStore::instance().isSecureStorageAvailable());
+        QCOMPARE(m_platform.credentials->secrets.value(QStringLiteral("token")), QStringLiteral("Bearer prompt"));
+        QVERIFY(presenter.dialogs.empty());
+
+        QVERIFY(await(prefs.deleteToken()));
+        QVERIFY(!m_platform.credentials->secrets.contains(QStringLiteral("token")));
+        restart();
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+    }
+
+    // A store that once said it was not there is still asked afterwards: a
+    // sign-out removes what a write may have left in it, and the user is
+    // told once, in the window, that the session will not be kept.
+    void unavailableStoreIsNeverSkippedLater()
+    {
+        RecordingPresenter presenter;
+        SharedPreference prefs;
+        m_platform.credentials->available = false;
+        QVERIFY(await(prefs.setToken(QStringLiteral("Bearer one"))));
+        QVERIFY(await(prefs.setToken(QStringLiteral("Bearer two"))));
+        QCOMPARE(presenter.dialogs.size(), std::size_t(1));
+        QCOMPARE(presenter.dialogs.front()->contentText, allTranslations().text(QStringLiteral("sessionNotKept")));
+        QCOMPARE(presenter.dialogs.front()->title, allTranslations().text(QStringLiteral("error")));
+
+        // The store comes back (the keyring was unlocked meanwhile) holding a
+        // token from before: the sign-out removes it.
+        m_platform.credentials->available = true;
+        m_platform.credentials->secrets.insert(QStringLiteral("token"), QStringLiteral("Bearer one"));
+        QVERIFY(await(prefs.deleteToken()));
+        QVERIFY(!m_platform.credentials->secrets.contains(QStringLiteral("token")));
+        QCOMPARE(m_platform.credentials->log, QStringList{QStringLiteral("remove token")});
+        restart();
+        QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+        QCOMPARE(presenter.dialogs.size(), std::size_t(1));
     }
 };
 

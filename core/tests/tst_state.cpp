@@ -1,8 +1,13 @@
+#include "helpers/detach.h"
 #include "state/binding.h"
 #include "state/controller_registry.h"
 #include "state/observable.h"
 
+#include <QCoroTimer>
 #include <QStringList>
+#include <QTimer>
+
+#include <stdexcept>
 #include <QTest>
 
 using namespace brivane;
@@ -148,6 +153,29 @@ private Q_SLOTS:
         QVERIFY(!registry.remove<AController>());
         QVERIFY(registry.remove<AController>(/*force=*/true));
         QCOMPARE(g_events.last(), QStringLiteral("A close"));
+    }
+
+    // A started task nobody waits for still reports its failure: under
+    // "brivane.tasks", with what it was doing; one that completes says nothing.
+    void detachedTaskFailureIsLogged()
+    {
+        static QStringList lines;
+        lines.clear();
+        const auto previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            lines << QString::fromLatin1(context.category ? context.category : "") + QLatin1String(": ") + text;
+        });
+        QTimer later;
+        later.setSingleShot(true);
+        later.start(0);
+        auto failing = [](QTimer *timer) -> QCoro::Task<bool> {
+            co_await timer;
+            throw std::runtime_error("disk full");
+        };
+        detach(failing(&later), "saving the draft");
+        detach([]() -> QCoro::Task<void> { co_return; }(), "a task that completes");
+        QTRY_COMPARE(lines.size(), 1);
+        qInstallMessageHandler(previous);
+        QCOMPARE(lines.first(), QStringLiteral("brivane.tasks: saving the draft failed: disk full"));
     }
 };
 

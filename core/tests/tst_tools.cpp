@@ -1,8 +1,9 @@
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
 #include "helpers/tools_helper.h"
-#include "local_http_server.h"
 #include "recording_presenter.h"
+#include "services/https_transport.h"
+#include "test_https_peer.h"
 #include "translations.h"
 
 #include <QCoroTask>
@@ -161,31 +162,41 @@ private Q_SLOTS:
                  QStringLiteral("Can not fetch url"));
     }
 
+    // Fetched through the program's one HTTPS transport: certificate checked,
+    // nothing but HTTPS.
     void downloadOnAPhoneFetchesAndShares()
     {
         m_platform.device->kind = PlatformKind::Android;
-        LocalHttpServer server;
-        server.body = "a,b\n1,2\n";
+        HttpsTransport::shared()->addTrustedCaCertificates(TestHttpsPeer::caCertificatePath());
+        TestHttpsPeer peer;
+        const QString base = peer.baseUrl().toString();
+        const QByteArray body = "a,b\n1,2\n";
+        peer.expect("GET", "/exports/logs.csv").respond(200, body, "text/csv");
         const QString result = QCoro::waitFor(
-            tools.downloadFileToDesiredLocation({}, QStringLiteral("logs.csv"), server.base() + QStringLiteral("/exports/logs.csv")));
+            tools.downloadFileToDesiredLocation({}, QStringLiteral("logs.csv"), base + QStringLiteral("/exports/logs.csv")));
         QCOMPARE(result, m_temp.path() + QStringLiteral("/logs.csv"));
         QFile file(result);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), server.body);
+        QCOMPARE(file.readAll(), body);
         QCOMPARE(m_platform.share->shared, QStringList{result});
         QCOMPARE(m_platform.share->subjects, QStringList{allTranslations().text(QStringLiteral("exportedData"))});
 
         // A name from the address never escapes the temporary directory.
+        peer.expect("GET", "/x").respond(200, body, "text/csv");
         const QString escaped = QCoro::waitFor(
-            tools.downloadFileToDesiredLocation({}, QStringLiteral("../../evil.csv"), server.base() + QStringLiteral("/x")));
+            tools.downloadFileToDesiredLocation({}, QStringLiteral("../../evil.csv"), base + QStringLiteral("/x")));
         QCOMPARE(escaped, m_temp.path() + QStringLiteral("/evil.csv"));
 
-        server.status = 404;
-        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), server.base() + QStringLiteral("/a"))),
+        peer.expect("GET", "/a").respond(404, "");
+        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), base + QStringLiteral("/a"))),
                  QStringLiteral("Error code: 404"));
 
-        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), QStringLiteral("http://127.0.0.1:1/a"))),
+        // Plain HTTP is refused before anything is sent.
+        const qsizetype sent = peer.requests().size();
+        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation(
+                     {}, QStringLiteral("a"), QStringLiteral("http://localhost:%1/api/a").arg(peer.port()))),
                  QStringLiteral("Can not fetch url"));
+        QCOMPARE(peer.requests().size(), sent);
     }
 };
 

@@ -1,69 +1,67 @@
 #pragma once
 
-#include "data_controllers/record_list_model.h"
+#include "data_controllers/record_list_controller.h"
 #include "model/project/client.h"
-#include "model/user_object.h"
-#include "services/index.h"
-#include "state/controller.h"
 
 #include <QCoroTask>
 
-#include <memory>
-
 namespace brivane {
-
-class CoreAuthController;
 
 using ClientListModel = RecordListModel<Client>;
 
-// The one in-memory list of the user's clients. It follows the session: a
-// sign-in with an empty list loads it from the service, any other change of
-// the user empties it; example mode switched on with an empty list shows
-// three sample clients, every other change of the flag empties it.
-class ClientController : public Controller
+// The one in-memory list of the user's clients, by name ignoring case. It
+// follows the session: a sign-in with an empty list loads it from the
+// service, any other change of the user empties it; example mode shows three
+// sample clients. A client deleted on the service takes its projects and
+// their transactions with it, so both lists are read again.
+class ClientController : public RecordListController<Client, QString>
 {
     Q_OBJECT
     Q_PROPERTY(brivane::RecordListModelBase *clients READ clientsModel CONSTANT)
 
 public:
-    explicit ClientController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit ClientController(QObject *parent = nullptr);
 
-    void onInit() override;
-
-    [[nodiscard]] const RecordList<Client> &clients() const { return m_clients->items(); }
-    [[nodiscard]] ClientListModel *clientsModel() const { return m_clients; }
-    // The first listed client with this id, or null.
-    [[nodiscard]] RecordPtr<Client> findClient(qint64 id) const;
+    [[nodiscard]] const RecordList<Client> &clients() const { return items(); }
+    [[nodiscard]] ClientListModel *clientsModel() const { return model(); }
+    [[nodiscard]] RecordPtr<Client> findClient(qint64 id) const { return findById(id); }
 
     // By name, lower-cased, in plain code-unit order.
-    void sortClients();
-    QCoro::Task<void> setClients();
-    void resetClients();
-    void setExampleClients();
+    void sortClients() { order(); }
+    QCoro::Task<void> setClients() { return load(); }
+    void resetClients() { emptyList(); }
+    void setExampleClients() { showSamples(); }
     // Fetches the full record of a listed client; it goes to the end of the
     // list with detailLoaded set.
-    QCoro::Task<void> getClient(qint64 id);
+    QCoro::Task<void> getClient(qint64 id) { return fetchDetail(id); }
     QCoro::Task<void> createClient(RecordPtr<Client> client);
-    // `client` itself (not the service's copy) is what the list keeps: the
-    // edit form wrote into it and screens already show it.
-    QCoro::Task<void> updateClient(RecordPtr<Client> client);
-    QCoro::Task<void> deleteClient(RecordPtr<Client> client);
-    // The screens' delete buttons: starts the deletion of the listed entry
-    // with this id.
-    Q_INVOKABLE void deleteClient(qint64 id);
+    // `client` itself (not the service's copy) is what the list keeps.
+    QCoro::Task<void> updateClient(RecordPtr<Client> client) { return update(std::move(client)); }
+    QCoro::Task<void> deleteClient(RecordPtr<Client> client) { return remove(std::move(client)); }
+    // The screens' delete buttons.
+    Q_INVOKABLE void deleteClient(qint64 id) { removeListed(id, "deleting a client"); }
 
     // The three clients example mode shows.
     [[nodiscard]] static RecordList<Client> sampleClients();
 
-private:
-    void _handleAuthChanges(const std::shared_ptr<UserObject> &user);
-    void _handleExampleModeChanges(bool flag);
-    [[nodiscard]] bool exampleMode() const;
-    void removeById(std::optional<qint64> id);
-
-    Services &m_services;
-    CoreAuthController *m_auth = nullptr;
-    ClientListModel *m_clients;
+protected:
+    QCoro::Task<ApiResult<RecordList<Client>>> fetchAll() override { return api().getClients(); }
+    QCoro::Task<ApiResult<RecordPtr<Client>>> fetchOne(qint64 id) override
+    {
+        return api().getClient(QString::number(id));
+    }
+    QCoro::Task<ApiResult<RecordPtr<Client>>> storeNew(const Client &c) override { return api().createClient(c); }
+    QCoro::Task<ApiResult<RecordPtr<Client>>> storeChange(const Client &c) override { return api().updateClient(c); }
+    QCoro::Task<ApiResult<bool>> erase(const Client &c) override { return api().deleteClient(c); }
+    [[nodiscard]] RecordList<Client> sampleRecords() const override { return sampleClients(); }
+    // A client without a name sorts as the empty name: first, and stably.
+    [[nodiscard]] QString orderKey(const RecordPtr<Client> &c) const override
+    {
+        return c && c->name ? c->name->toLower() : QString();
+    }
+    [[nodiscard]] bool keepsExampleCreationsAtTheEnd() const override { return true; }
+    [[nodiscard]] bool keepsSentRecordOnUpdate() const override { return true; }
+    QCoro::Task<void> afterServiceRemoval() override;
 };
 
 } // namespace brivane

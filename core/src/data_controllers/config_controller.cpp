@@ -1,11 +1,12 @@
 #include "data_controllers/config_controller.h"
 
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
+#include "helpers/logging.h"
 #include "helpers/tools_helper.h"
 #include "state/observable.h"
 #include "translations.h"
 
-#include <QDebug>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -37,31 +38,31 @@ qint64 versionNumber(const Config &config)
 void openDownloadPage()
 {
     static const Tools tools;
-    tools.launchInBrowser(); // not awaited; the dialog stays open
+    detach(tools.launchInBrowser(), "opening the download page"); // the dialog stays open
 }
 } // namespace
 
-ConfigController::ConfigController(Services &services, std::chrono::milliseconds buildNumberDelay, QObject *parent)
+ConfigController::ConfigController(std::chrono::milliseconds buildNumberDelay, QObject *parent)
     : Controller(parent)
-    , m_services(services)
 {
     m_buildNumberTimer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the delay is part of the contract.
     m_buildNumberTimer.setTimerType(Qt::PreciseTimer);
     m_buildNumberTimer.setInterval(buildNumberDelay);
-    connect(&m_buildNumberTimer, &QTimer::timeout, this, [this] { getCurrentBuildNumber(); });
+    connect(&m_buildNumberTimer, &QTimer::timeout, this,
+            [this] { detach(getCurrentBuildNumber(), "reading the build number"); });
 }
 
 void ConfigController::onInit()
 {
-    initialise(); // not awaited: registration must not wait for the service
+    detach(initialise(), "loading the configuration"); // registration must not wait for the service
 }
 
 QCoro::Task<void> ConfigController::initialise()
 {
     co_await getConfigs();
     connect(this, &ConfigController::appCurrentBuildNumberChanged, this,
-            [this](std::optional<qint64> buildNumber) { handleIntChange(buildNumber); });
+            [this](std::optional<qint64> buildNumber) { detach(handleIntChange(buildNumber), "the version check"); });
     // Counted from the arrival of the configuration.
     m_buildNumberTimer.start();
     Controller::onInit();
@@ -69,7 +70,7 @@ QCoro::Task<void> ConfigController::initialise()
 
 QCoro::Task<void> ConfigController::getConfigs()
 {
-    m_configs = co_await m_services.getConfigs();
+    m_configs = (co_await Api::instance().getConfigs()).valueOr({});
     m_minimumVersionConfig.reset();
     m_currentVersionConfig.reset();
     for (const auto &config : m_configs) {
@@ -117,7 +118,7 @@ QCoro::Task<void> ConfigController::checkStatus()
             showUpdate();
     } catch (const std::exception &error) {
         // A malformed entry is the service's mistake: no prompt at all.
-        qDebug().noquote() << "version check stopped:" << error.what();
+        qCWarning(lcConfig).noquote() << "version check stopped:" << error.what();
     }
 }
 

@@ -29,8 +29,7 @@ public:
 
     // `buildNumberDelay` is how long after the configuration arrived the
     // build number is read; tests shorten it.
-    explicit ConfigController(Services &services = Services::instance(),
-                              std::chrono::milliseconds buildNumberDelay = defaultBuildNumberDelay,
+    explicit ConfigController(std::chrono::milliseconds buildNumberDelay = defaultBuildNumberDelay,
                               QObject *parent = nullptr);
 
     // Starts the start-up sequence (initialise) without waiting for it.
@@ -55,6 +54,9 @@ public:
     [[nodiscard]] std::optional<Config> minimumVersionConfig() const { return m_minimumVersionConfig; }
     [[nodiscard]] std::optional<Config> currentVersionConfig() const { return m_currentVersionConfig; }
     [[nodiscard]] bool isBuildNumberScheduled() const { return m_buildNumberTimer.isActive(); }
+    [[nodiscard]] std::chrono::milliseconds buildNumberDelay() const { return m_buildNumberTimer.intervalAsDuration(); }
+    // Takes effect for a reading not yet scheduled.
+    void setBuildNumberDelay(std::chrono::milliseconds delay) { m_buildNumberTimer.setInterval(delay); }
 
     void setAppCurrentBuildNumber(std::optional<qint64> buildNumber);
 
@@ -69,7 +71,6 @@ private:
     void setNeedUpdate(bool on);
     void setNeedHardUpdate(bool on);
 
-    Services &m_services;
     RecordList<Config> m_configs;
     std::optional<qint64> m_appCurrentBuildNumber;
     bool m_needHardUpdate = false;

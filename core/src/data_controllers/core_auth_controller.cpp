@@ -1,6 +1,7 @@
 #include "data_controllers/core_auth_controller.h"
 
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
 #include "helpers/mixpanel_helper.h"
 #include "helpers/tools_helper.h"
 #include "model/json_reading.h"
@@ -17,6 +18,11 @@ QString tr_(const char *key)
     return allTranslations().text(QLatin1String(key));
 }
 
+Api &api()
+{
+    return Api::instance();
+}
+
 void closeTopDialog()
 {
     if (auto *presenter = DialogPresenter::instance())
@@ -31,9 +37,8 @@ void useHeadlineTitle(CommonDialogRequest &request)
 }
 } // namespace
 
-CoreAuthController::CoreAuthController(Services &services, QObject *parent)
+CoreAuthController::CoreAuthController(QObject *parent)
     : Controller(parent)
-    , m_services(services)
 {
 }
 
@@ -74,32 +79,31 @@ void CoreAuthController::setAppLanguage(const QString &language)
 
 QCoro::Task<void> CoreAuthController::login(QString email, QString password)
 {
-    setUser(co_await m_services.login(email, password));
+    setUser((co_await api().login(email, password)).valueOr(nullptr));
     if (m_user) {
-        afterLogin(); // not awaited: language and analytics may finish later
+        detach(afterLogin(), "settling in after sign-in"); // language and analytics may finish later
         notifyListeners();
     }
 }
 
 QCoro::Task<bool> CoreAuthController::register_(QString email, QString password)
 {
-    const std::optional<bool> answer = co_await m_services.register_(email, QLatin1String(""), password);
-    co_return answer.value_or(false);
+    co_return (co_await api().register_(email, QLatin1String(""), password)).ok();
 }
 
 QCoro::Task<bool> CoreAuthController::checkEmail(QString email)
 {
-    co_return co_await m_services.checkEmail(email);
+    co_return (co_await api().checkEmail(email)).valueOr(false);
 }
 
 QCoro::Task<void> CoreAuthController::resetPassword(QString email)
 {
-    co_await m_services.resetPassword(email);
+    (void)co_await api().resetPassword(email);
 }
 
 QCoro::Task<bool> CoreAuthController::verifyResetPassword(QString email, QString code)
 {
-    co_await m_services.verifyResetPassword(email, code);
+    (void)co_await api().verifyResetPassword(email, code);
     // The request itself says nothing; a stored token is the success.
     const std::optional<QString> token = co_await m_prefs.getToken();
     co_return token.has_value();
@@ -107,12 +111,13 @@ QCoro::Task<bool> CoreAuthController::verifyResetPassword(QString email, QString
 
 QCoro::Task<bool> CoreAuthController::newPasswordCreate(QString password)
 {
-    co_return co_await m_services.newPasswordCreate(password);
+    co_return (co_await api().newPasswordCreate(password)).ok();
 }
 
 QCoro::Task<bool> CoreAuthController::getUserMethod()
 {
-    const std::shared_ptr<UserObject> user = co_await m_services.getUser();
+    // Without a session, or when it was refused or failed: a user without id.
+    const std::shared_ptr<UserObject> user = (co_await api().getUser()).valueOr(std::make_shared<UserObject>());
     setUser(user);
     if (user && user->email)
         co_await afterLogin();
@@ -136,18 +141,18 @@ QCoro::Task<void> CoreAuthController::afterLogin()
     // keeps the language it has.
     if (user->language) {
         setAppLanguage(*user->language);
-        allTranslations().setNewLanguage(*user->language, false); // not awaited, not saved
+        detach(allTranslations().setNewLanguage(*user->language, false), "switching to the user's language"); // not saved
     }
     loggedInToggle();
     if (m_isMobile && user->id) {
         // Inert on the desktop: MixpanelHelper sends nothing there.
         const QString id = QString::number(*user->id);
         MixpanelHelper identify;
-        identify.init();
+        detach(identify.init(), "starting analytics");
         identify.afterLoginSetIdentifier(id);
         if (user->email) {
             MixpanelHelper profile;
-            profile.init();
+            detach(profile.init(), "starting analytics");
             profile.setUserEmail(*user->email, id);
         }
     }
@@ -157,9 +162,9 @@ QCoro::Task<void> CoreAuthController::logOut()
 {
     setUser(nullptr);
     // Issued in this order without waiting; the store keeps the order.
-    m_prefs.setLoggedIn(false);
-    m_prefs.deleteToken();
-    m_prefs.deleteUserId();
+    detach(m_prefs.setLoggedIn(false), "storing the signed-out flag");
+    detach(m_prefs.deleteToken(), "removing the session token");
+    detach(m_prefs.deleteUserId(), "removing the user id");
     loggedInToggle();
     co_return;
 }
@@ -185,8 +190,7 @@ void CoreAuthController::exampleModeOff()
 
 QCoro::Task<bool> CoreAuthController::setLanguage(QString language)
 {
-    const std::optional<bool> answer = co_await m_services.setPreferredLanguage(language);
-    co_return answer.value_or(false);
+    co_return (co_await api().setPreferredLanguage(language)).ok();
 }
 
 QCoro::Task<bool> CoreAuthController::deleteMyAccount()
@@ -200,27 +204,28 @@ QCoro::Task<bool> CoreAuthController::deleteMyAccount()
     request->analyticsName = QStringLiteral("Delete My Account");
     request->width = desktopDialogWidth();
     request->onCancel = closeTopDialog;
-    request->confirm = [this] { deleteAccountConfirmed(); };
+    request->confirm = [this] { detach(deleteAccountConfirmed(), "deleting the account"); };
     showCommonDialog(std::move(request));
     co_return false;
 }
 
 QCoro::Task<void> CoreAuthController::deleteAccountConfirmed()
 {
-    if (!co_await m_services.deleteAccount())
+    if (!(co_await api().deleteAccount()).valueOr(false))
         co_return; // the REST client has shown the service's reason
     MessageDialogOptions options;
     options.confirmButtonText = tr_("seeYou") + QLatin1Char('!');
     options.dismissible = false;
-    options.onConfirm = [this] { logOut(); };
+    options.onConfirm = [this] { detach(logOut(), "signing out"); };
     showMessageDialog(tr_("successfullyDeleted"), tr_("success"), std::move(options));
 }
 
 QCoro::Task<void> CoreAuthController::exportData()
 {
-    const std::optional<QString> address = co_await m_services.exportData();
-    if (!address)
+    const ApiResult<QString> answer = co_await api().exportData();
+    if (!answer.ok())
         co_return;
+    const std::optional<QString> address = answer.value();
     const QString fileName = address->section(QLatin1Char('/'), -1);
     auto request = std::make_shared<CommonDialogRequest>();
     request->title = tr_("success");
@@ -232,7 +237,7 @@ QCoro::Task<void> CoreAuthController::exportData()
     request->dismissable = false;
     request->confirm = [fileName, address = *address] {
         static const Tools tools;
-        tools.downloadFileToDesiredLocation(QRect(), fileName, address); // not awaited
+        detach(tools.downloadFileToDesiredLocation(QRect(), fileName, address), "downloading the exported data");
         closeTopDialog();
     };
     showCommonDialog(std::move(request));

@@ -30,7 +30,7 @@ class CoreAuthController : public Controller
     Q_PROPERTY(QString appLanguage READ appLanguage WRITE setAppLanguage NOTIFY appLanguageChanged)
 
 public:
-    explicit CoreAuthController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit CoreAuthController(QObject *parent = nullptr);
 
     void onInit() override;
 
@@ -88,7 +88,6 @@ private:
     bool m_loggedIn = false;
     bool m_isMobile = true;
     std::shared_ptr<UserObject> m_user;
-    Services &m_services;
     QString m_appLanguage = QLatin1String("");
     SharedPreference m_prefs;
 };

@@ -1,22 +1,23 @@
 #include "data_controllers/currency_controller.h"
 
+#include "helpers/detach.h"
+
 namespace brivane {
 
-CurrencyController::CurrencyController(Services &services, QObject *parent)
+CurrencyController::CurrencyController(QObject *parent)
     : Controller(parent)
-    , m_services(services)
 {
 }
 
 void CurrencyController::onInit()
 {
     Controller::onInit();
-    load(); // not awaited
+    detach(load(), "loading the currencies");
 }
 
 QCoro::Task<void> CurrencyController::load()
 {
-    m_currencies = co_await m_services.getCurrencies();
+    m_currencies = (co_await Api::instance().getCurrencies()).valueOr({});
     Q_EMIT currenciesChanged();
 }
 

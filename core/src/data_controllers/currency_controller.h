@@ -17,7 +17,7 @@ class CurrencyController : public Controller
     Q_PROPERTY(QStringList currencySymbols READ getCurrencySymbols NOTIFY currenciesChanged)
 
 public:
-    explicit CurrencyController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit CurrencyController(QObject *parent = nullptr);
 
     // Starts loading the list without waiting for it.
     void onInit() override;
@@ -32,7 +32,6 @@ Q_SIGNALS:
     void currenciesChanged();
 
 private:
-    Services &m_services;
     RecordList<Currency> m_currencies;
 };
 

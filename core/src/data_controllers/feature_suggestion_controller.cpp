@@ -1,6 +1,7 @@
 #include "data_controllers/feature_suggestion_controller.h"
 
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
 #include "state/observable.h"
 #include "translations.h"
 
@@ -22,9 +23,8 @@ std::vector<FeatureSuggestionListModel::Role> suggestionRoles()
 }
 } // namespace
 
-FeatureSuggestionController::FeatureSuggestionController(Services &services, QObject *parent)
+FeatureSuggestionController::FeatureSuggestionController(QObject *parent)
     : Controller(parent)
-    , m_services(services)
     , m_suggestions(new FeatureSuggestionListModel(suggestionRoles(), this))
 {
 }
@@ -32,7 +32,7 @@ FeatureSuggestionController::FeatureSuggestionController(Services &services, QOb
 void FeatureSuggestionController::onInit()
 {
     Controller::onInit();
-    getSuggestion(); // not awaited
+    detach(getSuggestion(), "loading the suggestions");
 }
 
 void FeatureSuggestionController::setSuggestionLoading(bool loading)
@@ -51,7 +51,7 @@ QCoro::Task<void> FeatureSuggestionController::getSuggestion()
 {
     setSuggestionLoading(true);
     QPointer self(this);
-    RecordList<FeatureSuggestion> answer = co_await m_services.getSuggestions();
+    RecordList<FeatureSuggestion> answer = (co_await Api::instance().getSuggestions()).valueOr({});
     if (!self)
         co_return;
     m_suggestions->reset(std::move(answer));
@@ -64,11 +64,11 @@ QCoro::Task<void> FeatureSuggestionController::suggestFeature(QString title, QSt
 {
     setSuggestionLoading(true);
     QPointer self(this);
-    const bool stored = co_await m_services.suggestNewFeature(description, title);
+    const bool stored = (co_await Api::instance().suggestNewFeature(description, title)).valueOr(false);
     if (!self)
         co_return;
     if (stored) {
-        getSuggestion(); // not awaited
+        detach(getSuggestion(), "reloading the suggestions");
     } else {
         showMessageDialog(allTranslations().text(QStringLiteral("somethingWrong")),
                           allTranslations().text(QStringLiteral("error")));
@@ -89,13 +89,15 @@ QCoro::Task<void> FeatureSuggestionController::voteSuggestion(qint64 id)
     }
     if (entry) {
         QPointer self(this);
-        const qint64 count = co_await m_services.voteSuggestion(*entry);
+        const ApiResult<qint64> count = co_await Api::instance().voteSuggestion(*entry);
         if (!self)
             co_return;
-        entry->count = count;
-        entry->isVoted = !entry->isVoted;
-        m_suggestions->refresh(entry.get());
-        sortByCount();
+        if (count.ok()) {
+            entry->count = count.value();
+            entry->isVoted = !entry->isVoted;
+            m_suggestions->refresh(entry.get());
+            sortByCount();
+        }
     }
     setSuggestionLoading(false);
     notifyListeners();

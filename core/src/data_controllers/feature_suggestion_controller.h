@@ -19,7 +19,7 @@ class FeatureSuggestionController : public Controller
     Q_PROPERTY(brivane::RecordListModelBase *suggestions READ suggestionsModel CONSTANT)
 
 public:
-    explicit FeatureSuggestionController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit FeatureSuggestionController(QObject *parent = nullptr);
 
     // Starts loading the list.
     void onInit() override;
@@ -30,7 +30,9 @@ public:
 
     QCoro::Task<void> getSuggestion();
     QCoro::Task<void> suggestFeature(QString title, QString description);
-    // Toggles the user's vote on the suggestion; the service decides the count.
+    // Toggles the user's vote on the suggestion; the service decides the
+    // count. A vote the service did not take changes nothing on screen: the
+    // entry keeps its count and its mark (the user was told why by Api).
     QCoro::Task<void> voteSuggestion(qint64 id);
 
 Q_SIGNALS:
@@ -40,7 +42,6 @@ private:
     void setSuggestionLoading(bool loading);
     void sortByCount();
 
-    Services &m_services;
     bool m_suggestionLoading = true;
     FeatureSuggestionListModel *m_suggestions;
 };

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "data_controllers/record_list_model.h"
+#include "data_controllers/record_list_controller.h"
 #include "model/log_object.h"
 #include "model/project/project.h"
-#include "model/user_object.h"
-#include "services/index.h"
-#include "state/controller.h"
 
 #include <QCoroTask>
 
@@ -15,37 +12,33 @@
 
 namespace brivane {
 
-class CoreAuthController;
-
 using LogListModel = RecordListModel<LogObject>;
 
-// The signed-in user's work logs, in the order loaded or appended, and the
-// minute totals the project screens and the dashboard show.
-class LogController : public Controller
+// The signed-in user's work logs, in the order loaded or appended (a
+// created or updated log goes to the end), and the minute totals the
+// project screens and the dashboard show.
+class LogController : public RecordListController<LogObject>
 {
     Q_OBJECT
     Q_PROPERTY(brivane::RecordListModelBase *logs READ logsModel CONSTANT)
     Q_PROPERTY(QString totalMinOfAllLogs READ getTotalMinofAllLogs NOTIFY updated)
 
 public:
-    explicit LogController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit LogController(QObject *parent = nullptr);
 
-    void onInit() override;
+    [[nodiscard]] const RecordList<LogObject> &logs() const { return items(); }
+    [[nodiscard]] LogListModel *logsModel() const { return model(); }
 
-    [[nodiscard]] const RecordList<LogObject> &logs() const { return m_logs->items(); }
-    [[nodiscard]] LogListModel *logsModel() const { return m_logs; }
-
-    QCoro::Task<void> setLogs();
+    QCoro::Task<void> setLogs() { return load(); }
     // Fills the six sample logs (the name is part of the interface).
     QCoro::Task<void> setExampleProjects();
     // The stored log (appended to the list), or null when the service did
     // not store it.
-    QCoro::Task<RecordPtr<LogObject>> createLog(RecordPtr<LogObject> log);
-    QCoro::Task<void> updateLog(RecordPtr<LogObject> log);
-    QCoro::Task<void> deleteLog(RecordPtr<LogObject> log);
-    // The screens' delete buttons: starts the deletion of the listed entry
-    // with this id.
-    Q_INVOKABLE void deleteLog(qint64 id);
+    QCoro::Task<RecordPtr<LogObject>> createLog(RecordPtr<LogObject> log) { return create(std::move(log)); }
+    QCoro::Task<void> updateLog(RecordPtr<LogObject> log) { return update(std::move(log)); }
+    QCoro::Task<void> deleteLog(RecordPtr<LogObject> log) { return remove(std::move(log)); }
+    // The screens' delete buttons.
+    Q_INVOKABLE void deleteLog(qint64 id) { removeListed(id, "deleting a work log"); }
 
     [[nodiscard]] RecordList<LogObject> getLogsByProject(const Project &project) const;
     // Total minutes of the project's logs; with `duration` only of logs dated
@@ -60,15 +53,15 @@ public:
 
     [[nodiscard]] static RecordList<LogObject> sampleLogs();
 
-private:
-    void _handleAuthChanges(const std::shared_ptr<UserObject> &user);
-    void _handleExampleModeChanges(bool flag);
-    [[nodiscard]] bool exampleMode() const;
-    void removeById(std::optional<qint64> id);
-
-    Services &m_services;
-    CoreAuthController *m_auth = nullptr;
-    LogListModel *m_logs;
+protected:
+    QCoro::Task<ApiResult<RecordList<LogObject>>> fetchAll() override { return api().getLogs(); }
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> storeNew(const LogObject &l) override { return api().createLog(l); }
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> storeChange(const LogObject &l) override
+    {
+        return api().updateLog(l);
+    }
+    QCoro::Task<ApiResult<bool>> erase(const LogObject &l) override { return api().deleteLog(l); }
+    [[nodiscard]] RecordList<LogObject> sampleRecords() const override { return sampleLogs(); }
 };
 
 } // namespace brivane

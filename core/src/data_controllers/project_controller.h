@@ -1,61 +1,65 @@
 #pragma once
 
-#include "data_controllers/record_list_model.h"
+#include "data_controllers/record_list_controller.h"
 #include "model/project/project.h"
-#include "model/user_object.h"
-#include "services/index.h"
-#include "state/controller.h"
 
 #include <QCoroTask>
 
-#include <memory>
-
 namespace brivane {
-
-class CoreAuthController;
 
 using ProjectListModel = RecordListModel<Project>;
 
-// The one in-memory list of the user's projects. Unlike clients it is read
+// The one in-memory list of the user's projects, Active ones before Passive
+// ones (keeping the order inside each group). Unlike clients it is read
 // again at every sign-in, even when projects are listed, and a sign-out
-// leaves it as it is. "Order" below means: Active projects before Passive
-// ones, keeping the order inside each group.
-class ProjectController : public Controller
+// leaves it as it is. A project deleted on the service takes its
+// transactions with it, so that list is read again.
+class ProjectController : public RecordListController<Project, int>
 {
     Q_OBJECT
     Q_PROPERTY(brivane::RecordListModelBase *projects READ projectsModel CONSTANT)
 
 public:
-    explicit ProjectController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit ProjectController(QObject *parent = nullptr);
 
-    void onInit() override;
+    [[nodiscard]] const RecordList<Project> &projects() const { return items(); }
+    [[nodiscard]] ProjectListModel *projectsModel() const { return model(); }
+    [[nodiscard]] RecordPtr<Project> findProject(qint64 id) const { return findById(id); }
 
-    [[nodiscard]] const RecordList<Project> &projects() const { return m_projects->items(); }
-    [[nodiscard]] ProjectListModel *projectsModel() const { return m_projects; }
-    [[nodiscard]] RecordPtr<Project> findProject(qint64 id) const;
-
-    void orderProjects();
-    QCoro::Task<void> setProjects();
-    void setExampleProjects();
-    QCoro::Task<void> getProjectDetail(qint64 id);
+    void orderProjects() { order(); }
+    QCoro::Task<void> setProjects() { return load(); }
+    void setExampleProjects() { showSamples(); }
+    QCoro::Task<void> getProjectDetail(qint64 id) { return fetchDetail(id); }
     QCoro::Task<void> createProject(RecordPtr<Project> project);
-    QCoro::Task<void> updateProject(RecordPtr<Project> project);
-    QCoro::Task<void> deleteProject(RecordPtr<Project> project);
-    // The screens' delete buttons: starts the deletion of the listed entry
-    // with this id.
-    Q_INVOKABLE void deleteProject(qint64 id);
+    QCoro::Task<void> updateProject(RecordPtr<Project> project) { return update(std::move(project)); }
+    QCoro::Task<void> deleteProject(RecordPtr<Project> project) { return remove(std::move(project)); }
+    // The screens' delete buttons.
+    Q_INVOKABLE void deleteProject(qint64 id) { removeListed(id, "deleting a project"); }
 
     [[nodiscard]] static RecordList<Project> sampleProjects();
 
-private:
-    void _handleAuthChanges(const std::shared_ptr<UserObject> &user);
-    void _handleExampleModeChanges(bool flag);
-    [[nodiscard]] bool exampleMode() const;
-    void removeById(std::optional<qint64> id);
-
-    Services &m_services;
-    CoreAuthController *m_auth = nullptr;
-    ProjectListModel *m_projects;
+protected:
+    QCoro::Task<ApiResult<RecordList<Project>>> fetchAll() override { return api().getProjects(); }
+    QCoro::Task<ApiResult<RecordPtr<Project>>> fetchOne(qint64 id) override
+    {
+        return api().getProject(QString::number(id));
+    }
+    QCoro::Task<ApiResult<RecordPtr<Project>>> storeNew(const Project &p) override { return api().createProject(p); }
+    QCoro::Task<ApiResult<RecordPtr<Project>>> storeChange(const Project &p) override
+    {
+        return api().updateProject(p);
+    }
+    QCoro::Task<ApiResult<bool>> erase(const Project &p) override { return api().deleteProject(p); }
+    [[nodiscard]] RecordList<Project> sampleRecords() const override { return sampleProjects(); }
+    // 0 for Active (and a project without status), 1 for Passive.
+    [[nodiscard]] int orderKey(const RecordPtr<Project> &p) const override
+    {
+        return p && p->status == ProjectStatus::passive ? 1 : 0;
+    }
+    // A project made in example mode has no client name of its own.
+    void prepareExampleRecord(Project &project) const override { project.clientName = QStringLiteral("Test Client"); }
+    QCoro::Task<void> afterExampleRemoval() override;
+    QCoro::Task<void> afterServiceRemoval() override;
 };
 
 } // namespace brivane

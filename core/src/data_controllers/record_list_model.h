@@ -24,6 +24,14 @@ template <typename V>
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
+// A role that shows one optional field of the record: its value, or null.
+template <typename T, typename V>
+[[nodiscard]] std::pair<QByteArray, std::function<QVariant(const T &)>> fieldRole(QByteArray name,
+                                                                                 std::optional<V> T::*field)
+{
+    return {std::move(name), [field](const T &record) { return optionalToVariant(record.*field); }};
+}
+
 // The non-template half of RecordListModel: what QML sees (rowCount, roles,
 // count, get) and the one `changed()` signal that listeners of "the list"
 // connect to. A list model instead of a property holding a whole list keeps
@@ -107,6 +115,16 @@ public:
         const int row = static_cast<int>(m_items.size());
         beginInsertRows(QModelIndex(), row, row);
         m_items.push_back(std::move(item));
+        endInsertRows();
+        finish(true);
+    }
+
+    // Inserts at `row` (0 .. size()), announced as one inserted row.
+    void insert(int row, Ptr item)
+    {
+        row = std::clamp(row, 0, static_cast<int>(m_items.size()));
+        beginInsertRows(QModelIndex(), row, row);
+        m_items.insert(m_items.begin() + row, std::move(item));
         endInsertRows();
         finish(true);
     }

@@ -1,11 +1,8 @@
 #include "data_controllers/transaction_controller.h"
 
-#include "data_controllers/core_auth_controller.h"
 #include "data_controllers/project_controller.h"
-#include "data_controllers/record_ids.h"
 #include "state/controller_registry.h"
 
-#include <QPointer>
 #include <QSet>
 
 #include <limits>
@@ -16,9 +13,8 @@ namespace {
 std::vector<TransactionListModel::Role> transactionRoles()
 {
     return {
-        {"transactionId", [](const TransactionObject &t) { return optionalToVariant(t.id); }},
-        {"name", [](const TransactionObject &t) { return optionalToVariant(t.name); }},
-        {"price", [](const TransactionObject &t) { return optionalToVariant(t.price); }},
+        fieldRole("transactionId", &TransactionObject::id), fieldRole("name", &TransactionObject::name),
+        fieldRole("price", &TransactionObject::price),
         {"priceText",
          [](const TransactionObject &t) {
              return t.price && t.currency && t.currency->symbols ? QVariant(t.getPrice()) : QVariant();
@@ -29,9 +25,9 @@ std::vector<TransactionListModel::Role> transactionRoles()
              return t.status ? QVariant(transactionStatusToJson(*t.status)) : QVariant();
          }},
         {"statusText", [](const TransactionObject &t) { return QVariant(translation(t.status)); }},
-        {"date", [](const TransactionObject &t) { return optionalToVariant(t.date); }},
+        fieldRole("date", &TransactionObject::date),
         {"dateText", [](const TransactionObject &t) { return t.date ? QVariant(t.getFormattedDate()) : QVariant(); }},
-        {"projectId", [](const TransactionObject &t) { return optionalToVariant(t.projectId); }},
+        fieldRole("projectId", &TransactionObject::projectId),
         {"currencySymbol",
          [](const TransactionObject &t) { return t.currency ? optionalToVariant(t.currency->symbols) : QVariant(); }},
     };
@@ -58,39 +54,12 @@ RecordPtr<TransactionObject> sampleTransaction(qint64 id, const QString &name, I
 }
 } // namespace
 
-TransactionController::TransactionController(Services &services, QObject *parent)
-    : Controller(parent)
-    , m_services(services)
-    , m_auth(Get::find<CoreAuthController>())
+TransactionController::TransactionController(QObject *parent)
+    : RecordListController({.onSignIn = OnSignIn::LoadIntoEmpty, .loadAtStart = false, .loadNeedsUser = true},
+                           transactionRoles(), parent)
     , m_projects(Get::find<ProjectController>())
-    , m_transactions(new TransactionListModel(transactionRoles(), this))
     , m_clientTransactions(new TransactionListModel(transactionRoles(), this))
 {
-}
-
-void TransactionController::onInit()
-{
-    Controller::onInit();
-    if (!m_auth)
-        return;
-    connect(m_auth, &CoreAuthController::exampleModeChanged, this,
-            [this](bool flag) { _handleExampleModeChanges(flag); });
-    connect(m_auth, &CoreAuthController::userChanged, this,
-            [this](const std::shared_ptr<UserObject> &user) { _handleAuthChanges(user); });
-}
-
-bool TransactionController::exampleMode() const
-{
-    return m_auth && m_auth->getExampleMode();
-}
-
-RecordPtr<TransactionObject> TransactionController::findTransaction(qint64 id) const
-{
-    for (const auto &transaction : transactions()) {
-        if (transaction && transaction->id == id)
-            return transaction;
-    }
-    return nullptr;
 }
 
 RecordList<TransactionObject> TransactionController::sampleTransactions()
@@ -112,32 +81,12 @@ qint64 TransactionController::wallClockKey(const QDateTime &moment)
     return local.date().toJulianDay() * msPerDay + local.time().msecsSinceStartOfDay();
 }
 
-void TransactionController::sortTransactions()
+qint64 TransactionController::orderKey(const RecordPtr<TransactionObject> &t) const
 {
-    // The key is taken once per entry, and from the wall clock: comparing
-    // QDateTime objects converts both to instants on every comparison, which
-    // dominated at 100,000 entries.
-    m_transactions->sortByKey(
-        [](const RecordPtr<TransactionObject> &t) {
-            return t && t->date ? wallClockKey(*t->date) : std::numeric_limits<qint64>::min();
-        },
-        std::greater<>());
+    return t && t->date ? wallClockKey(*t->date) : std::numeric_limits<qint64>::min();
 }
 
-QCoro::Task<void> TransactionController::setTransactions()
-{
-    if (!m_auth || !m_auth->getUser())
-        co_return;
-    QPointer self(this);
-    RecordList<TransactionObject> answer = co_await m_services.getTransactions();
-    if (!self)
-        co_return;
-    m_transactions->reset(std::move(answer));
-    sortTransactions();
-    notifyListeners();
-}
-
-QCoro::Task<void> TransactionController::setExampleTransactions()
+RecordList<TransactionObject> TransactionController::sampleRecords() const
 {
     RecordList<TransactionObject> samples = sampleTransactions();
     if (m_projects && !m_projects->projects().empty()) {
@@ -150,100 +99,23 @@ QCoro::Task<void> TransactionController::setExampleTransactions()
             return !t->projectId || !listed.contains(*t->projectId);
         });
     }
-    m_transactions->reset(std::move(samples));
-    sortTransactions();
-    notifyListeners();
+    return samples;
+}
+
+QCoro::Task<void> TransactionController::setExampleTransactions()
+{
+    showSamples();
     co_return;
-}
-
-void TransactionController::_handleAuthChanges(const std::shared_ptr<UserObject> &user)
-{
-    if (user && m_transactions->empty())
-        setTransactions(); // not awaited
-}
-
-void TransactionController::_handleExampleModeChanges(bool flag)
-{
-    if (flag && m_transactions->empty())
-        setExampleTransactions(); // completes at once
-    else
-        m_transactions->reset({});
-}
-
-void TransactionController::removeById(std::optional<qint64> id)
-{
-    m_transactions->removeIf([&](const RecordPtr<TransactionObject> &t) { return t && t->id == id; });
 }
 
 QCoro::Task<void> TransactionController::createTransaction(RecordPtr<TransactionObject> transaction)
 {
-    if (!transaction)
-        co_return;
-    if (exampleMode()) {
-        transaction->id = randomExampleId();
-        m_transactions->append(transaction);
-        sortTransactions();
-        co_return;
-    }
-    QPointer self(this);
-    RecordPtr<TransactionObject> stored = co_await m_services.createTransaction(*transaction);
-    if (!self || !stored)
-        co_return;
-    m_transactions->append(stored);
-    sortTransactions();
-}
-
-QCoro::Task<void> TransactionController::updateClient(RecordPtr<TransactionObject> transaction)
-{
-    if (!transaction)
-        co_return;
-    if (exampleMode()) {
-        removeById(transaction->id);
-        m_transactions->append(transaction);
-        sortTransactions();
-        notifyListeners();
-        co_return;
-    }
-    QPointer self(this);
-    RecordPtr<TransactionObject> stored = co_await m_services.updateTransaction(*transaction);
-    if (!self)
-        co_return;
-    if (!stored) {
-        // The form wrote into the listed entry before the request: its row
-        // shows those values until the next load.
-        m_transactions->refresh(transaction.get());
-        co_return;
-    }
-    removeById(stored->id);
-    m_transactions->append(stored);
-    sortTransactions();
-    notifyListeners();
-}
-
-QCoro::Task<void> TransactionController::deleteTransaction(RecordPtr<TransactionObject> transaction)
-{
-    if (!transaction)
-        co_return;
-    if (exampleMode()) {
-        removeById(transaction->id);
-        co_return;
-    }
-    QPointer self(this);
-    const bool deleted = co_await m_services.deleteTransaction(*transaction);
-    if (!self || !deleted)
-        co_return;
-    removeById(transaction->id);
-    notifyListeners();
+    co_await create(std::move(transaction));
 }
 
 RecordList<TransactionObject> TransactionController::getTransactionsByProject(const Project &project) const
 {
-    RecordList<TransactionObject> out;
-    for (const auto &transaction : transactions()) {
-        if (transaction && project.id && transaction->projectId == project.id)
-            out.push_back(transaction);
-    }
-    return out;
+    return select([&](const TransactionObject &t) { return project.id && t.projectId == project.id; });
 }
 
 void TransactionController::getTransactionsByClient(qint64 clientId)
@@ -255,20 +127,9 @@ void TransactionController::getTransactionsByClient(qint64 clientId)
                 projectIds.insert(*project->id);
         }
     }
-    RecordList<TransactionObject> selected;
-    if (!projectIds.isEmpty()) {
-        for (const auto &transaction : transactions()) {
-            if (transaction && transaction->projectId && projectIds.contains(*transaction->projectId))
-                selected.push_back(transaction);
-        }
-    }
-    m_clientTransactions->reset(std::move(selected));
-}
-
-void TransactionController::deleteTransaction(qint64 id)
-{
-    if (RecordPtr<TransactionObject> entry = findTransaction(id))
-        deleteTransaction(entry); // not awaited
+    m_clientTransactions->reset(projectIds.isEmpty() ? RecordList<TransactionObject>() : select([&](const TransactionObject &t) {
+        return t.projectId && projectIds.contains(*t.projectId);
+    }));
 }
 
 } // namespace brivane

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "data_controllers/record_list_model.h"
+#include "data_controllers/record_list_controller.h"
 #include "model/project/project.h"
 #include "model/transaction_object.h"
-#include "model/user_object.h"
-#include "services/index.h"
-#include "state/controller.h"
 
 #include <QCoroTask>
 
-#include <memory>
-
 namespace brivane {
 
-class CoreAuthController;
 class ProjectController;
 
 using TransactionListModel = RecordListModel<TransactionObject>;
@@ -21,37 +15,44 @@ using TransactionListModel = RecordListModel<TransactionObject>;
 // The signed-in user's transactions, newest first, and the per-project and
 // per-client selections the screens show. Prices are signed: incomes
 // positive, outcomes negative.
-class TransactionController : public Controller
+class TransactionController : public RecordListController<TransactionObject, qint64>
 {
     Q_OBJECT
     Q_PROPERTY(brivane::RecordListModelBase *transactions READ transactionsModel CONSTANT)
     Q_PROPERTY(brivane::RecordListModelBase *clientTransactions READ clientTransactionsModel CONSTANT)
 
 public:
-    explicit TransactionController(Services &services = Services::instance(), QObject *parent = nullptr);
+    explicit TransactionController(QObject *parent = nullptr);
 
-    void onInit() override;
-
-    [[nodiscard]] const RecordList<TransactionObject> &transactions() const { return m_transactions->items(); }
+    [[nodiscard]] const RecordList<TransactionObject> &transactions() const { return items(); }
     [[nodiscard]] const RecordList<TransactionObject> &clientTransactions() const
     {
         return m_clientTransactions->items();
     }
-    [[nodiscard]] TransactionListModel *transactionsModel() const { return m_transactions; }
+    [[nodiscard]] TransactionListModel *transactionsModel() const { return model(); }
     [[nodiscard]] TransactionListModel *clientTransactionsModel() const { return m_clientTransactions; }
-    [[nodiscard]] RecordPtr<TransactionObject> findTransaction(qint64 id) const;
+    [[nodiscard]] RecordPtr<TransactionObject> findTransaction(qint64 id) const { return findById(id); }
 
     // Newest first; entries without a date go last.
-    void sortTransactions();
-    QCoro::Task<void> setTransactions();
+    void sortTransactions() { order(); }
+    QCoro::Task<void> setTransactions() { return load(); }
     QCoro::Task<void> setExampleTransactions();
     QCoro::Task<void> createTransaction(RecordPtr<TransactionObject> transaction);
-    // Updates a transaction; the name is part of the interface.
-    QCoro::Task<void> updateClient(RecordPtr<TransactionObject> transaction);
-    QCoro::Task<void> deleteTransaction(RecordPtr<TransactionObject> transaction);
-    // The screens' delete buttons: starts the deletion of the listed entry
-    // with this id.
-    Q_INVOKABLE void deleteTransaction(qint64 id);
+    QCoro::Task<void> updateTransaction(RecordPtr<TransactionObject> transaction)
+    {
+        return update(std::move(transaction));
+    }
+    // The name the transaction screens know the update by.
+    QCoro::Task<void> updateClient(RecordPtr<TransactionObject> transaction)
+    {
+        return updateTransaction(std::move(transaction));
+    }
+    QCoro::Task<void> deleteTransaction(RecordPtr<TransactionObject> transaction)
+    {
+        return remove(std::move(transaction));
+    }
+    // The screens' delete buttons.
+    Q_INVOKABLE void deleteTransaction(qint64 id) { removeListed(id, "deleting a transaction"); }
     [[nodiscard]] RecordList<TransactionObject> getTransactionsByProject(const Project &project) const;
     // Fills clientTransactions with the transactions of the client's projects.
     Q_INVOKABLE void getTransactionsByClient(qint64 clientId);
@@ -66,16 +67,28 @@ public:
     // The two transactions example mode shows, dated now.
     [[nodiscard]] static RecordList<TransactionObject> sampleTransactions();
 
-private:
-    void _handleAuthChanges(const std::shared_ptr<UserObject> &user);
-    void _handleExampleModeChanges(bool flag);
-    [[nodiscard]] bool exampleMode() const;
-    void removeById(std::optional<qint64> id);
+protected:
+    QCoro::Task<ApiResult<RecordList<TransactionObject>>> fetchAll() override { return api().getTransactions(); }
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> storeNew(const TransactionObject &t) override
+    {
+        return api().createTransaction(t);
+    }
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> storeChange(const TransactionObject &t) override
+    {
+        return api().updateTransaction(t);
+    }
+    QCoro::Task<ApiResult<bool>> erase(const TransactionObject &t) override { return api().deleteTransaction(t); }
+    // The samples of the listed projects only (all of them while no project
+    // is listed).
+    [[nodiscard]] RecordList<TransactionObject> sampleRecords() const override;
+    // The key is taken once per entry, and from the wall clock: comparing
+    // QDateTime objects converts both to instants on every comparison, which
+    // dominated at 100,000 entries.
+    [[nodiscard]] qint64 orderKey(const RecordPtr<TransactionObject> &t) const override;
+    [[nodiscard]] bool keyBefore(const qint64 &a, const qint64 &b) const override { return a > b; }
 
-    Services &m_services;
-    CoreAuthController *m_auth = nullptr;
+private:
     ProjectController *m_projects = nullptr;
-    TransactionListModel *m_transactions;
     TransactionListModel *m_clientTransactions;
 };
 

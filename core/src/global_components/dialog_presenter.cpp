@@ -1,10 +1,10 @@
 #include "global_components/dialog_presenter.h"
+#include "helpers/logging.h"
 
 #include "helpers/mixpanel_helper.h"
 #include "platform/platform_services.h"
 #include "translations.h"
 
-#include <QDebug>
 
 namespace brivane {
 
@@ -68,7 +68,7 @@ void showCommonDialog(std::shared_ptr<CommonDialogRequest> request)
         request->width.reset();
     auto *presenter = DialogPresenter::instance();
     if (!presenter) {
-        qDebug().noquote() << "No dialog presenter; dialog not shown:" << request->analyticsName;
+        qCDebug(lcDialogs).noquote() << "No dialog presenter; dialog not shown:" << request->analyticsName;
         return;
     }
     presenter->showCommonDialog(std::move(request));

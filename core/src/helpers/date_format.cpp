@@ -1,9 +1,9 @@
 #include "helpers/date_format.h"
+#include "helpers/logging.h"
 
 #include "model/json_reading.h"
 #include "translations.h"
 
-#include <QDebug>
 #include <QHash>
 
 #include <unicode/dtptngen.h>
@@ -66,7 +66,7 @@ QString formatDateSkeleton(const QDateTime &dateTime, const QString &language, c
                            isUtc(dateTime)};
     icu::SimpleDateFormat *format = formatterFor(key);
     if (!format) {
-        qDebug().noquote() << "No ICU date format for" << key.language << key.skeleton;
+        qCDebug(lcRecords).noquote() << "No ICU date format for" << key.language << key.skeleton;
         return dateTime.date().toString(Qt::ISODate);
     }
     icu::UnicodeString out;

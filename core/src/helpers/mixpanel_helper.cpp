@@ -1,14 +1,16 @@
 #include "helpers/mixpanel_helper.h"
 
+#include "helpers/detach.h"
+#include "helpers/logging.h"
 #include "platform/platform_services.h"
+#include "services/https_transport.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
 #include <QUuid>
 
 #include <map>
@@ -44,8 +46,6 @@ std::shared_ptr<AnalyticsClient> AnalyticsClient::forToken(const QString &token)
 QCoro::Task<bool> AnalyticsClient::initialize(bool optOutTrackingDefault)
 {
     m_optedOut = optOutTrackingDefault;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
     m_initialized = true;
     co_return true;
 }
@@ -76,21 +76,31 @@ void AnalyticsClient::post(const QString &path, const QByteArray &body)
 {
     if (m_optedOut || !g_endpoint.isValid())
         return;
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+    ++m_pending;
+    detach(upload(path, body), "an analytics upload");
+}
+
+QCoro::Task<void> AnalyticsClient::upload(QString path, QByteArray body)
+{
     QUrl url = g_endpoint;
     url.setPath(url.path() + path);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept", "text/plain");
-    QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, path, body]() {
-        const bool ok = reply->error() == QNetworkReply::NoError;
+    QPointer self(this);
+    bool ok = false;
+    try {
+        const HttpsAnswer answer = co_await HttpsTransport::shared()->send(request, "POST", body);
+        ok = answer.status >= 200 && answer.status < 300;
         if (!ok)
-            qDebug().noquote() << "analytics upload failed:" << reply->errorString();
-        reply->deleteLater();
-        Q_EMIT sent(path, body, ok);
-    });
+            qCDebug(lcAnalytics).noquote() << "analytics upload refused with status" << answer.status;
+    } catch (const std::exception &error) {
+        qCDebug(lcAnalytics).noquote() << "analytics upload failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    --m_pending;
+    Q_EMIT sent(path, body, ok);
 }
 
 void AnalyticsClient::track(const QString &event, const QVariantMap &properties)
@@ -128,7 +138,7 @@ QCoro::Task<void> MixpanelHelper::init()
     auto client = m_client;
     const bool ok = co_await client->initialize(false);
     if (!ok)
-        qDebug().noquote() << "analytics client failed to initialise";
+        qCDebug(lcAnalytics).noquote() << "analytics client failed to initialise";
 }
 
 void MixpanelHelper::track(const QString &eventName, const QVariantMap &properties)
@@ -156,7 +166,7 @@ void MixpanelHelper::setUserEmail(const QString &email, const QString &userId)
 void MixpanelHelper::report(const QString &eventName, const QVariantMap &properties)
 {
     MixpanelHelper helper;
-    helper.init(); // not awaited: a report never waits for analytics
+    detach(helper.init(), "starting analytics"); // a report never waits for analytics
     helper.track(eventName, properties);
 }
 

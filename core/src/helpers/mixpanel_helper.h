@@ -8,13 +8,12 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 namespace brivane {
 
 // Our own small client for a Mixpanel-compatible ingestion endpoint
 // ("/track" for events, "/engage" for profile updates). One per project
 // token; it holds the identified user for every report of the process.
+// Uploads go through the program's one HTTPS transport.
 class AnalyticsClient : public QObject
 {
     Q_OBJECT
@@ -28,6 +27,8 @@ public:
 
     [[nodiscard]] QString distinctId() const { return m_distinctId; }
     [[nodiscard]] bool isInitialized() const { return m_initialized; }
+    // Uploads started and not yet answered.
+    [[nodiscard]] int pendingUploads() const { return m_pending; }
 
     // Where events go; a build setting, replaced by tests.
     static void setEndpoint(const QUrl &endpoint);
@@ -42,12 +43,13 @@ Q_SIGNALS:
 private:
     explicit AnalyticsClient(QString token);
     void post(const QString &path, const QByteArray &body);
+    QCoro::Task<void> upload(QString path, QByteArray body);
 
     QString m_token;
     QString m_distinctId;
     bool m_initialized = false;
     bool m_optedOut = false;
-    QNetworkAccessManager *m_network = nullptr;
+    int m_pending = 0;
 };
 
 // Reports user actions to analytics. Every report makes a new helper,

@@ -1,8 +1,9 @@
 #include "helpers/preference_store.h"
 
+#include "global_components/dialog_presenter.h"
+#include "helpers/logging.h"
 #include "platform/platform_services.h"
-
-#include <QDebug>
+#include "translations.h"
 
 namespace brivane {
 
@@ -37,21 +38,31 @@ QCoro::Task<void> PreferenceStore::load()
         m_token.reset();
         break;
     case CredentialStatus::Unavailable:
+        m_token.reset();
+        storeUnavailable(false);
+        break;
     case CredentialStatus::Failed:
         m_token.reset();
-        fallBackToMemory();
+        qCWarning(lcPreferences) << "The stored session could not be read; signing in again stores a new one.";
         break;
     }
     m_loaded = true;
 }
 
-void PreferenceStore::fallBackToMemory()
+void PreferenceStore::storeUnavailable(bool keepingASession)
 {
     m_secureAvailable = false;
     if (!m_warned) {
         m_warned = true;
-        qWarning().noquote() << "No credential store is reachable: the session is kept in memory only and will not "
-                                "survive a restart of Brivane.";
+        qCWarning(lcPreferences).noquote()
+            << "No credential store is reachable: the session is kept in memory only and will not "
+               "survive a restart of Brivane.";
+    }
+    if (keepingASession && !m_told) {
+        m_told = true;
+        showMessageDialog(allTranslations().text(QStringLiteral("sessionNotKept")),
+                          allTranslations().text(QStringLiteral("error")),
+                          MessageDialogOptions{.width = desktopDialogWidth()});
     }
 }
 
@@ -71,22 +82,24 @@ bool PreferenceStore::remove(const QString &key)
 QCoro::Task<bool> PreferenceStore::writeToken(std::optional<QString> token)
 {
     m_token = token;
-    if (!m_secureAvailable)
-        co_return true; // kept for this run only; the warning was logged once
-
+    // Always asked, also after it once said it was not there: nothing earlier
+    // may make a later write, or a sign-out's removal, be skipped.
     auto &store = PlatformServices::instance().credentialStore();
     const CredentialResult result = token ? co_await store.write(kTokenKey, *token) : co_await store.remove(kTokenKey);
     switch (result.status) {
     case CredentialStatus::Ok:
+        m_secureAvailable = true;
         co_return true;
     case CredentialStatus::NotFound:
         co_return !token.has_value(); // removing what is not there leaves no token: done
     case CredentialStatus::Unavailable:
-        fallBackToMemory();
+        // Kept for this run only.
+        storeUnavailable(token.has_value());
         co_return true;
     case CredentialStatus::Failed:
         break;
     }
+    qCWarning(lcPreferences) << (token ? "The session could not be stored." : "The stored session could not be removed.");
     co_return false;
 }
 
@@ -95,6 +108,7 @@ void PreferenceStore::resetForTests()
     m_loaded = false;
     m_secureAvailable = true;
     m_warned = false;
+    m_told = false;
     m_values.clear();
     m_token.reset();
 }

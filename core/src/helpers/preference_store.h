@@ -34,6 +34,10 @@ public:
     [[nodiscard]] std::optional<QString> token() const { return m_token; }
     QCoro::Task<bool> writeToken(std::optional<QString> token);
 
+    // False once the credential store answered that it is not there (the
+    // token then lives in memory for this run). Every later write and
+    // removal still goes to the store: one that appears later is used, and a
+    // sign-out always removes what an earlier write may have left there.
     [[nodiscard]] bool isSecureStorageAvailable() const { return m_secureAvailable; }
 
     // Forgets the loaded copy so the next access reloads from the platform
@@ -42,12 +46,15 @@ public:
 
 private:
     QCoro::Task<void> load();
-    void fallBackToMemory();
+    // The store is not there: log it, and tell the user once, in the window,
+    // when it concerns a session being kept.
+    void storeUnavailable(bool keepingASession);
 
     FifoLock m_lock;
     bool m_loaded = false;
     bool m_secureAvailable = true;
     bool m_warned = false;
+    bool m_told = false;
     QVariantMap m_values;
     std::optional<QString> m_token;
 };

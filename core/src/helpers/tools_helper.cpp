@@ -1,29 +1,19 @@
 #include "helpers/tools_helper.h"
 
 #include "global_components/dialog_presenter.h"
+#include "helpers/logging.h"
 #include "platform/platform_services.h"
+#include "services/https_transport.h"
 #include "translations.h"
 
-#include <QCoroNetworkReply>
-#include <QDebug>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace brivane {
 
 namespace {
-QNetworkAccessManager *g_network = nullptr;
-
-QNetworkAccessManager &network()
-{
-    if (!g_network)
-        g_network = new QNetworkAccessManager();
-    return *g_network;
-}
-
 // Device details listed in a support mail, in their order.
 const QStringList kAndroidDetails{
     QStringLiteral("version.securityPatch"), QStringLiteral("version.sdkInt"), QStringLiteral("version.release"),
@@ -40,11 +30,6 @@ const QStringList kIosDetails{
     QStringLiteral("utsname.sysname:"), QStringLiteral("utsname.nodename:"), QStringLiteral("utsname.release:"),
     QStringLiteral("utsname.version:"), QStringLiteral("utsname.machine:")};
 } // namespace
-
-void Tools::setNetworkAccessManager(QNetworkAccessManager *manager)
-{
-    g_network = manager;
-}
 
 QString Tools::twoDigits(qint64 n) const
 {
@@ -91,7 +76,7 @@ QCoro::Task<void> Tools::launchInBrowser() const
     auto &launcher = PlatformServices::instance().urlLauncher();
     const QUrl url(downloadPageUrl);
     if (!launcher.canLaunch(url)) {
-        qDebug() << "cant open url";
+        qCDebug(lcTools) << "cant open url";
         co_return;
     }
     launcher.launch(url);
@@ -116,17 +101,18 @@ QCoro::Task<QString> Tools::downloadFileToDesiredLocation(QRect anchor, QString 
     const QString safeName = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     if (safeName.isEmpty() || safeName == QLatin1String(".") || safeName == QLatin1String(".."))
         co_return QStringLiteral("Can not fetch url");
-    std::unique_ptr<QNetworkReply> reply(co_await network().get(QNetworkRequest(url)));
-    if (!reply)
+    HttpsAnswer answer;
+    try {
+        answer = co_await HttpsTransport::shared()->send(QNetworkRequest(url), "GET", std::nullopt);
+    } catch (const std::exception &error) {
+        qCDebug(lcTools).noquote() << "download failed:" << error.what();
         co_return QStringLiteral("Can not fetch url");
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 0)
-        co_return QStringLiteral("Can not fetch url");
-    if (status != 200)
-        co_return QStringLiteral("Error code: ") + QString::number(status);
+    }
+    if (answer.status != 200)
+        co_return QStringLiteral("Error code: ") + QString::number(answer.status);
     const QString path = directory + QLatin1Char('/') + safeName;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(reply->readAll()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(answer.body) < 0)
         co_return QStringLiteral("Can not fetch url");
     file.close();
     co_await _onShare(anchor, path);

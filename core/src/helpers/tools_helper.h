@@ -8,12 +8,11 @@
 
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace brivane {
 
 // Small shared operations: formatting, initials, the build number, the
-// download page, exported files and the support e-mail. Stateless.
+// download page, exported files and the support e-mail. Stateless. Files
+// are fetched through the program's one HTTPS transport.
 class Tools
 {
 public:
@@ -35,8 +34,6 @@ public:
 
     // The mailto address askSupport opens on the desktop.
     [[nodiscard]] static QUrl supportMailtoUrl();
-    // Tests point non-desktop downloads at their own network access manager.
-    static void setNetworkAccessManager(QNetworkAccessManager *manager);
 };
 
 } // namespace brivane

@@ -1,6 +1,6 @@
 #include "model/json_reading.h"
+#include "helpers/logging.h"
 
-#include <QDebug>
 #include <QTimeZone>
 
 #include <cmath>
@@ -128,7 +128,7 @@ QJsonObject JsonFieldReader::requiredObject(const char *key) const
 
 void logReadStop(const char *record, const std::exception &error)
 {
-    qDebug().noquote() << record << "read stopped:" << error.what();
+    qCDebug(lcRecords).noquote() << record << "read stopped:" << error.what();
 }
 
 std::optional<QDateTime> parseIsoDateTime(const QString &input)

@@ -1,11 +1,11 @@
 #include "model/log_object.h"
+#include "helpers/logging.h"
 #include "model/transaction_object.h"
 
 #include "helpers/date_format.h"
 #include "model/fields.h"
 #include "model/json_reading.h"
 
-#include <QDebug>
 
 #include <cmath>
 
@@ -66,7 +66,7 @@ OrderedJsonObject TransactionObject::toJson() const
 QString TransactionObject::getPrice() const
 {
     if (!price || !currency || !currency->symbols) {
-        qDebug().noquote() << toString() << "has no price or currency symbol to show";
+        qCDebug(lcRecords).noquote() << toString() << "has no price or currency symbol to show";
         return {};
     }
     // Whole units, truncated toward zero; a negative zero shows no sign.

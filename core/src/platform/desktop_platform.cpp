@@ -1,8 +1,12 @@
 #include "platform/desktop_platform.h"
 
 #include "brivane_build_config.h"
+#include "helpers/logging.h"
 
 #include <QCoroSignal>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -65,18 +69,15 @@ QCoro::Task<CredentialResult> runJob(Job *job)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    std::unique_ptr<Job> owner(job);
+    const std::unique_ptr<Job> owner(job);
     job->start();
-    // A locked keyring may wait for an unlock prompt that nobody answers on a
-    // headless machine; give up after a while and treat the store as absent.
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, std::chrono::seconds(10));
-    if (!finished) {
-        job->setAutoDelete(true); // it deletes itself whenever it does finish
-        owner.release();
-        co_return CredentialResult{CredentialStatus::Unavailable, {}};
-    }
+    // No time limit: a keyring that prompts its user answers when the user
+    // does (see the class comment).
+    co_await qCoro(job, &QKeychain::Job::finished);
     CredentialResult result;
     result.status = statusOf(job->error());
+    if (result.status != CredentialStatus::Ok && result.status != CredentialStatus::NotFound)
+        qCWarning(lcPreferences).noquote() << "credential store:" << job->errorString();
     if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>) {
         if (result.status == CredentialStatus::Ok)
             result.value = job->textData();
@@ -86,13 +87,42 @@ QCoro::Task<CredentialResult> runJob(Job *job)
 
 } // namespace
 
-KeychainCredentialStore::KeychainCredentialStore(QString service)
+KeychainCredentialStore::KeychainCredentialStore(QString service, std::function<bool()> serviceProbe)
     : m_service(std::move(service))
+    , m_probe(serviceProbe ? std::move(serviceProbe) : std::function<bool()>(&KeychainCredentialStore::secretServiceReachable))
 {
+}
+
+bool KeychainCredentialStore::secretServiceReachable()
+{
+#if defined(Q_OS_LINUX) || (defined(Q_OS_UNIX) && !defined(Q_OS_MACOS))
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusConnectionInterface *names = bus.interface();
+    if (!names)
+        return false;
+    static const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+    if (names->isServiceRegistered(kSecrets).value())
+        return true;
+    // Not running yet, but the bus can start it for us (gnome-keyring,
+    // KWallet's bridge).
+    const QDBusReply<QStringList> activatable = names->activatableServiceNames();
+    return activatable.isValid() && activatable.value().contains(kSecrets);
+#else
+    return true; // Keychain and Credential Manager are part of the system
+#endif
+}
+
+QCoro::Task<CredentialResult> KeychainCredentialStore::unavailable() const
+{
+    co_return CredentialResult{CredentialStatus::Unavailable, {}};
 }
 
 QCoro::Task<CredentialResult> KeychainCredentialStore::read(QString key)
 {
+    if (!m_probe())
+        co_return co_await unavailable();
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     co_return co_await runJob(job);
@@ -100,6 +130,8 @@ QCoro::Task<CredentialResult> KeychainCredentialStore::read(QString key)
 
 QCoro::Task<CredentialResult> KeychainCredentialStore::write(QString key, QString value)
 {
+    if (!m_probe())
+        co_return co_await unavailable();
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(value);
@@ -108,6 +140,8 @@ QCoro::Task<CredentialResult> KeychainCredentialStore::write(QString key, QStrin
 
 QCoro::Task<CredentialResult> KeychainCredentialStore::remove(QString key)
 {
+    if (!m_probe())
+        co_return co_await unavailable();
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     co_return co_await runJob(job);

@@ -4,6 +4,8 @@
 
 #include <QSettings>
 
+#include <functional>
+
 namespace brivane {
 
 // QSettings under the application's organisation/name; QSettings adds its own
@@ -23,16 +25,28 @@ private:
 // Secrets in the desktop's credential service through QtKeychain (Secret
 // Service on Linux, Keychain on macOS, Credential Manager on Windows). The
 // insecure plain-file fallback of QtKeychain stays off.
+//
+// A job is waited for as long as it takes: the first write to a new keyring
+// opens the desktop's "choose a password" prompt, and its user may take any
+// time to answer. Only a store that is not there at all is reported as
+// Unavailable, and that is known at once: on Linux the secret service must
+// own (or be able to start for) its name on the session bus.
 class KeychainCredentialStore final : public CredentialStore
 {
 public:
-    explicit KeychainCredentialStore(QString service);
+    // `serviceProbe` says whether a credential service can answer; the
+    // default asks the session bus on Linux and trusts the system elsewhere.
+    explicit KeychainCredentialStore(QString service, std::function<bool()> serviceProbe = {});
+    [[nodiscard]] static bool secretServiceReachable();
     QCoro::Task<CredentialResult> read(QString key) override;
     QCoro::Task<CredentialResult> write(QString key, QString value) override;
     QCoro::Task<CredentialResult> remove(QString key) override;
 
 private:
+    QCoro::Task<CredentialResult> unavailable() const;
+
     QString m_service;
+    std::function<bool()> m_probe;
 };
 
 class DesktopUrlLauncher final : public UrlLauncher

@@ -1,8 +1,8 @@
 #include "platform/platform_services.h"
+#include "helpers/logging.h"
 
 #include "platform/desktop_platform.h"
 
-#include <QDebug>
 
 namespace brivane {
 
@@ -17,7 +17,7 @@ template <typename T, typename Fallback>
 T &orFallback(std::shared_ptr<T> &slot, const char *name)
 {
     if (!slot) {
-        qWarning().noquote() << "platform service" << name << "was not registered; using an inert stand-in";
+        qCWarning(lcPlatform).noquote() << "platform service" << name << "was not registered; using an inert stand-in";
         slot = std::make_shared<Fallback>();
     }
     return *slot;

@@ -10,14 +10,13 @@
 #include "model/project/project.h"
 #include "model/transaction_object.h"
 #include "model/user_object.h"
+#include "services/api_result.h"
+#include "services/https_transport.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QList>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -26,8 +25,6 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
-
-class QNetworkAccessManager;
 
 namespace brivane {
 
@@ -38,8 +35,8 @@ using RecordPtr = std::shared_ptr<T>;
 template <typename T>
 using RecordList = std::vector<std::shared_ptr<T>>;
 
-// A request that could not be carried out or whose answer could not be read.
-// Never leaves Api: every operation turns it into its fault value.
+// An answer that could not be read. Never leaves Api: every operation turns
+// it into an ApiError of kind Malformed.
 class ApiFault : public std::runtime_error
 {
 public:
@@ -47,9 +44,12 @@ public:
 };
 
 // The only code that talks to the Brivane service: JSON over HTTPS to one
-// base address. No operation fails to its caller; a missing session, a
-// refusal or a fault each yield the operation's documented fallback value,
-// and refusals are shown to the user through handleError.
+// base address, through the shared HttpsTransport. Every operation completes
+// with an ApiResult: the value, or why there is none (no session, no
+// connection, a time-out, a refusal with the service's message, an answer
+// that could not be read). Refusals are shown to the user through
+// handleError, time-outs through a message of their own; the caller decides
+// what a failure means for what it shows.
 class Api
 {
 public:
@@ -58,14 +58,15 @@ public:
     enum class HeaderSet { Plain, PlainWithMarker, Signed, SignedWithMarker };
 
     // A non-https base address is accepted but then every request fails
-    // without anything being sent.
-    explicit Api(QUrl baseUrl = defaultBaseUrl(), QNetworkAccessManager *network = nullptr);
+    // (kind Network) without anything being sent.
+    explicit Api(QUrl baseUrl = defaultBaseUrl(),
+                 std::shared_ptr<HttpsTransport> transport = HttpsTransport::shared());
     ~Api();
     Api(const Api &) = delete;
     Api &operator=(const Api &) = delete;
 
     // The process-wide instance, created at first use with the build's base
-    // address (and the build's extra CA when one is configured).
+    // address.
     static Api &instance();
     // Replaces the process-wide instance (tests, or a host that points the
     // client at a local service). No request of the old one may be running.
@@ -74,73 +75,78 @@ public:
 
     [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
     [[nodiscard]] bool isBaseUrlSecure() const;
+    [[nodiscard]] HttpsTransport &transport() const { return *m_transport; }
+    // Operations started and not yet completed (from before the token is
+    // read until the result is handed over). Tests wait for none.
+    [[nodiscard]] int requestsUnderway() const { return m_underway; }
 
-    // Trusts one more certificate authority besides the system's, for a
-    // self-hosted service with a private CA (e.g. the local service's
-    // <data-dir>/tls/ca.pem). Returns false when the file holds no
-    // certificate; the trust store is then left as it was.
+    // Trust and time-out belong to the transport; these pass them on.
     bool addTrustedCaCertificates(const QString &pemPath);
     void addTrustedCaCertificates(const QList<QSslCertificate> &certificates);
-    [[nodiscard]] QSslConfiguration sslConfiguration() const { return m_ssl; }
+    [[nodiscard]] QSslConfiguration sslConfiguration() const { return m_transport->sslConfiguration(); }
 
     // --- account
-    // null: refused or failed (a dialog titled "Error" explains a failure).
-    QCoro::Task<RecordPtr<UserObject>> login(QString email, QString password);
-    // `register` is a C++ keyword. true, false (refused) or nullopt (fault).
-    QCoro::Task<std::optional<bool>> register_(QString email, QString name, QString password);
-    QCoro::Task<bool> checkEmail(QString email);
-    QCoro::Task<void> resetPassword(QString email);
-    QCoro::Task<void> verifyResetPassword(QString email, QString otp);
-    QCoro::Task<bool> newPasswordCreate(QString password);
-    // Never null; a record without id when there is no session or it was refused.
-    QCoro::Task<RecordPtr<UserObject>> getUser();
-    QCoro::Task<std::optional<bool>> setPreferredLanguage(QString language);
-    QCoro::Task<bool> deleteAccount();
-    QCoro::Task<std::optional<QString>> exportData();
+    // Refused or failed: an error (a failure is also shown in a dialog
+    // titled "Error"). Accepted: the loaded user, which has no id when the
+    // user request that follows was refused.
+    QCoro::Task<ApiResult<RecordPtr<UserObject>>> login(QString email, QString password);
+    // `register` is a C++ keyword.
+    QCoro::Task<ApiResult<Done>> register_(QString email, QString name, QString password);
+    QCoro::Task<ApiResult<bool>> checkEmail(QString email);
+    QCoro::Task<ApiResult<Done>> resetPassword(QString email);
+    QCoro::Task<ApiResult<Done>> verifyResetPassword(QString email, QString otp);
+    QCoro::Task<ApiResult<Done>> newPasswordCreate(QString password);
+    QCoro::Task<ApiResult<RecordPtr<UserObject>>> getUser();
+    QCoro::Task<ApiResult<Done>> setPreferredLanguage(QString language);
+    QCoro::Task<ApiResult<bool>> deleteAccount();
+    QCoro::Task<ApiResult<QString>> exportData();
 
     // --- records (signed)
-    QCoro::Task<RecordList<Project>> getProjects();
-    QCoro::Task<RecordPtr<Project>> getProject(QString id);
-    QCoro::Task<RecordPtr<Project>> createProject(Project project);
-    QCoro::Task<RecordPtr<Project>> updateProject(Project project);
-    QCoro::Task<bool> deleteProject(Project project);
+    QCoro::Task<ApiResult<RecordList<Project>>> getProjects();
+    QCoro::Task<ApiResult<RecordPtr<Project>>> getProject(QString id);
+    QCoro::Task<ApiResult<RecordPtr<Project>>> createProject(Project project);
+    QCoro::Task<ApiResult<RecordPtr<Project>>> updateProject(Project project);
+    QCoro::Task<ApiResult<bool>> deleteProject(Project project);
 
-    QCoro::Task<RecordList<Client>> getClients();
-    QCoro::Task<RecordPtr<Client>> getClient(QString id);
-    QCoro::Task<RecordPtr<Client>> createClient(Client client);
-    QCoro::Task<RecordPtr<Client>> updateClient(Client client);
-    QCoro::Task<bool> deleteClient(Client client);
+    QCoro::Task<ApiResult<RecordList<Client>>> getClients();
+    QCoro::Task<ApiResult<RecordPtr<Client>>> getClient(QString id);
+    QCoro::Task<ApiResult<RecordPtr<Client>>> createClient(Client client);
+    QCoro::Task<ApiResult<RecordPtr<Client>>> updateClient(Client client);
+    QCoro::Task<ApiResult<bool>> deleteClient(Client client);
 
-    QCoro::Task<RecordList<TransactionObject>> getTransactions();
-    QCoro::Task<RecordPtr<TransactionObject>> createTransaction(TransactionObject transaction);
-    QCoro::Task<RecordPtr<TransactionObject>> updateTransaction(TransactionObject transaction);
-    QCoro::Task<bool> deleteTransaction(TransactionObject transaction);
+    QCoro::Task<ApiResult<RecordList<TransactionObject>>> getTransactions();
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> createTransaction(TransactionObject transaction);
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> updateTransaction(TransactionObject transaction);
+    QCoro::Task<ApiResult<bool>> deleteTransaction(TransactionObject transaction);
 
-    QCoro::Task<RecordList<LogObject>> getLogs();
-    QCoro::Task<RecordPtr<LogObject>> createLog(LogObject log);
-    QCoro::Task<RecordPtr<LogObject>> updateLog(LogObject log);
-    QCoro::Task<bool> deleteLog(LogObject log);
+    QCoro::Task<ApiResult<RecordList<LogObject>>> getLogs();
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> createLog(LogObject log);
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> updateLog(LogObject log);
+    QCoro::Task<ApiResult<bool>> deleteLog(LogObject log);
 
-    QCoro::Task<std::optional<QString>> exportLogDataByProjectWithDate(ExportLogDataByProjectWithDateDTO request);
+    QCoro::Task<ApiResult<QString>> exportLogDataByProjectWithDate(ExportLogDataByProjectWithDateDTO request);
 
-    QCoro::Task<RecordList<FeatureSuggestion>> getSuggestions();
-    QCoro::Task<qint64> voteSuggestion(FeatureSuggestion suggestion);
-    QCoro::Task<bool> suggestNewFeature(QString description, QString title);
+    QCoro::Task<ApiResult<RecordList<FeatureSuggestion>>> getSuggestions();
+    // The new vote count ("feature_vote_count", 0 when the service leaves it out).
+    QCoro::Task<ApiResult<qint64>> voteSuggestion(FeatureSuggestion suggestion);
+    QCoro::Task<ApiResult<bool>> suggestNewFeature(QString description, QString title);
 
     // --- public (no session)
-    QCoro::Task<RecordList<Config>> getConfigs();
-    QCoro::Task<RecordList<Currency>> getCurrencies();
+    QCoro::Task<ApiResult<RecordList<Config>>> getConfigs();
+    QCoro::Task<ApiResult<RecordList<Currency>>> getCurrencies();
 
     // Shows the service's error of a refused request: its "message", else
     // its "errors" joined as "A.B.", else (empty list) "somethingWrong".
-    // Throws when the body has neither or an unexpected shape; the calling
-    // operation logs that and shows nothing.
-    void handleError(const QJsonValue &body);
+    // Returns the text shown. Throws when the body has neither or an
+    // unexpected shape; the calling operation logs that and shows nothing.
+    QString handleError(const QJsonValue &body);
 
     // One decoded answer of the service.
     struct Response {
         int status = 0;
         QJsonValue body;
+        // Why the body could not be decoded; empty when it could.
+        QString unreadable;
     };
     // One request as the operations describe it.
     struct Request {
@@ -166,22 +172,23 @@ public:
     };
 
 private:
-    // The choke point: sends, waits, checks the transport and decodes.
+    // The choke point: builds the headers, sends through the transport,
+    // decodes.
     QCoro::Task<Response> send(Request request, std::optional<QString> token);
-
+    // Sends one operation and turns every way it can end into its result.
     template <typename T>
-    QCoro::Task<T> run(Request request, T noToken, T refused, T fault, std::function<T(const QJsonValue &)> onSuccess);
+    QCoro::Task<ApiResult<T>> run(Request request, std::function<T(const QJsonValue &)> onSuccess);
     template <typename T>
-    QCoro::Task<RecordList<T>> fetchList(Request request);
+    QCoro::Task<ApiResult<RecordList<T>>> fetchList(Request request);
+    // The error for an exception caught around a request, logged once.
+    ApiError failure(const char *operation, const std::exception &error);
 
     void storeSession(const QString &serviceToken);
-    QNetworkAccessManager &network();
 
     QUrl m_baseUrl;
     QString m_cookie; // always empty: the service is stateless
-    QSslConfiguration m_ssl;
-    QPointer<QNetworkAccessManager> m_network;
-    std::unique_ptr<QNetworkAccessManager> m_ownedNetwork;
+    int m_underway = 0;
+    std::shared_ptr<HttpsTransport> m_transport;
     SharedPreference m_prefs;
 };
 

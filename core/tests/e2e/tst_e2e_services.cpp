@@ -1,4 +1,4 @@
-// Drives the REST client's Services facade against a real brivane-server
+// Drives the REST client (Api) against a real brivane-server
 // started for the test: sign-up, sign-in, every create / update / delete,
 // both exports, suggestions and votes, and a password reset read from the
 // server's outbox. Both sides are the product; nothing is scripted.
@@ -30,7 +30,19 @@ class TestEndToEnd : public QObject
     QUrl m_base;
     FakePlatform m_platform;
     std::unique_ptr<RecordingPresenter> m_presenter;
-    Services m_services;
+    static Api &api() { return Api::instance(); }
+
+    // The value of a call, or the type's empty value when it failed.
+    template <typename T>
+    static T got(QCoro::Task<ApiResult<T>> &&task)
+    {
+        return QCoro::waitFor(std::move(task)).valueOr(T{});
+    }
+    template <typename T>
+    static bool succeeded(QCoro::Task<ApiResult<T>> &&task)
+    {
+        return QCoro::waitFor(std::move(task)).ok();
+    }
 
     QString sixDigitCodeFromOutbox()
     {
@@ -96,10 +108,10 @@ private Q_SLOTS:
 
     void referenceDataIsPublic()
     {
-        const auto currencies = QCoro::waitFor(m_services.getCurrencies());
+        const auto currencies = got(api().getCurrencies());
         QVERIFY(currencies.size() >= 3);
         QVERIFY(currencies.front()->id && currencies.front()->symbols);
-        const auto configs = QCoro::waitFor(m_services.getConfigs());
+        const auto configs = got(api().getConfigs());
         QStringList keys;
         for (const auto &config : configs)
             keys << config->key.value_or(QString());
@@ -110,35 +122,34 @@ private Q_SLOTS:
     void accountLifecycleAndRecords()
     {
         const QString email = QStringLiteral("freelancer@example.org");
-        QVERIFY(!QCoro::waitFor(m_services.checkEmail(email)));
-        QCOMPARE(QCoro::waitFor(m_services.register_(email, QStringLiteral("Free Lancer"), QStringLiteral("secret-pass-1"))),
-                 std::optional<bool>(true));
-        QVERIFY(QCoro::waitFor(m_services.checkEmail(email)));
+        QVERIFY(!got(api().checkEmail(email)));
+        QVERIFY(succeeded(api().register_(email, QStringLiteral("Free Lancer"), QStringLiteral("secret-pass-1"))));
+        QVERIFY(got(api().checkEmail(email)));
 
         // A wrong password is refused with a readable message.
         m_presenter->dialogs.clear();
-        QVERIFY(!QCoro::waitFor(m_services.login(email, QStringLiteral("wrong-password"))));
+        QVERIFY(!got(api().login(email, QStringLiteral("wrong-password"))));
         QCOMPARE(m_presenter->dialogs.size(), 1u);
 
-        const auto signedIn = QCoro::waitFor(m_services.login(email, QStringLiteral("secret-pass-1")));
+        const auto signedIn = got(api().login(email, QStringLiteral("secret-pass-1")));
         QVERIFY(signedIn);
-        const auto user = QCoro::waitFor(m_services.getUser());
+        const auto user = got(api().getUser());
         QVERIFY(user && user->id);
         QCOMPARE(user->email, std::optional<QString>(email));
         QCOMPARE(user->language, std::optional<QString>(QStringLiteral("en")));
-        QCOMPARE(QCoro::waitFor(m_services.setPreferredLanguage(QStringLiteral("tr"))), std::optional<bool>(true));
-        QCOMPARE(QCoro::waitFor(m_services.getUser())->language, std::optional<QString>(QStringLiteral("tr")));
+        QVERIFY(succeeded(api().setPreferredLanguage(QStringLiteral("tr"))));
+        QCOMPARE(got(api().getUser())->language, std::optional<QString>(QStringLiteral("tr")));
 
         // Client
         Client client;
         client.id = 999999999999;
         client.name = QStringLiteral("ACME");
         client.email = QStringLiteral("ops@acme.test");
-        const auto storedClient = QCoro::waitFor(m_services.createClient(client));
+        const auto storedClient = got(api().createClient(client));
         QVERIFY(storedClient && storedClient->id && *storedClient->id != 999999999999);
         storedClient->phone = QStringLiteral("+90 555 000 00 00");
-        QCOMPARE(QCoro::waitFor(m_services.updateClient(*storedClient))->phone, storedClient->phone);
-        QCOMPARE(QCoro::waitFor(m_services.getClient(QString::number(*storedClient->id)))->email, client.email);
+        QCOMPARE(got(api().updateClient(*storedClient))->phone, storedClient->phone);
+        QCOMPARE(got(api().getClient(QString::number(*storedClient->id)))->email, client.email);
 
         // Project
         Project project;
@@ -149,16 +160,16 @@ private Q_SLOTS:
         project.hourlyRate = 45.5;
         project.currency = QStringLiteral("$");
         project.currencySymbol = QStringLiteral("$");
-        const auto storedProject = QCoro::waitFor(m_services.createProject(project));
+        const auto storedProject = got(api().createProject(project));
         QVERIFY(storedProject && storedProject->id);
         QCOMPARE(storedProject->hourlyRate, std::optional<double>(45.5));
         QCOMPARE(storedProject->clientName, std::optional<QString>(QStringLiteral("ACME")));
         storedProject->status = ProjectStatus::passive;
-        QCOMPARE(QCoro::waitFor(m_services.updateProject(*storedProject))->status, std::optional<ProjectStatus>(ProjectStatus::passive));
-        QCOMPARE(QCoro::waitFor(m_services.getProjects()).size(), 1u);
+        QCOMPARE(got(api().updateProject(*storedProject))->status, std::optional<ProjectStatus>(ProjectStatus::passive));
+        QCOMPARE(got(api().getProjects()).size(), 1u);
 
         // Transaction: an outcome travels as a negative price.
-        const auto currencies = QCoro::waitFor(m_services.getCurrencies());
+        const auto currencies = got(api().getCurrencies());
         TransactionObject transaction;
         transaction.price = -250.0;
         transaction.currency = *currencies.front();
@@ -166,13 +177,13 @@ private Q_SLOTS:
         transaction.date = QDateTime(QDate(2024, 1, 15), QTime(10, 0));
         transaction.name = QStringLiteral("Hosting");
         transaction.projectId = storedProject->id;
-        const auto storedTransaction = QCoro::waitFor(m_services.createTransaction(transaction));
+        const auto storedTransaction = got(api().createTransaction(transaction));
         QVERIFY(storedTransaction && storedTransaction->id);
         QCOMPARE(storedTransaction->type, std::optional<IncomeType>(IncomeType::outcome));
         QCOMPARE(storedTransaction->price, std::optional<double>(-250.0));
         QCOMPARE(storedTransaction->project->id, storedProject->id);
         storedTransaction->price = 300.0;
-        const auto updatedTransaction = QCoro::waitFor(m_services.updateTransaction(*storedTransaction));
+        const auto updatedTransaction = got(api().updateTransaction(*storedTransaction));
         QCOMPARE(updatedTransaction->type, std::optional<IncomeType>(IncomeType::income));
 
         // Work log
@@ -182,52 +193,52 @@ private Q_SLOTS:
         log.second = 61;
         log.date = QDateTime(QDate(2024, 1, 20), QTime(9, 0));
         log.title = QStringLiteral("Layout");
-        const auto storedLog = QCoro::waitFor(m_services.createLog(log));
+        const auto storedLog = got(api().createLog(log));
         QVERIFY(storedLog && storedLog->id);
         storedLog->second = 122;
-        QCOMPARE(QCoro::waitFor(m_services.updateLog(*storedLog))->second, std::optional<qint64>(122));
-        QCOMPARE(QCoro::waitFor(m_services.getLogs()).size(), 1u);
+        QCOMPARE(got(api().updateLog(*storedLog))->second, std::optional<qint64>(122));
+        QCOMPARE(got(api().getLogs()).size(), 1u);
 
         // Exports answer addresses the browser can open without a token.
-        const auto logExport = QCoro::waitFor(m_services.exportLogDataByProjectWithDate(
+        const QString logExport = got(api().exportLogDataByProjectWithDate(
             {*storedProject->id, QStringLiteral("2024-1-1"), QStringLiteral("2024-1-31")}));
-        QVERIFY(logExport && logExport->contains(QStringLiteral("/api/exports/")));
-        QCOMPARE(fetchStatus(*logExport), 200);
-        const auto fullExport = QCoro::waitFor(m_services.exportData());
-        QVERIFY(fullExport && fullExport->contains(QStringLiteral("/api/exports/")));
-        QCOMPARE(fetchStatus(*fullExport), 200);
+        QVERIFY(logExport.contains(QStringLiteral("/api/exports/")));
+        QCOMPARE(fetchStatus(logExport), 200);
+        const QString fullExport = got(api().exportData());
+        QVERIFY(fullExport.contains(QStringLiteral("/api/exports/")));
+        QCOMPARE(fetchStatus(fullExport), 200);
 
         // Suggestions and votes
-        QVERIFY(QCoro::waitFor(m_services.suggestNewFeature(QStringLiteral("Invoices as PDF, one click from a project"),
+        QVERIFY(got(api().suggestNewFeature(QStringLiteral("Invoices as PDF, one click from a project"),
                                                             QStringLiteral("PDF invoices"))));
-        auto suggestions = QCoro::waitFor(m_services.getSuggestions());
+        auto suggestions = got(api().getSuggestions());
         QCOMPARE(suggestions.size(), 1u);
         const qint64 before = suggestions.front()->count;
-        const qint64 afterVote = QCoro::waitFor(m_services.voteSuggestion(*suggestions.front()));
+        const qint64 afterVote = got(api().voteSuggestion(*suggestions.front()));
         QCOMPARE(afterVote, before + 1);
-        QVERIFY(QCoro::waitFor(m_services.getSuggestions()).front()->isVoted);
-        QCOMPARE(QCoro::waitFor(m_services.voteSuggestion(*suggestions.front())), before);
+        QVERIFY(got(api().getSuggestions()).front()->isVoted);
+        QCOMPARE(got(api().voteSuggestion(*suggestions.front())), before);
 
         // Deletes: the log, the transaction, then the client with what is left.
-        QVERIFY(QCoro::waitFor(m_services.deleteLog(*storedLog)));
-        QVERIFY(QCoro::waitFor(m_services.deleteTransaction(*updatedTransaction)));
-        QVERIFY(QCoro::waitFor(m_services.deleteClient(*storedClient)));
-        QVERIFY(QCoro::waitFor(m_services.getProjects()).empty());
-        QVERIFY(QCoro::waitFor(m_services.getClients()).empty());
+        QVERIFY(got(api().deleteLog(*storedLog)));
+        QVERIFY(got(api().deleteTransaction(*updatedTransaction)));
+        QVERIFY(got(api().deleteClient(*storedClient)));
+        QVERIFY(got(api().getProjects()).empty());
+        QVERIFY(got(api().getClients()).empty());
 
         // Password reset through the outbox, then a new password.
-        QCoro::waitFor(m_services.resetPassword(email));
+        QVERIFY(succeeded(api().resetPassword(email)));
         const QString code = sixDigitCodeFromOutbox();
         QCOMPARE(code.size(), 6);
-        QCoro::waitFor(m_services.verifyResetPassword(email, code));
+        QVERIFY(succeeded(api().verifyResetPassword(email, code)));
         QVERIFY(QCoro::waitFor(SharedPreference().getToken()).has_value());
-        QVERIFY(QCoro::waitFor(m_services.newPasswordCreate(QStringLiteral("secret-pass-2"))));
-        QVERIFY(QCoro::waitFor(m_services.login(email, QStringLiteral("secret-pass-2"))));
+        QVERIFY(succeeded(api().newPasswordCreate(QStringLiteral("secret-pass-2"))));
+        QVERIFY(got(api().login(email, QStringLiteral("secret-pass-2"))));
 
         // Account deletion ends the session on the server.
-        QVERIFY(QCoro::waitFor(m_services.deleteAccount()));
-        QVERIFY(!QCoro::waitFor(m_services.getUser())->id);
-        QVERIFY(!QCoro::waitFor(m_services.checkEmail(email)));
+        QVERIFY(got(api().deleteAccount()));
+        QVERIFY(!got(api().getUser())->id);
+        QVERIFY(!got(api().checkEmail(email)));
     }
 };
 

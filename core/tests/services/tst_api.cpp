@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringEncoder>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 
@@ -109,17 +110,17 @@ private Q_SLOTS:
 
     void withoutTokenNothingIsSent()
     {
-        QVERIFY(await(f.api->getProjects()).empty());
-        QCOMPARE(await(f.api->getProject(QStringLiteral("7"))), nullptr);
-        QCOMPARE(await(f.api->deleteAccount()), false);
-        QCOMPARE(await(f.api->exportData()), std::optional<QString>());
-        QCOMPARE(await(f.api->voteSuggestion(sampleSuggestion())), 0);
-        QCOMPARE(await(f.api->setPreferredLanguage(QStringLiteral("tr"))), std::optional<bool>());
-        QCOMPARE(await(f.api->newPasswordCreate(QStringLiteral("pw"))), false);
-        QCOMPARE(await(f.api->createLog(sampleLog())), nullptr);
-        const auto user = await(f.api->getUser());
-        QVERIFY(user);
-        QCOMPARE(*user, UserObject());
+        constexpr auto none = ApiErrorKind::NoSession;
+        QCOMPARE(await(f.api->getProjects()).errorKind(), none);
+        QCOMPARE(await(f.api->getProject(QStringLiteral("7"))).errorKind(), none);
+        QCOMPARE(await(f.api->deleteAccount()).errorKind(), none);
+        QCOMPARE(await(f.api->exportData()).errorKind(), none);
+        // Not a count of zero: no vote was counted at all.
+        QCOMPARE(await(f.api->voteSuggestion(sampleSuggestion())).errorKind(), none);
+        QCOMPARE(await(f.api->setPreferredLanguage(QStringLiteral("tr"))).errorKind(), none);
+        QCOMPARE(await(f.api->newPasswordCreate(QStringLiteral("pw"))).errorKind(), none);
+        QCOMPARE(await(f.api->createLog(sampleLog())).errorKind(), none);
+        QCOMPARE(await(f.api->getUser()).errorKind(), none);
         QVERIFY(f.peer->requests().isEmpty());
         QVERIFY(f.presenter->dialogs.empty());
     }
@@ -138,68 +139,68 @@ private Q_SLOTS:
         };
         const QByteArray noBody;
         const std::vector<Case> cases{
-            {"login", [](Api &a) { await(a.login("ada@example.com", "pw")); }, "POST", "/login", HS::PlainWithMarker,
+            {"login", [](Api &a) { (void)await(a.login("ada@example.com", "pw")); }, "POST", "/login", HS::PlainWithMarker,
              R"({"email":"ada@example.com","password":"pw","remember_me":true})"},
-            {"register", [](Api &a) { await(a.register_("a@b.co", "", "pw")); }, "POST", "/register",
+            {"register", [](Api &a) { (void)await(a.register_("a@b.co", "", "pw")); }, "POST", "/register",
              HS::PlainWithMarker, R"({"email":"a@b.co","password":"pw","password_confirmation":"pw","name":""})"},
-            {"checkEmail", [](Api &a) { await(a.checkEmail("a@b.co")); }, "POST", "/check-email", HS::PlainWithMarker,
+            {"checkEmail", [](Api &a) { (void)await(a.checkEmail("a@b.co")); }, "POST", "/check-email", HS::PlainWithMarker,
              R"({"email":"a@b.co"})"},
-            {"resetPassword", [](Api &a) { await(a.resetPassword("a@b.co")); }, "POST", "/reset-password",
+            {"resetPassword", [](Api &a) { (void)await(a.resetPassword("a@b.co")); }, "POST", "/reset-password",
              HS::PlainWithMarker, R"({"email":"a@b.co"})"},
-            {"verifyResetPassword", [](Api &a) { await(a.verifyResetPassword("a@b.co", "123456")); }, "POST",
+            {"verifyResetPassword", [](Api &a) { (void)await(a.verifyResetPassword("a@b.co", "123456")); }, "POST",
              "/verify-reset-password", HS::PlainWithMarker, R"({"email":"a@b.co","otp":"123456"})"},
-            {"newPasswordCreate", [](Api &a) { await(a.newPasswordCreate("pw2")); }, "POST", "/new-password-create",
+            {"newPasswordCreate", [](Api &a) { (void)await(a.newPasswordCreate("pw2")); }, "POST", "/new-password-create",
              HS::SignedWithMarker, R"({"password":"pw2","password_confirmation":"pw2"})"},
-            {"getUser", [](Api &a) { await(a.getUser()); }, "GET", "/user/", HS::Signed, noBody},
-            {"setPreferredLanguage", [](Api &a) { await(a.setPreferredLanguage("tr")); }, "POST", "/set-user-fields",
+            {"getUser", [](Api &a) { (void)await(a.getUser()); }, "GET", "/user/", HS::Signed, noBody},
+            {"setPreferredLanguage", [](Api &a) { (void)await(a.setPreferredLanguage("tr")); }, "POST", "/set-user-fields",
              HS::SignedWithMarker, R"({"fields":[{"key":"language","value":"tr"}]})"},
-            {"deleteAccount", [](Api &a) { await(a.deleteAccount()); }, "DELETE", "/user", HS::Signed, noBody},
-            {"exportData", [](Api &a) { await(a.exportData()); }, "GET", "/export-data", HS::SignedWithMarker, noBody},
-            {"getProjects", [](Api &a) { await(a.getProjects()); }, "GET", "/projects/", HS::Signed, noBody},
-            {"getProject", [](Api &a) { await(a.getProject("7")); }, "GET", "/projects/7", HS::Signed, noBody},
-            {"createProject", [](Api &a) { await(a.createProject(sampleProject())); }, "POST", "/projects",
+            {"deleteAccount", [](Api &a) { (void)await(a.deleteAccount()); }, "DELETE", "/user", HS::Signed, noBody},
+            {"exportData", [](Api &a) { (void)await(a.exportData()); }, "GET", "/export-data", HS::SignedWithMarker, noBody},
+            {"getProjects", [](Api &a) { (void)await(a.getProjects()); }, "GET", "/projects/", HS::Signed, noBody},
+            {"getProject", [](Api &a) { (void)await(a.getProject("7")); }, "GET", "/projects/7", HS::Signed, noBody},
+            {"createProject", [](Api &a) { (void)await(a.createProject(sampleProject())); }, "POST", "/projects",
              HS::SignedWithMarker, sampleProject().toJson().toJsonBytes()},
-            {"updateProject", [](Api &a) { await(a.updateProject(sampleProject())); }, "PUT", "/projects/7",
+            {"updateProject", [](Api &a) { (void)await(a.updateProject(sampleProject())); }, "PUT", "/projects/7",
              HS::SignedWithMarker, sampleProject().toJson().toJsonBytes()},
-            {"deleteProject", [](Api &a) { await(a.deleteProject(sampleProject())); }, "DELETE", "/projects/7",
+            {"deleteProject", [](Api &a) { (void)await(a.deleteProject(sampleProject())); }, "DELETE", "/projects/7",
              HS::SignedWithMarker, sampleProject().toJson().toJsonBytes()},
-            {"getClients", [](Api &a) { await(a.getClients()); }, "GET", "/clients/", HS::Signed, noBody},
-            {"getClient", [](Api &a) { await(a.getClient("3")); }, "GET", "/clients/3", HS::Signed, noBody},
-            {"createClient", [](Api &a) { await(a.createClient(sampleClient())); }, "POST", "/clients",
+            {"getClients", [](Api &a) { (void)await(a.getClients()); }, "GET", "/clients/", HS::Signed, noBody},
+            {"getClient", [](Api &a) { (void)await(a.getClient("3")); }, "GET", "/clients/3", HS::Signed, noBody},
+            {"createClient", [](Api &a) { (void)await(a.createClient(sampleClient())); }, "POST", "/clients",
              HS::SignedWithMarker, sampleClient().toJson().toJsonBytes()},
-            {"updateClient", [](Api &a) { await(a.updateClient(sampleClient())); }, "PUT", "/clients/3",
+            {"updateClient", [](Api &a) { (void)await(a.updateClient(sampleClient())); }, "PUT", "/clients/3",
              HS::SignedWithMarker, sampleClient().toJson().toJsonBytes()},
-            {"deleteClient", [](Api &a) { await(a.deleteClient(sampleClient())); }, "DELETE", "/clients/3",
+            {"deleteClient", [](Api &a) { (void)await(a.deleteClient(sampleClient())); }, "DELETE", "/clients/3",
              HS::SignedWithMarker, sampleClient().toJson().toJsonBytes()},
-            {"getTransactions", [](Api &a) { await(a.getTransactions()); }, "GET", "/transactions/", HS::Signed,
+            {"getTransactions", [](Api &a) { (void)await(a.getTransactions()); }, "GET", "/transactions/", HS::Signed,
              noBody},
-            {"createTransaction", [](Api &a) { await(a.createTransaction(sampleTransaction())); }, "POST",
+            {"createTransaction", [](Api &a) { (void)await(a.createTransaction(sampleTransaction())); }, "POST",
              "/transactions", HS::SignedWithMarker,
              R"({"price":-20,"currency_id":1,"project_id":null,"status":"Paid","date":"2024-3-5","fields":[{"key":"name","value":null}]})"},
-            {"updateTransaction", [](Api &a) { await(a.updateTransaction(sampleTransaction())); }, "PUT",
+            {"updateTransaction", [](Api &a) { (void)await(a.updateTransaction(sampleTransaction())); }, "PUT",
              "/transactions/11", HS::SignedWithMarker, sampleTransaction().toJson().toJsonBytes()},
-            {"deleteTransaction", [](Api &a) { await(a.deleteTransaction(sampleTransaction())); }, "DELETE",
+            {"deleteTransaction", [](Api &a) { (void)await(a.deleteTransaction(sampleTransaction())); }, "DELETE",
              "/transactions/11", HS::SignedWithMarker, sampleTransaction().toJson().toJsonBytes()},
-            {"getLogs", [](Api &a) { await(a.getLogs()); }, "GET", "/logs/", HS::Signed, noBody},
-            {"createLog", [](Api &a) { await(a.createLog(sampleLog())); }, "POST", "/logs", HS::SignedWithMarker,
+            {"getLogs", [](Api &a) { (void)await(a.getLogs()); }, "GET", "/logs/", HS::Signed, noBody},
+            {"createLog", [](Api &a) { (void)await(a.createLog(sampleLog())); }, "POST", "/logs", HS::SignedWithMarker,
              R"({"id":5,"project_id":7,"second":61,"date":"2024-3-5","title":null})"},
-            {"updateLog", [](Api &a) { await(a.updateLog(sampleLog())); }, "PUT", "/logs/5", HS::SignedWithMarker,
+            {"updateLog", [](Api &a) { (void)await(a.updateLog(sampleLog())); }, "PUT", "/logs/5", HS::SignedWithMarker,
              sampleLog().toJson().toJsonBytes()},
-            {"deleteLog", [](Api &a) { await(a.deleteLog(sampleLog())); }, "DELETE", "/logs/5", HS::SignedWithMarker,
+            {"deleteLog", [](Api &a) { (void)await(a.deleteLog(sampleLog())); }, "DELETE", "/logs/5", HS::SignedWithMarker,
              sampleLog().toJson().toJsonBytes()},
             {"exportLogDataByProjectWithDate",
-             [](Api &a) { await(a.exportLogDataByProjectWithDate({7, "2024-1-1", "2024-1-31"})); }, "POST",
+             [](Api &a) { (void)await(a.exportLogDataByProjectWithDate({7, "2024-1-1", "2024-1-31"})); }, "POST",
              "/export-log-data-project", HS::SignedWithMarker,
              R"({"project_id":7,"start_date":"2024-1-1","end_date":"2024-1-31"})"},
-            {"getSuggestions", [](Api &a) { await(a.getSuggestions()); }, "GET", "/feature-suggestion/list/",
+            {"getSuggestions", [](Api &a) { (void)await(a.getSuggestions()); }, "GET", "/feature-suggestion/list/",
              HS::Signed, noBody},
-            {"voteSuggestion", [](Api &a) { await(a.voteSuggestion(sampleSuggestion())); }, "POST",
+            {"voteSuggestion", [](Api &a) { (void)await(a.voteSuggestion(sampleSuggestion())); }, "POST",
              "/feature-suggestion/vote", HS::SignedWithMarker, R"({"feature_suggestion_id":9})"},
-            {"suggestNewFeature", [](Api &a) { await(a.suggestNewFeature("Please add it", "Dark mode")); }, "POST",
+            {"suggestNewFeature", [](Api &a) { (void)await(a.suggestNewFeature("Please add it", "Dark mode")); }, "POST",
              "/feature-suggestion/create", HS::SignedWithMarker,
              R"({"title":"Dark mode","description":"Please add it"})"},
-            {"getConfigs", [](Api &a) { await(a.getConfigs()); }, "GET", "/configs", HS::Plain, noBody},
-            {"getCurrencies", [](Api &a) { await(a.getCurrencies()); }, "GET", "/currencies/", HS::Plain, noBody},
+            {"getConfigs", [](Api &a) { (void)await(a.getConfigs()); }, "GET", "/configs", HS::Plain, noBody},
+            {"getCurrencies", [](Api &a) { (void)await(a.getCurrencies()); }, "GET", "/currencies/", HS::Plain, noBody},
         };
         const QList<QByteArray> ours{"Cookie", "Content-Type", "Accept", "X-Requested-With", "Authorization"};
         f.peer->setHandler(succeedEverything);
@@ -244,40 +245,42 @@ private Q_SLOTS:
         QJsonObject second = kProject;
         second.insert(QStringLiteral("id"), 8);
         f.peer->expect("GET", "/projects/").respond(200, QJsonObject{{"data", QJsonArray{kProject, second}}});
-        const auto projects = await(f.api->getProjects());
+        const auto projects = await(f.api->getProjects()).valueOr({});
         QCOMPARE(projects.size(), std::size_t(2));
         QCOMPARE(projects[0]->id, std::optional<qint64>(7));
         QCOMPARE(projects[0]->hourlyRate, std::optional<double>(45.5));
         QCOMPARE(projects[1]->id, std::optional<qint64>(8));
 
         f.peer->expect("POST", "/check-email").respond(200, QJsonObject{{"result", true}});
-        QCOMPARE(await(f.api->checkEmail(QStringLiteral("a@b.co"))), true);
+        QCOMPARE(await(f.api->checkEmail(QStringLiteral("a@b.co"))).valueOr(false), true);
 
         f.peer->expect("GET", "/export-data").respond(200, QJsonObject{{"export_data_url", "https://f.example/a.zip"}});
-        QCOMPARE(await(f.api->exportData()), std::optional<QString>(QStringLiteral("https://f.example/a.zip")));
+        QCOMPARE(await(f.api->exportData()).valueOr({}), QStringLiteral("https://f.example/a.zip"));
 
         f.peer->expect("POST", "/feature-suggestion/vote").respond(200, QJsonObject{{"feature_vote_count", 4}});
-        QCOMPARE(await(f.api->voteSuggestion(sampleSuggestion())), 4);
+        QCOMPARE(await(f.api->voteSuggestion(sampleSuggestion())).valueOr(-1), 4);
         f.peer->expect("POST", "/feature-suggestion/vote").respond(200, QJsonObject{});
-        QCOMPARE(await(f.api->voteSuggestion(sampleSuggestion())), 0);
+        QCOMPARE(await(f.api->voteSuggestion(sampleSuggestion())).valueOr(-1), 0);
 
         f.peer->expect("POST", "/feature-suggestion/create").respond(200, QJsonObject{{"result", QJsonValue()}});
-        QCOMPARE(await(f.api->suggestNewFeature(QStringLiteral("d"), QStringLiteral("t"))), false);
+        QCOMPARE(await(f.api->suggestNewFeature(QStringLiteral("d"), QStringLiteral("t"))).valueOr(true), false);
 
-        // register: true whatever the body holds, false when refused, null on a fault.
+        // register: done whatever the body holds; a refusal carries the
+        // status and the text shown; an unreadable answer is Malformed.
         f.peer->expect("POST", "/register").respond(200, QJsonObject{});
-        QCOMPARE(await(f.api->register_(QStringLiteral("a@b.co"), QString(), QStringLiteral("pw"))),
-                 std::optional<bool>(true));
+        QVERIFY(await(f.api->register_(QStringLiteral("a@b.co"), QString(), QStringLiteral("pw"))).ok());
         f.peer->expect("POST", "/register").respond(422, QJsonObject{{"errors", QJsonArray{"Taken"}}});
-        QCOMPARE(await(f.api->register_(QStringLiteral("a@b.co"), QString(), QStringLiteral("pw"))),
-                 std::optional<bool>(false));
+        const auto refused = await(f.api->register_(QStringLiteral("a@b.co"), QString(), QStringLiteral("pw")));
+        QCOMPARE(refused.errorKind(), ApiErrorKind::Refused);
+        QCOMPARE(refused.error().status, 422);
+        QCOMPARE(refused.error().message, QStringLiteral("Taken."));
         f.peer->expect("POST", "/register").respond(200, "<html>");
-        QCOMPARE(await(f.api->register_(QStringLiteral("a@b.co"), QString(), QStringLiteral("pw"))),
-                 std::optional<bool>());
+        QCOMPARE(await(f.api->register_(QStringLiteral("a@b.co"), QString(), QStringLiteral("pw"))).errorKind(),
+                 ApiErrorKind::Malformed);
 
         // A refused export shows the service's reason and offers nothing.
         f.peer->expect("GET", "/export-data").respond(500, QJsonObject{{"message", "Export failed"}});
-        QCOMPARE(await(f.api->exportData()), std::optional<QString>());
+        QCOMPARE(await(f.api->exportData()).errorKind(), ApiErrorKind::Refused);
         QCOMPARE(f.dialogTexts(), (QStringList{QStringLiteral("Taken."), QStringLiteral("Export failed")}));
         QVERIFY(f.peer->unexpected().isEmpty());
     }
@@ -285,7 +288,7 @@ private Q_SLOTS:
     void verifiedResetStoresTheSession()
     {
         f.peer->expect("POST", "/verify-reset-password").respond(200, QJsonObject{{"token", "reset"}});
-        await(f.api->verifyResetPassword(QStringLiteral("a@b.co"), QStringLiteral("123456")));
+        (void)await(f.api->verifyResetPassword(QStringLiteral("a@b.co"), QStringLiteral("123456")));
         QCOMPARE(await(f.prefs.getToken()), std::optional<QString>(QStringLiteral("Bearer reset")));
         QCOMPARE(await(f.prefs.getLogedIn()), true);
     }
@@ -312,7 +315,11 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         f.signIn();
         f.peer->expect("GET", "/projects/7").respond(422, body);
-        QCOMPARE(await(f.api->getProject(QStringLiteral("7"))), nullptr);
+        const auto answer = await(f.api->getProject(QStringLiteral("7")));
+        QVERIFY(!answer.ok());
+        QCOMPARE(answer.error().status, 422);
+        // A refusal whose reason cannot be read is an unreadable answer.
+        QCOMPARE(answer.error().kind, shown.isEmpty() ? ApiErrorKind::Malformed : ApiErrorKind::Refused);
         if (shown.isEmpty()) {
             QVERIFY(f.presenter->dialogs.empty());
             return;
@@ -331,7 +338,7 @@ private Q_SLOTS:
         f.signIn();
         f.platform.device->kind = PlatformKind::Android;
         f.peer->expect("GET", "/projects/7").respond(404, QJsonObject{{"message", "Gone"}});
-        await(f.api->getProject(QStringLiteral("7")));
+        (void)await(f.api->getProject(QStringLiteral("7")));
         QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
         QCOMPARE(f.presenter->dialogs.front()->width, std::optional<double>());
     }
@@ -340,25 +347,27 @@ private Q_SLOTS:
     {
         f.signIn();
         f.peer->expect("POST", "/logs").respond(200, QJsonObject{{"data", kLog}, {"message", "Stored"}});
-        QCOMPARE(await(f.api->createLog(sampleLog())), nullptr);
+        QCOMPARE(await(f.api->createLog(sampleLog())).errorKind(), ApiErrorKind::Refused);
         QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("Stored")});
 
         f.peer->expect("POST", "/logs").respond(201, QJsonObject{{"data", kLog}});
-        const auto log = await(f.api->createLog(sampleLog()));
+        const auto log = await(f.api->createLog(sampleLog())).valueOr(nullptr);
         QVERIFY(log);
         QCOMPARE(log->id, std::optional<qint64>(5));
         QCOMPARE(log->second, std::optional<qint64>(61));
     }
 
-    void listFaultKeepsTheRecordsReadBeforeIt()
+    // A list with one unreadable entry is an unreadable answer as a whole,
+    // not a shorter list.
+    void unreadableListIsMalformed()
     {
         f.signIn();
         f.peer->expect("GET", "/clients/").respond(200, QJsonObject{{"data", QJsonArray{kClient, kClient, 5, kClient}}});
-        QCOMPARE(await(f.api->getClients()).size(), std::size_t(2));
+        QCOMPARE(await(f.api->getClients()).errorKind(), ApiErrorKind::Malformed);
         f.peer->expect("GET", "/clients/").respond(200, QJsonObject{{"data", "none"}});
-        QVERIFY(await(f.api->getClients()).empty());
+        QCOMPARE(await(f.api->getClients()).errorKind(), ApiErrorKind::Malformed);
         f.peer->expect("GET", "/clients/").respond(200, QJsonArray{kClient});
-        QVERIFY(await(f.api->getClients()).empty());
+        QCOMPARE(await(f.api->getClients()).errorKind(), ApiErrorKind::Malformed);
         QVERIFY(f.presenter->dialogs.empty());
     }
 
@@ -367,7 +376,7 @@ private Q_SLOTS:
         f.signIn();
         TransactionObject noCurrency = sampleTransaction();
         noCurrency.currency.reset();
-        QCOMPARE(await(f.api->createTransaction(noCurrency)), nullptr);
+        QCOMPARE(await(f.api->createTransaction(noCurrency)).errorKind(), ApiErrorKind::Malformed);
         QVERIFY(f.peer->requests().isEmpty());
         QVERIFY(f.presenter->dialogs.empty());
     }
@@ -401,7 +410,7 @@ private Q_SLOTS:
         const QByteArray body =
             name.startsWith("{") ? name : "{\"data\":[{\"id\":3,\"name\":\"" + name + "\"}]}";
         f.peer->expect("GET", "/clients/").respond(200, body, contentType);
-        const auto clients = await(f.api->getClients());
+        const auto clients = await(f.api->getClients()).valueOr({});
         if (read.isEmpty()) {
             QVERIFY(clients.empty());
         } else {
@@ -415,7 +424,7 @@ private Q_SLOTS:
     {
         f.peer->expect("POST", "/login").respond(200, QJsonObject{{"token", "abc"}});
         f.peer->expect("GET", "/user/").respond(200, QJsonObject{{"data", kUser}});
-        const auto user = await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        const auto user = await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))).valueOr(nullptr);
         QVERIFY(user);
         QCOMPARE(user->id, std::optional<qint64>(7));
         QCOMPARE(f.peer->requests().size(), 2);
@@ -428,7 +437,8 @@ private Q_SLOTS:
     void refusedLoginShowsTheServiceMessageOnly()
     {
         f.peer->expect("POST", "/login").respond(401, QJsonObject{{"message", "Wrong credentials"}});
-        QCOMPARE(await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("bad"))), nullptr);
+        QCOMPARE(await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("bad"))).errorKind(),
+                 ApiErrorKind::Refused);
         QCOMPARE(f.peer->requests().size(), 1);
         QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("Wrong credentials")});
         QCOMPARE(f.presenter->dialogs.front()->title, QStringLiteral("Hata"));
@@ -438,7 +448,8 @@ private Q_SLOTS:
     void failedLoginExplainsItselfUnderTheLiteralTitle()
     {
         f.peer->expect("POST", "/login").respond(200, QJsonObject{{"token", 12}}); // token is not text
-        QCOMPARE(await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))), nullptr);
+        QCOMPARE(await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))).errorKind(),
+                 ApiErrorKind::Malformed);
         QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
         QCOMPARE(f.presenter->dialogs.front()->title, QStringLiteral("Error"));
         QVERIFY(f.presenter->dialogs.front()->contentText.contains(QLatin1String("token")));
@@ -449,7 +460,7 @@ private Q_SLOTS:
     {
         f.peer->expect("POST", "/login").respond(200, QJsonObject{{"token", "abc"}});
         f.peer->expect("GET", "/user/").respond(403, QJsonObject{{"message", "Confirm your e-mail"}});
-        const auto user = await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("pw")));
+        const auto user = await(f.api->login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))).valueOr(nullptr);
         QVERIFY(user);
         QCOMPARE(user->id, std::optional<qint64>());
         QCOMPARE(await(f.prefs.getToken()), std::optional<QString>());
@@ -462,9 +473,7 @@ private Q_SLOTS:
         f.platform.preferences->log.clear();
         f.platform.credentials->log.clear();
         f.peer->expect("GET", "/user/").respond(401, QJsonObject{{"message", "Unauthenticated."}});
-        const auto user = await(f.api->getUser());
-        QVERIFY(user);
-        QCOMPARE(user->id, std::optional<qint64>());
+        QCOMPARE(await(f.api->getUser()).errorKind(), ApiErrorKind::Refused);
         QCOMPARE(await(f.prefs.getToken()), std::optional<QString>());
         QCOMPARE(await(f.prefs.getLogedIn()), false);
         QCOMPARE(await(f.prefs.getUserId()), QString(QLatin1String("")));
@@ -478,7 +487,7 @@ private Q_SLOTS:
     {
         f.signIn();
         f.peer->expect("GET", "/user/").respond(401, "<html>proxy</html>", "text/html");
-        QCOMPARE(await(f.api->getUser())->id, std::optional<qint64>());
+        QCOMPARE(await(f.api->getUser()).errorKind(), ApiErrorKind::Malformed);
         QCOMPARE(await(f.prefs.getToken()), std::optional<QString>(QStringLiteral("Bearer t0k3n")));
         QVERIFY(f.presenter->dialogs.empty());
     }
@@ -486,9 +495,10 @@ private Q_SLOTS:
     void untrustedCertificateIsRefused()
     {
         f.signIn();
-        Api stranger(f.peer->baseUrl()); // does not trust the test CA
+        // A transport of its own that does not trust the test CA.
+        Api stranger(f.peer->baseUrl(), std::make_shared<HttpsTransport>());
         f.peer->expect("GET", "/projects/").respond(200, QJsonObject{{"data", QJsonArray{kProject}}});
-        QVERIFY(await(stranger.getProjects()).empty());
+        QCOMPARE(await(stranger.getProjects()).errorKind(), ApiErrorKind::Network);
         QVERIFY(f.peer->requests().isEmpty());
         QVERIFY(f.presenter->dialogs.empty());
     }
@@ -509,10 +519,11 @@ private Q_SLOTS:
         QVERIFY(plain.listen(QHostAddress::LocalHost));
         Api insecure(QUrl(QStringLiteral("http://127.0.0.1:%1/api").arg(plain.serverPort())));
         QVERIFY(!insecure.isBaseUrlSecure());
-        QVERIFY(await(insecure.getProjects()).empty());
-        QCOMPARE(await(insecure.login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))), nullptr);
-        QTest::qWait(50);
-        QVERIFY(!plain.hasPendingConnections());
+        QCOMPARE(await(insecure.getProjects()).errorKind(), ApiErrorKind::Network);
+        QCOMPARE(await(insecure.login(QStringLiteral("ada@example.com"), QStringLiteral("pw"))).errorKind(),
+                 ApiErrorKind::Network);
+        // Refused before connecting: nothing can have reached the listener.
+        QVERIFY(!plain.waitForNewConnection(0));
     }
 
     void noConnectionIsAQuietFault()
@@ -522,9 +533,34 @@ private Q_SLOTS:
         f.peer.reset();
         Api api(gone);
         api.addTrustedCaCertificates(TestHttpsPeer::caCertificatePath());
-        QVERIFY(await(api.getProjects()).empty());
-        QCOMPARE(await(api.deleteAccount()), false);
+        QCOMPARE(await(api.getProjects()).errorKind(), ApiErrorKind::Network);
+        QCOMPARE(await(api.deleteAccount()).errorKind(), ApiErrorKind::Network);
         QVERIFY(f.presenter->dialogs.empty());
+    }
+
+    // A peer that accepts the connection and never answers: the request
+    // fails after the transfer time-out, as a time-out, and the user is told
+    // once for requests that stalled together.
+    void silentPeerTimesOut()
+    {
+        f.signIn();
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        auto transport = std::make_shared<HttpsTransport>();
+        QCOMPARE(transport->transferTimeout(), HttpsTransport::defaultTransferTimeout);
+        QCOMPARE(HttpsTransport::defaultTransferTimeout, std::chrono::milliseconds(30000));
+        transport->setTransferTimeout(std::chrono::milliseconds(300));
+        Api api(QUrl(QStringLiteral("https://localhost:%1/api").arg(silent.serverPort())), transport);
+        QElapsedTimer clock;
+        clock.start();
+        auto first = api.getProjects();
+        auto second = api.getClients();
+        QCOMPARE(await(std::move(first)).errorKind(), ApiErrorKind::Timeout);
+        QCOMPARE(await(std::move(second)).errorKind(), ApiErrorKind::Timeout);
+        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY(silent.hasPendingConnections());
+        QCOMPARE(f.dialogTexts(), QStringList{translated("requestTimedOut")});
+        QCOMPARE(f.presenter->dialogs.front()->title, QStringLiteral("Hata"));
     }
 };
 

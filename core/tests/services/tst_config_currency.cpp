@@ -7,6 +7,7 @@
 #include "service_fixture.h"
 #include "translations.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,7 +44,7 @@ class TestConfigCurrency : public QObject
     {
         f.platform.package->build = build;
         f.peer->expect("GET", "/configs").respond(200, QJsonObject{{"data", entries}});
-        auto config = std::make_unique<ConfigController>(Services::instance(), 10ms);
+        auto config = std::make_unique<ConfigController>(10ms);
         await(config->initialise());
         QTest::qWaitFor([&] { return config->appCurrentBuildNumber().has_value(); }, 500);
         QCoreApplication::processEvents();
@@ -118,7 +119,7 @@ private Q_SLOTS:
     {
         f.platform.package->build = QStringLiteral("1");
         f.peer->expect("GET", "/configs").respond(500, QJsonObject{{"message", "Maintenance"}});
-        ConfigController config(Services::instance(), 10ms);
+        ConfigController config(10ms);
         await(config.initialise());
         QTRY_COMPARE(config.appCurrentBuildNumber(), std::optional<qint64>(1));
         QCOMPARE(f.dialogTexts(), QStringList{QStringLiteral("Maintenance")}); // the REST client's
@@ -157,24 +158,28 @@ private Q_SLOTS:
         QCOMPARE(f.presenter->closed, 1);
     }
 
-    // The one real-time check: the build number (and so the rule) waits for
-    // the 5-second delay after the configuration arrived.
-    void buildNumberIsReadFiveSecondsAfterTheConfiguration()
+    // The build number (and so the rule) waits for the delay, counted from
+    // the arrival of the configuration: nothing before the delay has run
+    // out, the rule when it does. The delay is 5 seconds; the test shortens it.
+    void buildNumberIsReadAfterTheDelay()
     {
         f.platform.package->build = QStringLiteral("41");
         f.peer->expect("GET", "/configs")
             .respond(200, QJsonObject{{"data", QJsonArray{entry("minimum_application_version", "42")}}});
-        ConfigController config; // default delay, shared facade
+        ConfigController config;
         QCOMPARE(ConfigController::defaultBuildNumberDelay, 5000ms);
-        QElapsedTimer clock;
+        QCOMPARE(config.buildNumberDelay(), 5000ms);
+        config.setBuildNumberDelay(300ms);
+        QSignalSpy read(&config, &ConfigController::appCurrentBuildNumberChanged);
         await(config.initialise());
+        QElapsedTimer clock;
         clock.start();
         QVERIFY(config.isBuildNumberScheduled());
-        QTest::qWait(4500);
         QCOMPARE(config.appCurrentBuildNumber(), std::optional<qint64>());
         QVERIFY(f.presenter->dialogs.empty());
-        QTRY_VERIFY_WITH_TIMEOUT(config.appCurrentBuildNumber().has_value(), 2000);
-        QVERIFY(clock.elapsed() >= 4900);
+        QVERIFY(read.wait(5000));
+        QVERIFY2(clock.elapsed() >= 290, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(config.appCurrentBuildNumber(), std::optional<qint64>(41));
         QCOMPARE(dialogNames(*f.presenter), QStringList{QStringLiteral("Hard Update App")});
     }
 
@@ -209,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         // Registering again keeps the loaded instance: no second request.
         CurrencyBinding().dependencies();
-        QTest::qWait(50);
+        QCOMPARE(Get::find<CurrencyController>(), controller);
         QCOMPARE(f.peer->requests().size(), 1);
         QVERIFY(!f.peer->requests().front().hasHeader("Authorization"));
     }

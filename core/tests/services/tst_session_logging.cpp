@@ -88,6 +88,8 @@ private Q_SLOTS:
 
         QVERIFY(f.peer->unexpected().isEmpty());
         QVERIFY2(g_lines.size() > 3, "the failures above must have been logged");
+        // Under the REST client's own category.
+        QVERIFY(g_lines.filter(QStringLiteral("brivane.api: ")).size() >= 3);
         for (const QString &line : std::as_const(g_lines)) {
             QVERIFY2(!line.contains(QLatin1String("SECRET")), qPrintable(line));
             QVERIFY2(!line.contains(QLatin1String("Bearer")), qPrintable(line));

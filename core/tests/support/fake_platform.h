@@ -77,10 +77,32 @@ public:
     QStringList log;
     bool available = true;
     int delayMs = 0;
+    // While set, every operation waits until the test calls answer(): a
+    // keyring whose prompt the user answers whenever they do.
+    bool held = false;
+    int waiting = 0;
+    void answer()
+    {
+        held = false;
+        m_gate.setSingleShot(true);
+        m_gate.start(0);
+    }
 
 private:
+    QTimer m_gate; // fires once when released; started only by answer()
+
     QCoro::Task<void> pause()
     {
+        if (held) {
+            // A timer that would run for a day holds the operation; answer()
+            // makes it fire now.
+            m_gate.setSingleShot(true);
+            if (!m_gate.isActive())
+                m_gate.start(std::chrono::hours(24));
+            ++waiting;
+            co_await m_gate;
+            --waiting;
+        }
         if (delayMs > 0) {
             QTimer timer;
             timer.setSingleShot(true);

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "data_controllers/config_controller.h"
-#include "state/binding.h"
-#include "state/controller_registry.h"
+#include "data_controllers/bindings/permanent_binding.h"
 
 namespace brivane {
 
-class ConfigBindings : public Binding
+// The configuration and the update check; it starts loading at once.
+class ConfigBindings : public PermanentBinding<ConfigController>
 {
-public:
-    void dependencies() override { Get::put<ConfigController>(std::make_unique<ConfigController>(), true); }
 };
 
 } // namespace brivane

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "data_controllers/currency_controller.h"
-#include "state/binding.h"
-#include "state/controller_registry.h"
+#include "data_controllers/bindings/permanent_binding.h"
 
 namespace brivane {
 
-class CurrencyBinding : public Binding
+// The currency list; it starts loading at once.
+class CurrencyBinding : public PermanentBinding<CurrencyController>
 {
-public:
-    void dependencies() override { Get::put<CurrencyController>(std::make_unique<CurrencyController>(), true); }
 };
 
 } // namespace brivane

@@ -1,20 +1,13 @@
 #pragma once
 
 #include "data_controllers/project_controller.h"
-#include "state/binding.h"
-#include "state/controller_registry.h"
+#include "data_controllers/bindings/permanent_binding.h"
 
 namespace brivane {
 
-// The project list, permanently; it looks up the session controller.
-class ProjectBinding : public Binding
+// The project list; it looks up the session controller.
+class ProjectBinding : public PermanentBinding<ProjectController>
 {
-public:
-    void dependencies() override
-    {
-        if (!ControllerRegistry::instance().isRegistered<ProjectController>())
-            Get::put<ProjectController>(std::make_unique<ProjectController>(), true);
-    }
 };
 
 } // namespace brivane

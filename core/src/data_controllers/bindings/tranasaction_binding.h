@@ -1,21 +1,17 @@
 #pragma once
 
+#include "data_controllers/bindings/permanent_binding.h"
 #include "data_controllers/transaction_controller.h"
-#include "state/binding.h"
-#include "state/controller_registry.h"
 
 namespace brivane {
 
-// The transaction list, permanently; it looks up the session and project
-// controllers, so it comes after ProjectBinding.
-class TranasactionBinding : public Binding
+// The transaction list; it looks up the session and project controllers, so
+// it comes after ProjectBinding.
+class TransactionBinding : public PermanentBinding<TransactionController>
 {
-public:
-    void dependencies() override
-    {
-        if (!ControllerRegistry::instance().isRegistered<TransactionController>())
-            Get::put<TransactionController>(std::make_unique<TransactionController>(), true);
-    }
 };
+
+// The name the start-up registrations and the route table use.
+using TranasactionBinding = TransactionBinding;
 
 } // namespace brivane

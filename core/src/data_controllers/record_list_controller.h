@@ -1,0 +1,361 @@
+#pragma once
+
+#include "data_controllers/record_ids.h"
+#include "data_controllers/record_list_model.h"
+#include "helpers/detach.h"
+#include "model/user_object.h"
+#include "services/api.h"
+#include "state/controller.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace brivane {
+
+class CoreAuthController;
+
+// The part of a data controller that does not depend on the record type:
+// following the session. Each data controller registers two listeners on the
+// session controller while it initialises; what they do differs per record
+// kind only in what a change of the signed-in user means.
+class DataListController : public Controller
+{
+    Q_OBJECT
+public:
+    enum class OnSignIn {
+        // Clients: a user with an empty list loads it; any other change of
+        // the user (a sign-out, or a user while records are listed) empties it.
+        LoadIntoEmptyElseEmpty,
+        // Projects: every signed-in user loads the list again.
+        LoadAlways,
+        // Transactions and work logs: a user with an empty list loads it;
+        // nothing else happens.
+        LoadIntoEmpty,
+    };
+    struct SessionRules {
+        OnSignIn onSignIn = OnSignIn::LoadIntoEmpty;
+        // Load at once when a user is already signed in as the controller starts.
+        bool loadAtStart = false;
+        // A load without a signed-in user does nothing.
+        bool loadNeedsUser = true;
+    };
+
+    void onInit() override;
+
+protected:
+    explicit DataListController(SessionRules rules, QObject *parent = nullptr);
+
+    [[nodiscard]] bool exampleMode() const;
+    [[nodiscard]] bool signedIn() const;
+    [[nodiscard]] bool loadAllowed() const { return !m_rules.loadNeedsUser || signedIn(); }
+    // Looked up at every call, so a test (or a host) that replaces the
+    // process-wide client is followed.
+    [[nodiscard]] static Api &api() { return Api::instance(); }
+
+    [[nodiscard]] virtual bool listEmpty() const = 0;
+    virtual void emptyList() = 0;
+    virtual QCoro::Task<void> loadList() = 0;
+    virtual void showSamples() = 0;
+
+    // The change listeners (their names follow the rest of the program's).
+    void _handleAuthChanges(const std::shared_ptr<UserObject> &user);
+    // The one rule every kind shares: example mode switched on while the
+    // list is empty shows the samples; every other change empties the list.
+    void _handleExampleModeChanges(bool flag);
+
+private:
+    SessionRules m_rules;
+    CoreAuthController *m_auth = nullptr;
+};
+
+// A data controller over one record type: the one in-memory list of the
+// user's records of that kind and every change made to it. The four data
+// controllers (clients, projects, transactions, work logs) are this class
+// with their record type, their order, their samples and the service calls
+// of their kind; what is theirs alone (cross reloads, selections, totals)
+// stays in them.
+//
+// One rule for every change: after it the list model has announced exactly
+// what moved (a reset for a load, one inserted or removed row otherwise) and
+// the controller's listeners have been notified (`updated()`). Kinds with an
+// order (`Key` other than std::monostate) keep the list in that order: a load
+// sorts it, a created or updated record is inserted at its place by binary
+// search (after the entries that do not come after it, where an append
+// followed by a stable sort would put it). Records placed at the end on
+// purpose (one fetched singly, an example-mode client) leave the list out of
+// order until the next change sorts it once more.
+template <typename T, typename Key = std::monostate>
+class RecordListController : public DataListController
+{
+public:
+    using Model = RecordListModel<T>;
+    static constexpr bool kOrdered = !std::is_same_v<Key, std::monostate>;
+
+    [[nodiscard]] const RecordList<T> &items() const { return m_model->items(); }
+    [[nodiscard]] Model *model() const { return m_model; }
+
+    // The first listed record with this id, or null.
+    [[nodiscard]] RecordPtr<T> findById(qint64 id) const
+    {
+        for (const auto &record : items()) {
+            if (record && record->id == id)
+                return record;
+        }
+        return nullptr;
+    }
+
+    // The listed records the predicate picks, in list order.
+    template <typename Pred>
+    [[nodiscard]] RecordList<T> select(Pred picks) const
+    {
+        RecordList<T> out;
+        for (const auto &record : items()) {
+            if (record && picks(*record))
+                out.push_back(record);
+        }
+        return out;
+    }
+
+protected:
+    RecordListController(SessionRules rules, std::vector<typename Model::Role> roles, QObject *parent = nullptr)
+        : DataListController(rules, parent)
+        , m_model(new Model(std::move(roles), this))
+    {
+        // Someone else's reset or append (a test, a benchmark) may leave the
+        // list in any order; the next change then sorts instead of inserting.
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_inOrder = false; });
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_inOrder = false; });
+    }
+
+    // --- what each record kind supplies
+    virtual QCoro::Task<ApiResult<RecordList<T>>> fetchAll() = 0;
+    virtual QCoro::Task<ApiResult<RecordPtr<T>>> fetchOne(qint64 id)
+    {
+        Q_UNUSED(id);
+        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no single-record read for this kind")};
+    }
+    virtual QCoro::Task<ApiResult<RecordPtr<T>>> storeNew(const T &record) = 0;
+    virtual QCoro::Task<ApiResult<RecordPtr<T>>> storeChange(const T &record) = 0;
+    virtual QCoro::Task<ApiResult<bool>> erase(const T &record) = 0;
+    [[nodiscard]] virtual RecordList<T> sampleRecords() const = 0;
+    // Ordered kinds: the sort key of a record and how two keys compare.
+    [[nodiscard]] virtual Key orderKey(const RecordPtr<T> &record) const
+    {
+        Q_UNUSED(record);
+        return Key();
+    }
+    [[nodiscard]] virtual bool keyBefore(const Key &a, const Key &b) const { return a < b; }
+    // A record created in example mode: what the kind fills in besides its id.
+    virtual void prepareExampleRecord(T &record) const { Q_UNUSED(record); }
+    // Example-mode creations go to the end instead of their place (clients).
+    [[nodiscard]] virtual bool keepsExampleCreationsAtTheEnd() const { return false; }
+    // An update keeps the record that was sent (the edit form wrote into it
+    // and screens already show it) instead of the service's copy (clients).
+    [[nodiscard]] virtual bool keepsSentRecordOnUpdate() const { return false; }
+    // After a removal in example mode / on the service (cross reloads).
+    virtual QCoro::Task<void> afterExampleRemoval() { co_return; }
+    virtual QCoro::Task<void> afterServiceRemoval() { co_return; }
+
+    // --- the operations, under the kinds' own names in the subclasses
+    void order()
+    {
+        if constexpr (kOrdered) {
+            m_model->sortByKey([this](const RecordPtr<T> &record) { return orderKey(record); },
+                               [this](const Key &a, const Key &b) { return keyBefore(a, b); });
+            m_inOrder = true;
+        }
+    }
+
+    QCoro::Task<void> load()
+    {
+        if (!loadAllowed())
+            co_return;
+        QPointer self(this);
+        ApiResult<RecordList<T>> answer = co_await fetchAll();
+        if (!self)
+            co_return;
+        // A failed load leaves an empty list; the user was told by Api where
+        // there was something to tell.
+        m_model->reset(std::move(answer).valueOr({}));
+        order();
+        notifyListeners();
+    }
+
+    void showSamples() override
+    {
+        m_model->reset(sampleRecords());
+        order();
+        notifyListeners();
+    }
+
+    void emptyList() override
+    {
+        m_model->reset({});
+        notifyListeners();
+    }
+
+    // Fetches the full record of a listed one; it replaces the entry at the
+    // end of the list with detailLoaded set. Nothing in example mode.
+    QCoro::Task<void> fetchDetail(qint64 id)
+    {
+        if (exampleMode() || !findById(id))
+            co_return;
+        QPointer self(this);
+        ApiResult<RecordPtr<T>> answer = co_await fetchOne(id);
+        if (!self || !answer.ok() || !answer.value())
+            co_return;
+        RecordPtr<T> record = std::move(answer).value();
+        removeById(record->id);
+        if constexpr (requires { record->detailLoaded = true; })
+            record->detailLoaded = true;
+        appendAtEnd(record);
+        notifyListeners();
+    }
+
+    // The listed record (the stored copy, or the record itself in example
+    // mode), or null when the service did not store it.
+    QCoro::Task<RecordPtr<T>> create(RecordPtr<T> record)
+    {
+        if (!record)
+            co_return RecordPtr<T>();
+        if (exampleMode()) {
+            record->id = randomExampleId();
+            prepareExampleRecord(*record);
+            if (keepsExampleCreationsAtTheEnd())
+                appendAtEnd(record);
+            else
+                place(record);
+            notifyListeners();
+            co_return record;
+        }
+        QPointer self(this);
+        ApiResult<RecordPtr<T>> answer = co_await storeNew(*record);
+        if (!self || !answer.ok() || !answer.value())
+            co_return RecordPtr<T>();
+        RecordPtr<T> stored = std::move(answer).value();
+        place(stored);
+        notifyListeners();
+        co_return stored;
+    }
+
+    // Example mode changes the list only: nothing goes to the service.
+    QCoro::Task<void> update(RecordPtr<T> record)
+    {
+        if (!record)
+            co_return;
+        if (exampleMode()) {
+            removeById(record->id);
+            place(record);
+            notifyListeners();
+            co_return;
+        }
+        QPointer self(this);
+        ApiResult<RecordPtr<T>> answer = co_await storeChange(*record);
+        if (!self)
+            co_return;
+        if (!answer.ok() || !answer.value()) {
+            // The forms write into the listed entry before they send it: its
+            // row shows those values until the next load.
+            refresh(record);
+            co_return;
+        }
+        RecordPtr<T> kept = keepsSentRecordOnUpdate() ? record : std::move(answer).value();
+        const std::optional<qint64> sentId = record->id;
+        const std::optional<qint64> keptId = kept->id;
+        m_model->removeIf([&](const RecordPtr<T> &entry) { return entry && (entry->id == sentId || entry->id == keptId); });
+        place(kept);
+        notifyListeners();
+    }
+
+    QCoro::Task<void> remove(RecordPtr<T> record)
+    {
+        if (!record)
+            co_return;
+        QPointer self(this);
+        if (exampleMode()) {
+            removeById(record->id);
+            co_await afterExampleRemoval();
+            if (!self)
+                co_return;
+            restoreOrder();
+            notifyListeners();
+            co_return;
+        }
+        ApiResult<bool> answer = co_await erase(*record);
+        if (!self || !answer.valueOr(false))
+            co_return;
+        removeById(record->id);
+        co_await afterServiceRemoval();
+        if (!self)
+            co_return;
+        restoreOrder();
+        notifyListeners();
+    }
+
+    // The screens' delete buttons pass ids: starts the removal of the listed
+    // entry with this id; an id that is not listed changes nothing.
+    void removeListed(qint64 id, const char *what)
+    {
+        if (RecordPtr<T> entry = findById(id))
+            detach(remove(entry), what);
+    }
+
+    void removeById(std::optional<qint64> id)
+    {
+        m_model->removeIf([&](const RecordPtr<T> &entry) { return entry && entry->id == id; });
+    }
+
+    [[nodiscard]] bool listEmpty() const override { return m_model->empty(); }
+    QCoro::Task<void> loadList() override { return load(); }
+
+private:
+    void place(RecordPtr<T> record)
+    {
+        if constexpr (kOrdered) {
+            if (m_inOrder) {
+                const Key key = orderKey(record);
+                const auto &list = m_model->items();
+                const auto at = std::upper_bound(list.begin(), list.end(), key,
+                                                 [this](const Key &k, const RecordPtr<T> &entry) {
+                                                     return keyBefore(k, orderKey(entry));
+                                                 });
+                m_model->insert(static_cast<int>(at - list.begin()), std::move(record));
+                m_inOrder = true;
+                return;
+            }
+            m_model->append(std::move(record));
+            order();
+            return;
+        }
+        m_model->append(std::move(record));
+    }
+
+    void appendAtEnd(RecordPtr<T> record)
+    {
+        m_model->append(std::move(record)); // leaves the order (see the constructor)
+    }
+
+    void restoreOrder()
+    {
+        if (!m_inOrder)
+            order();
+    }
+
+    void refresh(const RecordPtr<T> &record)
+    {
+        m_model->refresh(record.get());
+        m_inOrder = false; // the edited entry may no longer be at its place
+    }
+
+    Model *m_model;
+    bool m_inOrder = false;
+};
+
+} // namespace brivane

@@ -1,0 +1,158 @@
+#include "services/https_transport.h"
+
+#include "brivane_build_config.h"
+#include "helpers/logging.h"
+
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace brivane {
+
+namespace {
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Transport-level failures: no usable HTTP answer arrived (connection, TLS,
+// proxy, or a protocol error). HTTP error statuses map to the other codes
+// and still carry a status and a body we must read.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = static_cast<int>(error);
+    return (code >= 1 && code <= 199) || (code >= 301 && code <= 399);
+}
+} // namespace
+
+HttpsTransport::HttpsTransport()
+    : m_ssl(QSslConfiguration::defaultConfiguration())
+{
+    // Certificate checks are never relaxed: the peer must present a chain
+    // that ends in a trusted CA and names the host we asked for.
+    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_ssl.setProtocol(QSsl::TlsV1_2OrLater);
+}
+
+HttpsTransport::~HttpsTransport() = default;
+
+std::shared_ptr<HttpsTransport> HttpsTransport::shared()
+{
+    // Deliberately never destroyed: its network objects must not outlive
+    // the application object's teardown.
+    static auto *transport = [] {
+        auto *made = new std::shared_ptr<HttpsTransport>(std::make_shared<HttpsTransport>());
+        const QString extraCa = QStringLiteral(BRIVANE_EXTRA_CA_CERT);
+        if (!extraCa.isEmpty() && !(*made)->addTrustedCaCertificates(extraCa))
+            qCWarning(lcApi).noquote() << "The extra CA certificate of this build could not be read:" << extraCa;
+        return made;
+    }();
+    return *transport;
+}
+
+bool HttpsTransport::isSecure(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+bool HttpsTransport::addTrustedCaCertificates(const QString &pemPath)
+{
+    QFile file(pemPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QSslCertificate> certificates = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+    if (certificates.isEmpty())
+        return false;
+    addTrustedCaCertificates(certificates);
+    return true;
+}
+
+void HttpsTransport::addTrustedCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    // Start from the system's list explicitly. On Linux the default
+    // configuration's list is empty because Qt looks the system roots up on
+    // demand, and it stops doing so once a configuration carries a list of
+    // its own: adding one CA to the default list would drop all the others.
+    QList<QSslCertificate> trusted = m_ssl.caCertificates();
+    if (trusted.isEmpty())
+        trusted = QSslConfiguration::systemCaCertificates();
+    for (const QSslCertificate &certificate : certificates) {
+        if (!trusted.contains(certificate))
+            trusted.append(certificate);
+    }
+    m_ssl.setCaCertificates(trusted);
+}
+
+QNetworkAccessManager &HttpsTransport::network()
+{
+    if (!m_network)
+        m_network = std::make_unique<QNetworkAccessManager>();
+    return *m_network;
+}
+
+QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body)
+{
+    if (!isSecure(request.url()))
+        throw TransportError(ApiErrorKind::Network, "refusing to send a request to an address that is not HTTPS");
+
+    // The session is a bearer token alone: no cookie jar in either
+    // direction, and no redirects.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setSslConfiguration(m_ssl);
+
+    QNetworkAccessManager &nam = network();
+    QNetworkReply *raw = nullptr;
+    if (method == "GET")
+        raw = nam.get(request);
+    else if (method == "POST")
+        raw = nam.post(request, body.value_or(QByteArray()));
+    else if (method == "PUT")
+        raw = nam.put(request, body.value_or(QByteArray()));
+    else if (method == "DELETE" && !body)
+        raw = nam.deleteResource(request);
+    else
+        raw = nam.sendCustomRequest(request, method, body.value_or(QByteArray()));
+    // Resumed from the reply's finished signal: delete it later, not here.
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+
+    // The time-out counts silence, not the whole transfer: every byte that
+    // moves in either direction starts it again. Firing aborts the reply,
+    // which finishes it.
+    bool timedOut = false;
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(m_timeout);
+    QObject::connect(&silence, &QTimer::timeout, raw, [&timedOut, raw] {
+        timedOut = true;
+        raw->abort();
+    });
+    QObject::connect(raw, &QNetworkReply::downloadProgress, &silence, [&silence] { silence.start(); });
+    QObject::connect(raw, &QNetworkReply::uploadProgress, &silence, [&silence] { silence.start(); });
+    if (m_timeout.count() > 0)
+        silence.start();
+
+    if (!raw->isFinished())
+        co_await reply.get();
+    silence.stop();
+
+    if (timedOut)
+        throw TransportError(ApiErrorKind::Timeout,
+                             "no answer within " + std::to_string(m_timeout.count()) + " ms");
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportError(reply->error()))
+        throw TransportError(ApiErrorKind::Network, reply->errorString().toStdString());
+
+    HttpsAnswer answer;
+    answer.status = status.toInt();
+    answer.body = reply->readAll();
+    answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    co_return answer;
+}
+
+} // namespace brivane

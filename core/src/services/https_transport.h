@@ -1,0 +1,89 @@
+#pragma once
+
+#include "services/api_result.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+
+namespace brivane {
+
+// A request that produced no usable answer, with the kind of failure.
+class TransportError : public std::runtime_error
+{
+public:
+    TransportError(ApiErrorKind kind, const std::string &what)
+        : std::runtime_error(what)
+        , m_kind(kind)
+    {
+    }
+    [[nodiscard]] ApiErrorKind kind() const { return m_kind; }
+
+private:
+    ApiErrorKind m_kind;
+};
+
+struct HttpsAnswer {
+    int status = 0;
+    QByteArray body;
+    QByteArray contentType;
+};
+
+// The one way this program talks to the network: the REST client, the
+// analytics uploads and the downloads of exported files all go through it,
+// so they share one set of rules. HTTPS only, certificates always checked
+// (against the system's authorities plus the build's extra one), no
+// redirects (a request never leaves the address it was built for), no
+// cookie jar, and a transfer time-out: a request during which nothing moves
+// for that long fails with ApiErrorKind::Timeout instead of hanging.
+class HttpsTransport
+{
+public:
+    static constexpr std::chrono::milliseconds defaultTransferTimeout{30000};
+
+    HttpsTransport();
+    ~HttpsTransport();
+    HttpsTransport(const HttpsTransport &) = delete;
+    HttpsTransport &operator=(const HttpsTransport &) = delete;
+
+    // The process-wide transport, created at first use with the build's
+    // extra certificate authority.
+    static std::shared_ptr<HttpsTransport> shared();
+
+    // Sends one request and waits for the whole answer. Throws
+    // TransportError (Network or Timeout) when no HTTP answer arrived; an
+    // HTTP error status is an answer and is returned.
+    QCoro::Task<HttpsAnswer> send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body);
+
+    void setTransferTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+    [[nodiscard]] std::chrono::milliseconds transferTimeout() const { return m_timeout; }
+
+    // Trusts one more certificate authority besides the system's. Returns
+    // false when the file holds no certificate; the trust store is then
+    // left as it was.
+    bool addTrustedCaCertificates(const QString &pemPath);
+    void addTrustedCaCertificates(const QList<QSslCertificate> &certificates);
+    [[nodiscard]] QSslConfiguration sslConfiguration() const { return m_ssl; }
+
+    [[nodiscard]] static bool isSecure(const QUrl &url);
+
+private:
+    QNetworkAccessManager &network();
+
+    QSslConfiguration m_ssl;
+    std::chrono::milliseconds m_timeout = defaultTransferTimeout;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+};
+
+} // namespace brivane
