@@ -1,6 +1,7 @@
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
 #include "helpers/shared_preference.h"
+#include "platform/desktop_platform.h"
 #include "recording_presenter.h"
 #include "translations.h"
 
@@ -165,6 +166,21 @@ private Q_SLOTS:
         QVERIFY(!m_platform.credentials->secrets.contains(QStringLiteral("token")));
         restart();
         QCOMPARE(await(prefs.getToken()), std::optional<QString>());
+    }
+
+    // Only a credential service that is not there at all is given up on,
+    // and that is known at once, without starting a job that would wait.
+    void missingSecretServiceIsUnavailableAtOnce()
+    {
+        int asked = 0;
+        KeychainCredentialStore store(QStringLiteral("brivane-test"), [&asked] {
+            ++asked;
+            return false;
+        });
+        QCOMPARE(await(store.write(QStringLiteral("token"), QStringLiteral("x"))).status, CredentialStatus::Unavailable);
+        QCOMPARE(await(store.read(QStringLiteral("token"))).status, CredentialStatus::Unavailable);
+        QCOMPARE(await(store.remove(QStringLiteral("token"))).status, CredentialStatus::Unavailable);
+        QCOMPARE(asked, 3); // asked every time: a service that starts later is used
     }
 
     // A store that once said it was not there is still asked afterwards: a

@@ -11,7 +11,6 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
@@ -60,14 +59,12 @@ class TestEndToEnd : public QObject
     int fetchStatus(const QString &address)
     {
         // The export addresses are meant for the browser: no token needed.
-        QNetworkAccessManager network;
-        QNetworkRequest request{QUrl(address)};
-        request.setSslConfiguration(Api::instance().sslConfiguration());
-        std::unique_ptr<QNetworkReply> reply(network.get(request));
-        QSignalSpy done(reply.get(), &QNetworkReply::finished);
-        if (!done.wait(10000))
+        // Fetched the way a phone downloads them, through the transport.
+        try {
+            return QCoro::waitFor(api().transport().send(QNetworkRequest(QUrl(address)), "GET", std::nullopt)).status;
+        } catch (const std::exception &) {
             return -1;
-        return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        }
     }
 
 private Q_SLOTS:
