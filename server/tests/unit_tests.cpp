@@ -115,6 +115,18 @@ TEST(Settings, CommandLineBeatsEnvironmentBeatsDefault)
   EXPECT_EQ(p.settings.exportTtlSeconds, 120);
   EXPECT_EQ(p.settings.argon2MemoryMiB, 64u);
   EXPECT_EQ(parseCommandLine({"brivane-server", "--data-dir=/d", "--listen=[::1]:8443"}).settings.listenHost, "::1");
+
+  // The limits an operator is most likely to tune.
+  ::setenv("BRIVANE_SMTP_TIMEOUT", "7", 1);
+  p = parseCommandLine({"brivane-server", "--data-dir", "/d", "--max-connections-per-address", "8",
+                        "--reset-failures-per-hour", "3", "--hash-threads", "2"});
+  ::unsetenv("BRIVANE_SMTP_TIMEOUT");
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.settings.smtp.timeoutSeconds, 7u);
+  EXPECT_EQ(p.settings.maxConnectionsPerAddress, 8u);
+  EXPECT_EQ(p.settings.resetFailuresPerHour, 3u);
+  EXPECT_EQ(p.settings.hashThreads, 2u);
+  EXPECT_EQ(p.settings.loginFailuresPerHour, 100u);
 }
 
 TEST(Settings, RefusesWhatItCannotHonour)
@@ -128,6 +140,9 @@ TEST(Settings, RefusesWhatItCannotHonour)
       {"brivane-server", "--data-dir", "/d", "--min-app-version", "1.2"},
       {"brivane-server", "--data-dir", "/d", "--frobnicate"},
       {"brivane-server", "--data-dir"},
+      {"brivane-server", "--data-dir", "/d", "--smtp-timeout", "0"},     // would wait forever
+      {"brivane-server", "--data-dir", "/d", "--max-connections", "0"},
+      {"brivane-server", "--data-dir", "/d", "--login-failures-per-hour", "0"},
   };
   for (const auto& args : bad)
     EXPECT_NE(parseCommandLine(args).error, "") << args.back();
