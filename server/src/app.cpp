@@ -77,7 +77,8 @@ App::App(Settings settings)
   log::info("db", "using ", m_db->description());
   m_db->migrate();
   m_mailer = makeMailer(m_settings);
-  m_mailQueue = std::make_unique<MailQueue>(*m_db, *m_mailer, m_settings.smtp.timeoutSeconds);
+  m_mailQueue = std::make_unique<MailQueue>(*m_db, *m_mailer, m_settings.smtp.timeoutSeconds,
+                                            m_settings.smtp.pollSeconds);
 
   registerAccountRoutes(m_router, *this);
   registerClientRoutes(m_router, *this);

@@ -8,9 +8,6 @@
 namespace brivane {
 namespace {
 
-// Other instances' mail is found by looking now and then.
-constexpr auto kPollInterval = std::chrono::seconds(5);
-
 // 10 s, 20 s, 40 s, ... between attempts, at most ten minutes.
 std::int64_t retryDelay(long long attempts)
 {
@@ -19,10 +16,12 @@ std::int64_t retryDelay(long long attempts)
 
 } // namespace
 
-MailQueue::MailQueue(Database& db, Mailer& mailer, unsigned timeoutSeconds)
+MailQueue::MailQueue(Database& db, Mailer& mailer, unsigned timeoutSeconds, unsigned pollSeconds)
     : m_db(db), m_mailer(mailer),
       // One SMTP conversation is about a dozen waits of at most the time-out each.
-      m_leaseSeconds(static_cast<std::int64_t>(timeoutSeconds) * 12 + 30)
+      m_leaseSeconds(static_cast<std::int64_t>(timeoutSeconds) * 12 + 30),
+      // Other instances' mail, and mail due for another try, is found by looking now and then.
+      m_pollInterval(pollSeconds)
 {
   m_thread = std::thread([this] { run(); });
 }
@@ -69,7 +68,7 @@ void MailQueue::run()
       log::error("mail", "the mail queue could not be read: ", loggableDbError(e));
     }
     std::unique_lock lock(m_mutex);
-    m_wake.wait_for(lock, kPollInterval, [this] { return m_stop || m_woken; });
+    m_wake.wait_for(lock, m_pollInterval, [this] { return m_stop || m_woken; });
     if (m_stop)
       return;
     m_woken = false;

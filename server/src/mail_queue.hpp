@@ -3,6 +3,7 @@
 #include "database.hpp"
 #include "mailer.hpp"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -17,7 +18,7 @@ namespace brivane {
 // may deliver what another queued, and a crashed sender's lease runs out.
 class MailQueue {
 public:
-  MailQueue(Database& db, Mailer& mailer, unsigned timeoutSeconds);
+  MailQueue(Database& db, Mailer& mailer, unsigned timeoutSeconds, unsigned pollSeconds);
   ~MailQueue();
   MailQueue(const MailQueue&) = delete;
   MailQueue& operator=(const MailQueue&) = delete;
@@ -39,6 +40,7 @@ private:
   Database& m_db;
   Mailer& m_mailer;
   std::int64_t m_leaseSeconds;
+  std::chrono::seconds m_pollInterval;
   std::mutex m_mutex;
   std::condition_variable m_wake;
   bool m_stop = false;

@@ -178,6 +178,15 @@ const std::vector<Option>& options()
          s.smtp.timeoutSeconds = t;
          return std::string();
        }},
+      {"mail-poll", "BRIVANE_MAIL_POLL", "SECONDS",
+       "how often to look for mail that other instances queued or that waits for another try (default 5)",
+       [](Settings& s, const std::string& v) {
+         unsigned t = 0;
+         if (!parseNumber(v, t) || t == 0 || t > 3600)
+           return std::string("--mail-poll needs a whole number from 1 to 3600");
+         s.smtp.pollSeconds = t;
+         return std::string();
+       }},
       {"max-body", "BRIVANE_MAX_BODY", "BYTES", "largest request body (default 1048576)",
        number<std::size_t>(&Settings::maxBodyBytes, "max-body", 1024, 64 * 1024 * 1024)},
       {"max-json-depth", "BRIVANE_MAX_JSON_DEPTH", "N", "deepest JSON nesting accepted (default 32)",

@@ -19,6 +19,7 @@ struct SmtpSettings {
   std::string password;
   std::string from = "Brivane <no-reply@localhost>";
   unsigned timeoutSeconds = 30; // connecting, and each reply of the server
+  unsigned pollSeconds = 5;     // looking for mail queued by other instances
 };
 
 // Every setting of the service. Each one comes from its command-line option,

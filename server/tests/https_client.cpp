@@ -135,6 +135,10 @@ TestServer::TestServer(const std::function<void(Settings&)>& adjust)
   m_settings.argon2Iterations = kMinArgon2Iterations;
   m_settings.authRateLimit = 100000;
   m_settings.logLevel = log::Level::Warn;
+  // Test servers of one run may share a PostgreSQL database: a server looking
+  // for other instances' mail could deliver a mail meant for another test's
+  // outbox or SMTP server. Each delivers its own mail at once when woken.
+  m_settings.smtp.pollSeconds = 3600;
   if (const char* db = std::getenv("BRIVANE_TEST_DATABASE"); db && *db)
     m_settings.database = db;
   if (adjust)
