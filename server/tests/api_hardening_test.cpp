@@ -163,6 +163,30 @@ TEST(Sessions, PasswordChangeEndsOpenExports)
   EXPECT_EQ(server.client().request("GET", url.substr(url.find("/api/"))).status, 404u);
 }
 
+TEST(Sessions, PasswordChangeSendsTheOwnerANotice)
+{
+  TestServer server;
+  const Account a = signUp(server);
+  ASSERT_EQ(Api(server, a.token)
+                .post("/new-password-create", {{"password", "changed 1"}, {"password_confirmation", "changed 1"}})
+                .status,
+            200u);
+  ASSERT_TRUE(waitFor([&] {
+    const auto outbox = std::filesystem::path(server.dataDir()) / "outbox";
+    if (!std::filesystem::exists(outbox))
+      return false;
+    for (const auto& entry : std::filesystem::directory_iterator(outbox)) {
+      std::ifstream in(entry.path());
+      std::stringstream ss;
+      ss << in.rdbuf();
+      if (ss.str().find("To: " + a.email + "\r\n") != std::string::npos &&
+          ss.str().find("password of your Brivane account was just changed") != std::string::npos)
+        return true;
+    }
+    return false;
+  })) << "no notice of the password change";
+}
+
 TEST(Sessions, ResetVerificationEndsOtherSessions)
 {
   TestServer& server = TestServer::shared();

@@ -16,6 +16,8 @@ constexpr std::size_t kMinPassword = 6; // what the client's forms accept
 constexpr std::size_t kMaxPassword = 1024;
 constexpr std::int64_t kResetCodeSeconds = 10 * 60;
 constexpr long long kResetMaxFailures = 5;
+// A notice that could not be delivered within a day is no longer news.
+constexpr std::int64_t kNoticeSeconds = 24 * 3600;
 
 const char* const kWrongCredentials = "The e-mail address or the password is wrong.";
 const char* const kWrongCode = "The code is wrong or has expired. Please ask for a new one.";
@@ -311,8 +313,18 @@ Response newPasswordCreate(App& app, RouteContext& ctx)
     sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(hash), soci::use(uid);
     sql << "DELETE FROM sessions WHERE user_id = :u", soci::use(uid);
     sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(uid);
+    // The owner hears of the change even when it was not them.
+    std::string email;
+    sql << "SELECT email FROM users WHERE id = :u", soci::into(email), soci::use(uid);
+    app.mail().enqueue(sql,
+                       {email, "Your Brivane password was changed",
+                        "Hello,\n\nthe password of your Brivane account was just changed, and every other "
+                        "sign-in of the account has ended.\n\nIf this was not you, ask for a reset code in the "
+                        "application (\"Forgot password\") at once to take the account back.\n"},
+                       unixNow() + kNoticeSeconds);
     return app.createSession(sql, userId);
   });
+  app.mail().wake();
   return jsonResponse(200, json::object{{"token", token}, {"result", true}, {"message", "Your password has been changed."}});
 }
 
