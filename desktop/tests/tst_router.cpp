@@ -52,7 +52,7 @@ public:
     void dependencies() override { Get::lazyPut<LazyOwned>(); }
 };
 
-class PermanentBinding : public Binding
+class PermanentTestBinding : public Binding
 {
 public:
     void dependencies() override { Get::put<Permanent>(std::make_unique<Permanent>(), true); }
@@ -91,7 +91,7 @@ class TestRouter : public QObject
             GetPage{QStringLiteral("/b"), QStringLiteral("b.qml"), {}, {}, false},
             GetPage{QStringLiteral("/owned"), QStringLiteral("o.qml"),
                     {GetPage::binding<RouteOwnedBinding>(), GetPage::binding<LazyBinding>(),
-                     GetPage::binding<PermanentBinding>()},
+                     GetPage::binding<PermanentTestBinding>()},
                     {}, false},
             GetPage{QStringLiteral("/guarded"), QStringLiteral("g.qml"), {}, {guard}, false},
         };
