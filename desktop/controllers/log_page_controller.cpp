@@ -1,5 +1,7 @@
 #include "controllers/log_page_controller.h"
 
+#include "controllers/track_journal.h"
+
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
@@ -141,7 +143,9 @@ void LogPageController::pauseTimer()
 {
     if (!m_isTracking)
         return;
-    if (m_logObject && !m_creating && m_elapsedSeconds - m_logObject->second.value_or(0) > kSyncEverySeconds)
+    const bool catchUp = m_retry.failing() && m_retry.due(m_clock.now());
+    if (catchUp || (!m_retry.failing() && m_logObject && !m_creating
+                    && m_elapsedSeconds - m_logObject->second.value_or(0) > kSyncEverySeconds))
         syncLogs(); // not awaited
     m_timer.reset();
     m_savedSeconds += secondsOfCurrentRun();
@@ -158,6 +162,14 @@ void LogPageController::startfinishTimer()
 
 void LogPageController::secondListener(qint64 value)
 {
+    // While the service fails the log, attempts follow the retry's growing
+    // delay rather than every tick; the one that is due stores the counted
+    // time as it is then, so the log catches up in one step.
+    if (m_retry.failing()) {
+        if (m_retry.due(m_clock.now()))
+            syncLogs(); // not awaited
+        return;
+    }
     if (value > kSyncEverySeconds && !m_logObject)
         syncLogs(); // not awaited: creates the log
     // While the first creation awaits the service the log has no id yet; the
@@ -192,21 +204,30 @@ QCoro::Task<bool> LogPageController::syncLogs()
         // Set before the service answers, so the next ticks see a log.
         m_logObject = log;
         m_creating = true;
+        beginAttempt();
         RecordPtr<LogObject> stored = co_await m_logController->createLog(log);
         if (gone())
             co_return false;
         m_creating = false;
         m_logObject = stored;
         Q_EMIT creationSettled();
-        if (!m_logObject)
-            co_return false; // the next tick tries again
+        if (!m_logObject) {
+            syncFailed(); // tried again once the retry's delay is over
+            co_return false;
+        }
+        syncSucceeded();
     } else {
         m_logObject->second = m_elapsedSeconds;
         RecordPtr<LogObject> log = m_logObject;
-        if (m_logController)
-            co_await m_logController->updateLog(log);
+        beginAttempt();
+        const bool stored = co_await storeTrackUpdate(m_logController, log);
         if (gone())
             co_return false;
+        if (!stored) {
+            syncFailed();
+            co_return false;
+        }
+        syncSucceeded();
         qDebug().noquote() << QStringLiteral("Created logObject => ") + QString::number(log->id.value_or(0));
         co_return true;
     }
@@ -220,8 +241,15 @@ QCoro::Task<void> LogPageController::finishTimerTask()
     // The seconds written are those of the last tick; the timer keeps
     // running meanwhile.
     const bool synced = co_await syncLogs();
-    if (!self || !synced)
-        co_return; // the track stays open to be finished again
+    if (!self)
+        co_return;
+    if (!synced) {
+        // The track stays open to be finished again, and keeps counting:
+        // tell the user why nothing happened.
+        if (m_retry.failing())
+            notify(QStringLiteral("trackNotFinishedTitle"), QStringLiteral("trackNotFinishedBody"));
+        co_return;
+    }
     ++m_track;
     setIsTracking(false);
     setIsLogStarted(false);
@@ -232,6 +260,7 @@ QCoro::Task<void> LogPageController::finishTimerTask()
     m_logObject.reset();
     m_title->clear();
     m_timer.reset();
+    endOutage();
     Router::instance().replaceAll(QStringLiteral("/dashboard"));
     if (auto *presenter = DialogPresenter::instance()) {
         presenter->showSnackbar(allTranslations().text(QStringLiteral("trackCompletedTitle")),
@@ -255,12 +284,105 @@ void LogPageController::discardTrack()
     m_logObject.reset();
     m_creating = false;
     m_title->clear();
+    endOutage();
     Q_EMIT creationSettled(); // nobody waits for a creation of a discarded track
 }
 
 void LogPageController::finishTimer()
 {
     finishTimerTask(); // not awaited
+}
+
+void LogPageController::beginAttempt()
+{
+    m_retry.begin();
+    // Installed before the first failure, so that the REST client's dialog
+    // for it is the one let through and the retries' copies are held back.
+    if (!m_outageDialogs)
+        m_outageDialogs = std::make_unique<OutageDialogFilter>();
+}
+
+void LogPageController::syncFailed()
+{
+    if (!m_retry.failed(m_clock.now()))
+        return;
+    qCInfo(lcTrackSync) << "the work log is not synchronised; retrying in" << m_retry.currentDelay().count() << "s";
+    notify(QStringLiteral("trackNotSyncedTitle"), QStringLiteral("trackNotSyncedBody"));
+    Q_EMIT syncFailingChanged(true);
+}
+
+void LogPageController::syncSucceeded()
+{
+    const bool ended = m_retry.succeeded();
+    m_outageDialogs.reset();
+    if (ended) {
+        qCInfo(lcTrackSync) << "the work log is synchronised again";
+        Q_EMIT syncFailingChanged(false);
+    }
+}
+
+void LogPageController::endOutage()
+{
+    const bool wasFailing = m_retry.failing();
+    m_retry.reset();
+    m_outageDialogs.reset();
+    if (wasFailing)
+        Q_EMIT syncFailingChanged(false);
+}
+
+void LogPageController::notify(const QString &titleKey, const QString &bodyKey)
+{
+    if (auto *presenter = DialogPresenter::instance())
+        presenter->showSnackbar(allTranslations().text(titleKey), allTranslations().text(bodyKey),
+                                kTrackCompletedNoticeMs * 2);
+}
+
+bool LogPageController::resumeTrack(const TrackSnapshot &snapshot, bool run)
+{
+    if (m_isLogStarted)
+        return false; // a track the user opened meanwhile is not replaced
+    RecordPtr<Project> project = m_projectController ? m_projectController->findProject(snapshot.projectId) : nullptr;
+    if (!project)
+        return false;
+    ++m_track;
+    endOutage();
+    m_targetProjectId = snapshot.projectId;
+    setProject(project);
+    m_title->setText(snapshot.note);
+    if (snapshot.logId) {
+        // The log stored before the interruption: updated, never stored twice.
+        auto log = std::make_shared<LogObject>();
+        log->id = snapshot.logId;
+        log->projectId = snapshot.projectId;
+        log->second = snapshot.storedSeconds;
+        log->date = snapshot.startedAt;
+        log->title = snapshot.note;
+        m_logObject = log;
+    }
+    setIsLogStarted(true);
+    m_savedSeconds = snapshot.countedSeconds;
+    // Runs the usual rule: a log that lags more than a period behind is
+    // brought up to date now.
+    setElapsedSeconds(snapshot.countedSeconds);
+    if (run)
+        startTimer();
+    return true;
+}
+
+void LogPageController::discardSeconds(qint64 seconds)
+{
+    if (!m_isLogStarted || seconds <= 0)
+        return;
+    // Taken off the earlier runs' seconds: a running counter is the saved
+    // seconds plus the current run's, so the next tick shows the rest.
+    m_savedSeconds -= seconds;
+    const qint64 current = m_isTracking ? m_savedSeconds + secondsOfCurrentRun() : m_savedSeconds;
+    if (current < 0)
+        m_savedSeconds -= current;
+    setElapsedSeconds(std::max<qint64>(0, current));
+    // A stored log that now holds more than was counted comes down at once.
+    if (m_logObject && !m_creating && m_logObject->second.value_or(0) > m_elapsedSeconds)
+        syncLogs(); // not awaited
 }
 
 void LogPageBinding::dependencies()

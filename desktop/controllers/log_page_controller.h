@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/sync_retry.h"
 #include "controllers/tracker_clock.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/text_input_controller.h"
@@ -22,6 +23,7 @@ namespace brivane {
 
 class LogController;
 class ProjectController;
+struct TrackSnapshot;
 
 // The tracker: one track at a time (from the first start to its finish),
 // counted in whole seconds from the clock at every tick, so late or missed
@@ -82,6 +84,16 @@ public:
     // What the screens call: each starts the operation above and returns.
     Q_INVOKABLE void finishTimer();
 
+    // Puts an interrupted track back as the open one (its project, note,
+    // counted seconds and stored log), paused, or running from now when
+    // `run`. False when its project is not listed.
+    bool resumeTrack(const TrackSnapshot &snapshot, bool run);
+    // Takes `seconds` off the counter (time the user was away and does not
+    // want counted); never below zero.
+    void discardSeconds(qint64 seconds);
+    // The outage state of the log's synchronisation.
+    [[nodiscard]] const SyncRetry &syncRetry() const { return m_retry; }
+
 Q_SIGNALS:
     void isTrackingChanged(bool isTracking);
     void isLogStartedChanged(bool isLogStarted);
@@ -89,6 +101,8 @@ Q_SIGNALS:
     void projectChanged();
     // The first creation of the track's log has its answer.
     void creationSettled();
+    // The service stopped or started storing the track's log again.
+    void syncFailingChanged(bool failing);
 
 private:
     void tick();
@@ -119,6 +133,14 @@ private:
     // Counts tracks: an answer that arrives after its track was finished or
     // discarded must not touch the next one.
     quint64 m_track = 0;
+    // Failed synchronisations wait for this before trying again.
+    SyncRetry m_retry;
+    std::unique_ptr<OutageDialogFilter> m_outageDialogs;
+    void beginAttempt();
+    void syncFailed();
+    void syncSucceeded();
+    void endOutage();
+    void notify(const QString &titleKey, const QString &bodyKey);
 };
 
 // LogPageController for "/dashboard", "/create_log" and

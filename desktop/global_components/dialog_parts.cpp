@@ -13,6 +13,7 @@ const QList<DialogPart> &dialogParts()
     static const QList<DialogPart> parts{
         {QStringLiteral("ExportLogDatesContent"), QStringLiteral("screens/project/ExportLogDatesContent.qml")},
         {QStringLiteral("SuggestFeatureForm"), QStringLiteral("screens/suggest_feature/SuggestFeatureForm.qml")},
+        {QStringLiteral("ExtraChoiceContent"), QStringLiteral("global_components/ExtraChoiceContent.qml")},
     };
     return parts;
 }

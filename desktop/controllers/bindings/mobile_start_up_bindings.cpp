@@ -3,6 +3,8 @@
 #include "controllers/bindings/dashboard_hand_off.h"
 #include "controllers/bindings/mobile_auth_binding.h"
 #include "controllers/client_page_controller.h"
+#include "controllers/idle_watcher.h"
+#include "controllers/track_recovery.h"
 #include "data_controllers/core_auth_controller.h"
 
 namespace brivane {
@@ -12,6 +14,9 @@ void MobileStartUpBindings::dependencies()
     MobileAuthBinding().dependencies();
     DashboardHandOff::install(Get::find<CoreAuthController>());
     ClientPageBinding().dependencies();
+    // The journal of the open track, and the offer of one a crash interrupted.
+    TrackRecoveryBinding().dependencies();
+    IdleWatcherBinding().dependencies();
 }
 
 } // namespace brivane

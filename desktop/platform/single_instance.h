@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app_export.h"
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+namespace brivane {
+
+// One Brivane per user: the first process listens on a local socket of the
+// user's own; a later start finds it there, asks it to come to the front and
+// ends, so there is never a second process with a second timer.
+class BRIVANE_APP_EXPORT SingleInstance : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SingleInstance(QString name = defaultName(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // The user's own socket: in the user's runtime folder where there is one
+    // (only the user can reach it), else a name carrying the user's id.
+    [[nodiscard]] static QString defaultName();
+    [[nodiscard]] QString name() const { return m_name; }
+
+    // True when this process is the one to run (it listens from now on);
+    // false when another one answered and was asked to come to the front.
+    bool claim();
+
+Q_SIGNALS:
+    // A later start asked the running program to show its window.
+    void activationRequested();
+
+private:
+    bool askRunningOne();
+    void onConnection();
+
+    QString m_name;
+    QLocalServer m_server;
+};
+
+} // namespace brivane
