@@ -124,6 +124,10 @@ FeatureSuggestionPageController *ControllersBridge::featureSuggestionPage(quint6
     return forRoute<FeatureSuggestionPageController>(routeKey);
 }
 
+SettingsPageController *ControllersBridge::settingsPage(quint64 routeKey)
+{
+    return forRoute<SettingsPageController>(routeKey);
+}
 
 QObject *ControllersBridge::featureSuggestions(quint64 routeKey)
 {

@@ -7,6 +7,7 @@
 #include "controllers/log_page_controller.h"
 #include "controllers/navigation_menu_controller.h"
 #include "controllers/project_page_controller.h"
+#include "controllers/settings_page_controller.h"
 #include "controllers/transaction_page_controller.h"
 
 #include <QObject>
@@ -56,6 +57,7 @@ public:
     Q_INVOKABLE brivane::LogPageController *logPage(quint64 routeKey);
     Q_INVOKABLE brivane::DashboardPageController *dashboardPage(quint64 routeKey);
     Q_INVOKABLE brivane::FeatureSuggestionPageController *featureSuggestionPage(quint64 routeKey);
+    Q_INVOKABLE brivane::SettingsPageController *settingsPage(quint64 routeKey);
     // The suggestion list's data controller belongs to its route too.
     Q_INVOKABLE QObject *featureSuggestions(quint64 routeKey);
 

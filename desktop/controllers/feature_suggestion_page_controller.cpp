@@ -2,11 +2,16 @@
 
 #include "data_controllers/feature_suggestion_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "router/router.h"
 #include "state/controller_registry.h"
 #include "translations.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSuggestions, "brivane.suggestions")
 
 namespace brivane {
 
@@ -25,6 +30,8 @@ FeatureSuggestionPageController::FeatureSuggestionPageController()
     , m_description(new TextInputController(this))
     , m_suggestFormKey(new FormKey(this))
 {
+    m_suggestFormKey->addField(m_title, &FeatureSuggestionPageController::validateTitle);
+    m_suggestFormKey->addField(m_description, &FeatureSuggestionPageController::validateDescription);
     if (m_suggestions)
         connect(m_suggestions, &FeatureSuggestionController::isLoadingChanged, this,
                 &FeatureSuggestionPageController::isLoadingChanged);
@@ -47,16 +54,18 @@ RecordListModelBase *FeatureSuggestionPageController::suggestionsModel() const
 
 QString FeatureSuggestionPageController::validateTitle(const QString &title)
 {
-    return title.size() > 2 ? QString() : QStringLiteral("enterMoreLetter3");
+    return title.size() > 2 ? QString() : tr_("enterMoreLetter3");
 }
 
 QString FeatureSuggestionPageController::validateDescription(const QString &description)
 {
-    return description.size() > 14 ? QString() : QStringLiteral("enterMoreLetter15");
+    return description.size() > 14 ? QString() : tr_("enterMoreLetter15");
 }
 
 void FeatureSuggestionPageController::showSuggestFeature()
 {
+    // Messages of an earlier attempt would greet the user before typing.
+    m_suggestFormKey->clearErrors();
     auto request = std::make_shared<CommonDialogRequest>();
     request->title = tr_("suggestFeature");
     request->contentComponent = QStringLiteral("SuggestFeatureForm");
@@ -65,9 +74,12 @@ void FeatureSuggestionPageController::showSuggestFeature()
     request->width = desktopDialogWidth();
     QPointer self(this);
     request->confirm = [self] {
-        if (self)
-            self->suggestFeature(); // not awaited: sends only when the form passes
-        qDebug().noquote() << "onConfirm";
+        qCDebug(lcSuggestions).noquote() << "onConfirm";
+        // A form that fails its rules stays open with its messages, so the
+        // user sees what to fix instead of losing the suggestion silently.
+        if (!self || !self->m_suggestFormKey->validate())
+            return;
+        self->suggestFeature(); // not awaited
         if (auto *presenter = DialogPresenter::instance())
             presenter->closeDialog();
     };
@@ -76,15 +88,14 @@ void FeatureSuggestionPageController::showSuggestFeature()
 
 QCoro::Task<void> FeatureSuggestionPageController::suggestFeatureTask()
 {
-    // The form on screen shows its messages; the rules are checked here too,
-    // so nothing too short is sent when no form is shown.
-    const bool formPasses = m_suggestFormKey->validate();
-    const QString title = m_title->text();
-    const QString description = m_description->text();
-    if (!formPasses || !validateTitle(title).isEmpty() || !validateDescription(description).isEmpty())
+    if (!m_suggestFormKey->validate() || m_suggestFormKey->busy())
         co_return;
+    QPointer self(this);
+    m_suggestFormKey->setBusy(true);
     if (m_suggestions)
-        co_await m_suggestions->suggestFeature(title, description);
+        co_await m_suggestions->suggestFeature(m_title->text(), m_description->text());
+    if (self)
+        m_suggestFormKey->setBusy(false);
 }
 
 QCoro::Task<void> FeatureSuggestionPageController::voteSuggestionTask(qint64 id)
@@ -100,7 +111,37 @@ void FeatureSuggestionPageController::suggestFeature()
 
 void FeatureSuggestionPageController::voteSuggestion(qint64 id)
 {
+    qCDebug(lcSuggestions).noquote() << "voted";
     voteSuggestionTask(id); // not awaited
+}
+
+void FeatureSuggestionPageController::showSuggestionDetail(qint64 id)
+{
+    const auto &list = suggestions();
+    const auto it = std::find_if(list.begin(), list.end(), [id](const auto &s) { return s && s->id == id; });
+    if (it == list.end())
+        return;
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->title = (*it)->title.value_or(QString());
+    request->contentText = (*it)->description.value_or(QString());
+    request->contentProperties = {{QStringLiteral("maximumLineCount"), 20}};
+    request->confirmText = tr_("supportFeature");
+    request->analyticsName = tr_("suggestFeatureDetail");
+    request->width = desktopDialogWidth();
+    QPointer self(this);
+    request->confirm = [self, id] {
+        if (self)
+            self->voteSuggestionTask(id); // not awaited
+        qCDebug(lcSuggestions).noquote() << "onConfirm";
+        if (auto *presenter = DialogPresenter::instance())
+            presenter->closeDialog();
+    };
+    showCommonDialog(std::move(request));
+}
+
+void FeatureSuggestionPageController::backToDashboard()
+{
+    Router::instance().replaceAll(QStringLiteral("/dashboard"));
 }
 
 void FeatureSuggestionPageBinding::dependencies()

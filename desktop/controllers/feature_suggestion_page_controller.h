@@ -46,13 +46,18 @@ public:
     QCoro::Task<void> voteSuggestionTask(qint64 id);
 
     // The form's rules: more than 2 characters of title, more than 14 of
-    // description; the message's translation key, or "" when it passes.
+    // description; the message to show, or "" when it passes.
     [[nodiscard]] static QString validateTitle(const QString &title);
     [[nodiscard]] static QString validateDescription(const QString &description);
 
     // What the screens call: each starts the operation above and returns.
     Q_INVOKABLE void suggestFeature();
     Q_INVOKABLE void voteSuggestion(qint64 id);
+    // A click on a card outside its vote badge: the whole suggestion in a
+    // dialog whose button votes for it.
+    Q_INVOKABLE void showSuggestionDetail(qint64 id);
+    // The app bar's back arrow: the list is left for the dashboard.
+    Q_INVOKABLE void backToDashboard();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);

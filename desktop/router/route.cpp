@@ -63,8 +63,10 @@ std::unique_ptr<Table> buildTable()
         page(QStringLiteral("/restricted"), QStringLiteral("screens/restricted_page/RestrictedScreen.qml"), {}, {},
              /*fullscreenDialog=*/true),
         page(QStringLiteral("/loading"), QStringLiteral("screens/loading_page/LoadingScreen.qml")),
-        page(QStringLiteral("/settings"), placeholder, {}, {restricted}),
-        page(QStringLiteral("/suggest_feature_list"), placeholder, featureSuggestionBindings()),
+        page(QStringLiteral("/settings"), QStringLiteral("screens/settings/SettingsScreen.qml"), settingsBindings(),
+             {restricted}),
+        page(QStringLiteral("/suggest_feature_list"), QStringLiteral("screens/suggest_feature/SuggestFeatureListScreen.qml"),
+             featureSuggestionBindings()),
     };
     table->notFound = table->pages.front();
     return table;

@@ -5,6 +5,7 @@
 #include "controllers/feature_suggestion_page_controller.h"
 #include "controllers/log_page_controller.h"
 #include "controllers/project_page_controller.h"
+#include "controllers/settings_page_controller.h"
 #include "controllers/transaction_page_controller.h"
 #include "data_controllers/bindings/feature_suggestion_binding.h"
 
@@ -40,6 +41,11 @@ BindingList createLogBindings()
 BindingList logPageBindings()
 {
     return {GetPage::binding<LogPageBinding>()};
+}
+
+BindingList settingsBindings()
+{
+    return {GetPage::binding<SettingsPageBinding>()};
 }
 
 BindingList featureSuggestionBindings()

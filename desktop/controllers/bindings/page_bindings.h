@@ -16,6 +16,7 @@ BindingList projectPageBindings();       // ProjectPageBinding
 BindingList transactionPageBindings();   // TransactionPageBinding
 BindingList createLogBindings();         // LogPageBinding, ProjectPageBinding
 BindingList logPageBindings();           // LogPageBinding
+BindingList settingsBindings();          // SettingsPageBinding
 BindingList featureSuggestionBindings(); // FeatureSuggestionBinding, FeatureSuggestionPageBinding
 
 } // namespace brivane

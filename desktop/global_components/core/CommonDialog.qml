@@ -63,6 +63,10 @@ Rectangle {
                 font.pixelSize: AppTheme.sp(13)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
+                // A caller may cap the message's lines (maximumLineCount); the rest is elided.
+                readonly property var props: root.handle ? root.handle.contentProperties : ({})
+                maximumLineCount: props.maximumLineCount !== undefined ? props.maximumLineCount : 1000
+                elide: Text.ElideRight
             }
             Loader {
                 objectName: "dialogContent"

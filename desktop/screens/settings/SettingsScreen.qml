@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// "/settings": who is signed in, the grid of account actions, signing out,
+// and what this program is. The language tile opens the language sheet over
+// the page.
+RouteScreen {
+    id: root
+    objectName: "settingsScreen"
+
+    readonly property SettingsPageController page: Controllers.settingsPage(root.routeKey)
+
+    MainLayout {
+        id: layout
+        anchors.fill: parent
+        navigation: true
+        routeKey: root.routeKey
+        appBar: CustomAppBar {
+            type: "withLeading"
+            title: Tr.text("settings", Tr.revision)
+            onLeadingTapped: if (root.page) root.page.goBack()
+        }
+
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 2 * AppTheme.r(16)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+            Column {
+                id: column
+                y: AppTheme.r(16)
+                x: (scroller.width - width) / 2
+                width: Math.min(scroller.width - 2 * AppTheme.r(16), AppTheme.r(560))
+                spacing: AppTheme.r(16)
+
+                SettingsUserInfoWidget {
+                    objectName: "settingsUserInfo"
+                    width: parent.width
+                    greeting: root.page ? root.page.greeting : ""
+                    email: root.page ? root.page.userEmail : ""
+                }
+
+                GridView {
+                    id: grid
+                    objectName: "settingsGrid"
+                    width: parent.width
+                    // Three tiles a row, 20 points apart, each 2.5 times wider than high.
+                    readonly property real gap: AppTheme.r(20)
+                    cellWidth: width / 3
+                    cellHeight: (cellWidth - gap) / 2.5 + gap
+                    height: Math.ceil(count / 3) * cellHeight
+                    interactive: false
+                    keyNavigationEnabled: false
+                    model: root.page ? root.page.tiles : null
+                    delegate: Item {
+                        id: slot
+                        required property string tileId
+                        required property string iconPath
+                        required property string label
+                        required property string note
+                        required property bool available
+                        width: grid.cellWidth
+                        height: grid.cellHeight
+                        SettingsCell {
+                            objectName: "settingsTile_" + slot.tileId
+                            anchors.fill: parent
+                            anchors.rightMargin: grid.gap
+                            anchors.bottomMargin: grid.gap
+                            iconPath: slot.iconPath
+                            label: slot.label
+                            note: slot.note
+                            available: slot.available
+                            onClicked: root.page.activate(slot.tileId)
+                        }
+                    }
+                }
+
+                CustomButton {
+                    objectName: "logoutButton"
+                    width: parent.width
+                    color: AppTheme.outcome
+                    radius: AppTheme.r(8)
+                    text: Tr.text("logout", Tr.revision)
+                    analyticsName: "Log Out"
+                    onClicked: root.page.askLogOut()
+                }
+
+                AboutPanel {
+                    objectName: "aboutPanel"
+                    width: parent.width
+                    lines: root.page ? root.page.aboutLines : []
+                }
+            }
+        }
+    }
+
+    LanguageSheet {
+        objectName: "languageSheetLayer"
+        anchors.fill: parent
+        visible: root.page !== null && root.page.languageSheetOpen
+        controller: root.page ? root.page.translation : null
+        onCloseRequested: root.page.closeLanguageSheet()
+    }
+}
