@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(clientNames(f.clientController()->clients()),
                  (QStringList{QStringLiteral("alice"), QStringLiteral("Bob"), QStringLiteral("Carol"),
                               QStringLiteral("zed")}));
-        QTest::qWait(100);
+        QVERIFY(f.idle());
         QCOMPARE(f.requests("GET", "/clients/").size(), 1);
 
         // A change of user while clients are listed empties the list; the
@@ -139,7 +139,7 @@ private Q_SLOTS:
         for (qint64 id : {*client->id, *project->id, *transaction->id, *log->id}) {
             QVERIFY2(id >= 0 && id < 99999999, qPrintable(QString::number(id)));
         }
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.writes().isEmpty());
     }
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
         f.logController()->deleteLog(qint64(5));
         QCOMPARE(ids(f.clientController()->clients()), (QList<qint64>{121212, 121213}));
         QCOMPARE(f.logController()->logs().size(), std::size_t(5));
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.writes().isEmpty());
     }
 
@@ -194,6 +194,73 @@ private Q_SLOTS:
         QCOMPARE(f.clientController()->clients().size(), std::size_t(1));
         QCOMPARE(f.requests("GET", "/transactions/").size(), 1);
         QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
+    }
+
+    // Every change of a list takes the record kind's place in the order and
+    // tells the listeners, whichever path (service or example mode) made it.
+    void creationOnTheServiceTakesItsPlaceAndNotifies()
+    {
+        f.peer->expect("GET", "/clients/")
+            .respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("Bob")),
+                                                    json::client(2, QStringLiteral("dora"))}));
+        f.peer->expect("GET", "/projects/")
+            .respond(200, json::envelope(QJsonArray{json::project(5, QStringLiteral("old"), 1, QStringLiteral("Passive"))}));
+        f.peer->expect("POST", "/clients").respond(200, json::envelope(json::client(3, QStringLiteral("carl"))));
+        f.peer->expect("POST", "/projects").respond(200, json::envelope(json::project(6, QStringLiteral("new"), 1)));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(2));
+        QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(1));
+
+        QSignalSpy clientsUpdated(f.clientController(), &Controller::updated);
+        auto client = std::make_shared<Client>();
+        client->id = kPlaceholderId;
+        client->name = QStringLiteral("carl");
+        await(f.clientController()->createClient(client));
+        QCOMPARE(ids(f.clientController()->clients()), (QList<qint64>{1, 3, 2}));
+        QCOMPARE(clientsUpdated.size(), 1);
+
+        QSignalSpy projectsUpdated(f.projectController(), &Controller::updated);
+        QSignalSpy inserted(f.projectController()->projectsModel(), &QAbstractItemModel::rowsInserted);
+        auto project = std::make_shared<Project>();
+        project->id = kPlaceholderId;
+        project->name = QStringLiteral("new");
+        project->clientId = 1;
+        await(f.projectController()->createProject(project));
+        // Active before passive: the new active project goes first, announced
+        // as one inserted row rather than a reset.
+        QCOMPARE(ids(f.projectController()->projects()), (QList<qint64>{6, 5}));
+        QCOMPARE(projectsUpdated.size(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), 0);
+    }
+
+    // Example mode lives in memory: an update there never reaches the
+    // service, even when a token happens to be stored.
+    void exampleModeUpdateStaysLocal()
+    {
+        f.startCore();
+        f.enterExampleMode();
+        await(f.prefs.setToken(QStringLiteral("Bearer stale")));
+        QSignalSpy updated(f.clientController(), &Controller::updated);
+        RecordPtr<Client> first = f.clientController()->findClient(121212);
+        first->name = QStringLiteral("Zora");
+        await(f.clientController()->updateClient(first));
+        QCOMPARE(ids(f.clientController()->clients()), (QList<qint64>{121213, 121214, 121212}));
+        QCOMPARE(updated.size(), 1);
+
+        RecordPtr<Project> project = f.projectController()->findProject(121212);
+        project->status = ProjectStatus::passive;
+        await(f.projectController()->updateProject(project));
+        QCOMPARE(ids(f.projectController()->projects()), (QList<qint64>{121213, 121212}));
+
+        RecordPtr<TransactionObject> payment = f.transactionController()->findTransaction(121212);
+        await(f.transactionController()->updateTransaction(payment));
+        auto log = f.logController()->logs().front();
+        await(f.logController()->updateLog(log));
+        QCOMPARE(f.logController()->logs().back(), log);
+        QVERIFY2(f.writes().isEmpty(), qPrintable(QString::number(f.writes().size())));
+        QVERIFY(f.presenter->dialogs.empty());
     }
 
     void projectsListActiveBeforePassiveKeepingOrder()
@@ -304,6 +371,15 @@ private Q_SLOTS:
         // An id that is not listed sends nothing.
         await(suggestions->voteSuggestion(42));
         QCOMPARE(f.requests("POST", "/feature-suggestion/vote").size(), 2);
+
+        // A vote the service did not take is not a count of zero: the entry
+        // keeps its count and its mark, and the user reads why.
+        f.peer->expect("POST", "/feature-suggestion/vote")
+            .respond(503, QJsonObject{{QStringLiteral("message"), QStringLiteral("Try again later")}});
+        await(suggestions->voteSuggestion(1));
+        QCOMPARE(first->count, 3);
+        QVERIFY(!first->isVoted);
+        QCOMPARE(f.presenter->dialogs.back()->contentText, QStringLiteral("Try again later"));
     }
 
     void refusedSuggestionShowsAnErrorAndDoesNotReload()
@@ -321,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(f.presenter->dialogs.size(), std::size_t(1));
         QCOMPARE(f.presenter->dialogs[0]->title, allTranslations().text(QStringLiteral("error")));
         QCOMPARE(f.presenter->dialogs[0]->contentText, allTranslations().text(QStringLiteral("somethingWrong")));
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QCOMPARE(f.requests("GET", "/feature-suggestion/list/").size(), 1);
     }
 

@@ -72,7 +72,7 @@ private Q_SLOTS:
         // A note typed after the creation is not stored.
         tracker->titleController()->setText(QStringLiteral("Something else"));
         f.clock.advance(60); // 121: 60 past the last sync
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.requests("PUT", "/logs/501").isEmpty());
         f.clock.advance(1); // 122
         QVERIFY(f.waitForRequest("PUT", "/logs/501"));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         f.clock.advance(39);
         tracker->pauseTimer();
         QCOMPARE(tracker->elapsedSeconds(), 100);
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.requests("PUT", "/logs/501").isEmpty());
         await(tracker->finishTimerTask());
         QCOMPARE(bodyOf("PUT", "/logs/501").value(QStringLiteral("second")).toInteger(), 100);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(f.logController()->logs().front()->id, 501);
         QVERIFY(!tracker->logStartTracking());
         QVERIFY(f.presenter->dialogs.empty());
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(!tracker->logObject());
     }
 
@@ -237,7 +237,7 @@ private Q_SLOTS:
         f.auth()->setUser(nullptr);
         QVERIFY(!tracker->logStartTracking());
         QCOMPARE(f.clock.running(), 0);
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.writes().isEmpty());
     }
 };

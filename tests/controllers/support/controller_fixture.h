@@ -97,16 +97,15 @@ struct ControllerFixture {
 
     // Lets the requests still under way (loads a test started but did not
     // wait for) finish, so no coroutine is left waiting on a deleted Api.
-    void settle()
+    void settle() { idle(); }
+
+    // Waits until no operation of the REST client is under way. Right after
+    // an action, a request it started is under way already (it counts from
+    // before the token is read), so "nothing was sent" can be checked after
+    // this without waiting for a time that might be too short.
+    bool idle() const
     {
-        qsizetype seen = peer->requests().size();
-        int quiet = 0;
-        for (int round = 0; round < 60 && quiet < 3; ++round) {
-            QTest::qWait(50);
-            const qsizetype now = peer->requests().size();
-            quiet = now == seen ? quiet + 1 : 0;
-            seen = now;
-        }
+        return QTest::qWaitFor([] { return Api::instance().requestsUnderway() == 0; }, 5000);
     }
 
     // The start-up registrations of the data controllers, in their order
