@@ -237,8 +237,12 @@ QCoro::Task<void> TrackRecoveryController::discardTrack()
     if (snapshot.logId) {
         if (auto *logs = Get::find<LogController>()) {
             auto log = std::make_shared<LogObject>();
+            // The service is sent the whole record, as for any deletion.
             log->id = snapshot.logId;
             log->projectId = snapshot.projectId;
+            log->second = snapshot.storedSeconds;
+            log->date = snapshot.startedAt.isValid() ? snapshot.startedAt : m_clock.now();
+            log->title = snapshot.note;
             co_await logs->deleteLog(log);
         }
     }
