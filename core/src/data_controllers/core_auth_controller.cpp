@@ -213,6 +213,9 @@ QCoro::Task<void> CoreAuthController::deleteAccountConfirmed()
 {
     if (!(co_await api().deleteAccount()).valueOr(false))
         co_return; // the REST client has shown the service's reason
+    // The question is answered: only the farewell stays, so nothing of the
+    // deleted account is left over the sign-in screen after it.
+    closeTopDialog();
     MessageDialogOptions options;
     options.confirmButtonText = tr_("seeYou") + QLatin1Char('!');
     options.dismissible = false;
