@@ -9,7 +9,8 @@
 #include "global_components/text_input_controller.h"
 #include "data_controllers/core_auth_controller.h"
 #include "helpers/mixpanel_helper.h"
-#include "local_http_server.h"
+#include "services/https_transport.h"
+#include "test_https_peer.h"
 
 #include <QJsonDocument>
 
@@ -390,9 +391,12 @@ private Q_SLOTS:
         app.reset();
         QVERIFY(app.startWindow());
         QTRY_COMPARE(app.screenName(), QStringLiteral("splashScreen"));
-        LocalHttpServer analytics;
+        // Uploads go through the HTTPS transport: a scripted HTTPS endpoint.
+        TestHttpsPeer analytics;
+        analytics.setHandler([](const RecordedRequest &) { return std::optional<ScriptedResponse>(ScriptedResponse{200, "1", "text/plain"}); });
+        HttpsTransport::shared()->addTrustedCaCertificates(TestHttpsPeer::caCertificatePath());
         AnalyticsClient::resetForTests();
-        AnalyticsClient::setEndpoint(QUrl(analytics.base()));
+        AnalyticsClient::setEndpoint(analytics.baseUrl());
         app.platform.device->kind = PlatformKind::Android;
 
         QVERIFY(app.clickNamed("getStartedButton"));
@@ -405,14 +409,16 @@ private Q_SLOTS:
         QStringList events;
         QTRY_VERIFY([&] {
             events.clear();
-            for (const auto &request : analytics.requests)
+            for (const auto &request : analytics.requests())
                 for (const auto &event : QJsonDocument::fromJson(request.body).array())
                     events.append(event.toObject().value("event").toString());
             return events.size() >= 3;
         }());
-        // A message dialog with its own confirm action reports twice.
-        QCOMPARE(events, (QStringList{"Get Started Button Click", "Done Dialog Confirm Button Click",
-                                      "Done Dialog Confirm Button Click"}));
+        // A message dialog with its own confirm action reports twice. Each
+        // upload has its own connection, so they may arrive in any order.
+        events.sort();
+        QCOMPARE(events, (QStringList{"Done Dialog Confirm Button Click", "Done Dialog Confirm Button Click",
+                                      "Get Started Button Click"}));
         app.platform.device->kind = PlatformKind::Linux;
         AnalyticsClient::resetForTests();
     }

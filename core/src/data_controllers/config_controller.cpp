@@ -7,6 +7,7 @@
 #include "state/observable.h"
 #include "translations.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -60,7 +61,10 @@ void ConfigController::onInit()
 
 QCoro::Task<void> ConfigController::initialise()
 {
+    QPointer self(this);
     co_await getConfigs();
+    if (!self)
+        co_return;
     connect(this, &ConfigController::appCurrentBuildNumberChanged, this,
             [this](std::optional<qint64> buildNumber) { detach(handleIntChange(buildNumber), "the version check"); });
     // Counted from the arrival of the configuration.
@@ -70,7 +74,11 @@ QCoro::Task<void> ConfigController::initialise()
 
 QCoro::Task<void> ConfigController::getConfigs()
 {
-    m_configs = (co_await Api::instance().getConfigs()).valueOr({});
+    QPointer self(this);
+    RecordList<Config> answer = (co_await Api::instance().getConfigs()).valueOr({});
+    if (!self)
+        co_return; // gone while the service answered
+    m_configs = std::move(answer);
     m_minimumVersionConfig.reset();
     m_currentVersionConfig.reset();
     for (const auto &config : m_configs) {
@@ -87,7 +95,10 @@ QCoro::Task<void> ConfigController::getConfigs()
 QCoro::Task<void> ConfigController::getCurrentBuildNumber()
 {
     static const Tools tools;
-    setAppCurrentBuildNumber(co_await tools.getBuildNumber());
+    QPointer self(this);
+    const std::optional<qint64> buildNumber = co_await tools.getBuildNumber();
+    if (self)
+        setAppCurrentBuildNumber(buildNumber);
 }
 
 void ConfigController::setAppCurrentBuildNumber(std::optional<qint64> buildNumber)

@@ -2,6 +2,8 @@
 
 #include "helpers/detach.h"
 
+#include <QPointer>
+
 namespace brivane {
 
 CurrencyController::CurrencyController(QObject *parent)
@@ -17,7 +19,11 @@ void CurrencyController::onInit()
 
 QCoro::Task<void> CurrencyController::load()
 {
-    m_currencies = (co_await Api::instance().getCurrencies()).valueOr({});
+    QPointer self(this);
+    RecordList<Currency> answer = (co_await Api::instance().getCurrencies()).valueOr({});
+    if (!self)
+        co_return; // gone while the service answered
+    m_currencies = std::move(answer);
     Q_EMIT currenciesChanged();
 }
 

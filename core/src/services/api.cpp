@@ -9,6 +9,7 @@
 #include "translations.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkRequest>
@@ -18,6 +19,24 @@ namespace brivane {
 namespace {
 
 Api *g_instance = nullptr;
+
+// One object per Api that its requests name as their originator: deleting
+// it (first thing when the Api goes) aborts those still under way, so they
+// end while the Api is still whole instead of coming back to a deleted one
+// through the shared transport.
+QHash<const Api *, QObject *> &requestOwners()
+{
+    static QHash<const Api *, QObject *> owners;
+    return owners;
+}
+
+QObject *requestOwner(const Api *api)
+{
+    QObject *&owner = requestOwners()[api];
+    if (!owner)
+        owner = new QObject();
+    return owner;
+}
 
 // Counts one operation as under way for as long as it lives (in a
 // coroutine: until it completes).
@@ -105,7 +124,10 @@ Api::Api(QUrl baseUrl, std::shared_ptr<HttpsTransport> transport)
                                    << m_baseUrl.toDisplayString(QUrl::RemoveUserInfo);
 }
 
-Api::~Api() = default;
+Api::~Api()
+{
+    delete requestOwners().take(this);
+}
 
 Api &Api::instance()
 {
@@ -167,6 +189,7 @@ QCoro::Task<Api::Response> Api::send(Request request, std::optional<QString> tok
     if (isSigned(request.headers))
         http.setRawHeader("Authorization", token.value_or(QString()).toUtf8());
 
+    http.setOriginatingObject(requestOwner(this));
     const HttpsAnswer answer = co_await m_transport->send(
         std::move(http), request.method, withBody ? std::optional<QByteArray>(body) : std::nullopt);
     Response response;

@@ -120,6 +120,9 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
         raw = nam.sendCustomRequest(request, method, body.value_or(QByteArray()));
     // Resumed from the reply's finished signal: delete it later, not here.
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+    // The originator going away ends the request at once (see Api).
+    if (QObject *owner = request.originatingObject())
+        QObject::connect(owner, &QObject::destroyed, raw, &QNetworkReply::abort);
 
     // The time-out counts silence, not the whole transfer: every byte that
     // moves in either direction starts it again. Firing aborts the reply,

@@ -557,7 +557,7 @@ private Q_SLOTS:
         auto second = api.getClients();
         QCOMPARE(await(std::move(first)).errorKind(), ApiErrorKind::Timeout);
         QCOMPARE(await(std::move(second)).errorKind(), ApiErrorKind::Timeout);
-        QVERIFY(clock.elapsed() >= 300);
+        QVERIFY2(clock.elapsed() >= 285, qPrintable(QString::number(clock.elapsed()))); // a coarse timer may fire 5 % early
         QVERIFY(silent.hasPendingConnections());
         QCOMPARE(f.dialogTexts(), QStringList{translated("requestTimedOut")});
         QCOMPARE(f.presenter->dialogs.front()->title, QStringLiteral("Hata"));
