@@ -113,7 +113,7 @@ private Q_SLOTS:
         await(page->setTargetClientTask(42));
         QVERIFY(!page->targetClient());
         QCOMPARE(page->nameController()->text(), QStringLiteral("typed"));
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.requests("GET", "/clients/42").isEmpty());
     }
 
@@ -220,8 +220,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->contentProperties.value(QStringLiteral("startDate")).toDateTime().date(), QDate(2024, 1, 1));
         dialog->pressConfirm();
         QVERIFY(f.waitForRequest("POST", "/export-log-data-project", 2));
-        QTest::qWait(100);
-        QCOMPARE(f.presenter->closed, 1);
+        QTRY_COMPARE(f.presenter->closed, 1);
     }
 
     // Choices made in a project form that was left without saving, or in
@@ -399,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(f.presenter->dialogs[0]->title, allTranslations().text(QStringLiteral("currency")));
         QVERIFY(!page->isLoading());
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/create_transaction")}));
-        QTest::qWait(50);
+        QVERIFY(f.idle());
         QVERIFY(f.writes().isEmpty());
     }
 };
