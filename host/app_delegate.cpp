@@ -1,7 +1,7 @@
 #include "app_delegate.h"
 
 AppDelegate::AppDelegate(int &argc, char **argv)
-    : QGuiApplication(argc, argv)
+    : QApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Brivane"));
     setApplicationName(QStringLiteral("Brivane"));

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QGuiApplication>
+#include <QApplication>
 
 // The application object. Its one addition: once the last window has closed,
-// the program ends.
-class AppDelegate : public QGuiApplication
+// the program ends. A QApplication (Qt Widgets) rather than a plain GUI
+// application, because the dashboard's charts (Qt Charts) are built on the
+// widgets' graphics view and need one.
+class AppDelegate : public QApplication
 {
     Q_OBJECT
 public:

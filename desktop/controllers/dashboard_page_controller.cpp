@@ -1,19 +1,30 @@
 #include "controllers/dashboard_page_controller.h"
 
+#include "controllers/tracker_clock.h"
+#include "controllers/log_page_controller.h"
 #include "controllers/transaction_page_controller.h"
+#include "data_controllers/core_auth_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/currency_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/transaction_controller.h"
+#include "global_components/dialog_presenter.h"
+#include "router/router.h"
 #include "state/controller_registry.h"
 #include "state/observable.h"
 #include "translations.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QLocale>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+
+Q_LOGGING_CATEGORY(lcDashboard, "brivane.dashboard")
 
 namespace brivane {
 
@@ -30,7 +41,41 @@ QString loadingText()
 {
     return allTranslations().text(QStringLiteral("loading")) + QStringLiteral("...");
 }
+
+QString tr(const char *key)
+{
+    return allTranslations().text(QLatin1String(key));
+}
+
+QLocale shownLocale()
+{
+    return allTranslations().locale().value_or(QLocale(QLocale::English));
+}
 } // namespace
+
+bool requireClientAndProject(NeededFor purpose)
+{
+    auto *clients = Get::find<ClientController>();
+    auto *projects = Get::find<ProjectController>();
+    MessageDialogOptions options;
+    options.width = desktopDialogWidth();
+    if (!clients || clients->clients().empty()) {
+        options.confirmButtonText = tr("createClient");
+        options.toRouteOnConfirm = QStringLiteral("/create_client");
+        showMessageDialog(tr(purpose == NeededFor::transaction ? "clientNeededBodyTransaction"
+                                                               : "clientNeededBodyTrackLog"),
+                          tr("clientNeededTitle"), options);
+        return false;
+    }
+    if (!projects || projects->projects().empty()) {
+        options.confirmButtonText = tr("createProject");
+        options.toRouteOnConfirm = QStringLiteral("/create_project");
+        showMessageDialog(tr(purpose == NeededFor::transaction ? "projectNeededBody" : "projectNeededBodyTrackLog"),
+                          tr("projectNeededTitle"), options);
+        return false;
+    }
+    return true;
+}
 
 DashboardPageController::DashboardPageController()
     : m_projectController(Get::find<ProjectController>())
@@ -45,6 +90,11 @@ DashboardPageController::DashboardPageController()
 void DashboardPageController::onInit()
 {
     Controller::onInit();
+    if (auto *auth = Get::find<CoreAuthController>())
+        m_exampleMode = auth->getExampleMode();
+    // The charts and the owed list follow the lists and the chosen currency.
+    connect(this, &DashboardPageController::figuresChanged, this, &DashboardPageController::computeCharts);
+    connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &DashboardPageController::computeCharts);
     if (m_currencyController) {
         connect(m_currencyController, &CurrencyController::currenciesChanged, this,
                 [this] { _handleCurrenciesChange(); });
@@ -61,11 +111,15 @@ void DashboardPageController::onInit()
     if (m_clientController)
         connect(m_clientController->clientsModel(), &RecordListModelBase::changed, this,
                 &DashboardPageController::figuresChanged);
-    if (m_logController)
+    if (m_logController) {
         connect(m_logController, &Controller::updated, this, &DashboardPageController::figuresChanged);
+        connect(m_logController->logsModel(), &RecordListModelBase::changed, this,
+                &DashboardPageController::figuresChanged);
+    }
     if (!currencies().empty() && currencies().front())
         m_balanceCurrency = *currencies().front();
     getBalance();
+    computeCharts();
 }
 
 const std::vector<int> &DashboardPageController::reportDays()
@@ -97,6 +151,40 @@ const RecordList<Client> &DashboardPageController::clients() const
 QString DashboardPageController::totalLogs() const
 {
     return m_logController ? m_logController->getTotalMinofAllLogs() : LogController::twoDigits(0);
+}
+
+QString DashboardPageController::lastSevenDaysLogs() const
+{
+    if (!m_logController)
+        return LogController::twoDigits(0);
+    return LogController::getFormattedDuration(std::chrono::seconds(secondsSince(m_logController->logs(), now(), 7)));
+}
+
+qint64 DashboardPageController::secondsSince(const RecordList<LogObject> &logs, const QDateTime &now, int days)
+{
+    const qint64 after = now.toMSecsSinceEpoch() - qint64(days) * kMsPerDay;
+    qint64 seconds = 0;
+    for (const auto &log : logs) {
+        if (log && log->date && log->date->isValid() && log->date->toMSecsSinceEpoch() > after)
+            seconds += log->second.value_or(0);
+    }
+    return seconds;
+}
+
+QString DashboardPageController::periodKey() const
+{
+    return m_dashboardReportDay == 0 ? QStringLiteral("allTimes") : QStringLiteral("lastNDays");
+}
+
+bool DashboardPageController::chartsAvailable()
+{
+    return QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication");
+}
+
+QDateTime DashboardPageController::now() const
+{
+    // The tracker's clock: the wall clock, or the one a test moves by hand.
+    return TrackerClock::instance().now();
 }
 
 RecordList<Project> DashboardPageController::activeprojects() const
@@ -144,6 +232,7 @@ void DashboardPageController::_handleCurrenciesChange()
         return;
     m_balanceCurrency = *currencies().front();
     getBalance();
+    computeCharts();
 }
 
 void DashboardPageController::_handleTransactionChange()
@@ -174,8 +263,9 @@ void DashboardPageController::changeCurrency()
     if (!list[next])
         return;
     m_balanceCurrency = *list[next];
-    qDebug().noquote() << m_balanceCurrency->name.value_or(QString());
+    qCDebug(lcDashboard).noquote() << m_balanceCurrency->name.value_or(QString());
     getBalance();
+    computeCharts();
     notifyListeners();
 }
 
@@ -231,6 +321,183 @@ QString DashboardPageController::balanceText(const RecordList<TransactionObject>
     if (sum < 0)
         return QStringLiteral("- ") + shown + decimalText(std::abs(sum));
     return shown + decimalText(sum);
+}
+
+void DashboardPageController::openSettings()
+{
+    Router::instance().push(QStringLiteral("/settings"));
+}
+
+void DashboardPageController::openProjects()
+{
+    Router::instance().push(QStringLiteral("/project_list"));
+}
+
+void DashboardPageController::openClients()
+{
+    Router::instance().push(QStringLiteral("/client_list"));
+}
+
+void DashboardPageController::openTransactions()
+{
+    Router::instance().push(QStringLiteral("/transaction_list"));
+}
+
+void DashboardPageController::addClient()
+{
+    Router::instance().push(QStringLiteral("/create_client"));
+}
+
+void DashboardPageController::addProject()
+{
+    Router::instance().push(QStringLiteral("/create_project"));
+}
+
+void DashboardPageController::addTransaction()
+{
+    if (requireClientAndProject(NeededFor::transaction))
+        Router::instance().push(QStringLiteral("/create_transaction"));
+}
+
+void DashboardPageController::tracker()
+{
+    if (!requireClientAndProject(NeededFor::trackLog))
+        return;
+    auto *log = Get::find<LogPageController>();
+    Router::instance().push(log && log->logStartTracking() ? QStringLiteral("/create_log")
+                                                           : QStringLiteral("/create_log_project_list"));
+}
+
+void DashboardPageController::openTransaction(qint64 transactionId)
+{
+    Router::instance().push(QStringLiteral("/edit_transaction"),
+                            {{QStringLiteral("transaction_id"), QString::number(transactionId)}});
+}
+
+void DashboardPageController::clearExampleMode()
+{
+    if (auto *auth = Get::find<CoreAuthController>())
+        auth->exampleModeToggle();
+}
+
+std::vector<DashboardPageController::MonthFlow>
+DashboardPageController::monthlyFlowOf(const RecordList<TransactionObject> &transactions, const QString &symbol,
+                                       const QDateTime &now)
+{
+    std::vector<MonthFlow> months(12);
+    const QDate current(now.date().year(), now.date().month(), 1);
+    for (int i = 0; i < 12; ++i)
+        months[static_cast<std::size_t>(i)].month = current.addMonths(i - 11);
+    const int firstIndex = months.front().month.year() * 12 + months.front().month.month();
+    for (const auto &t : transactions) {
+        if (!t || t->status != TransactionStatus::paid || !t->price || !t->date || !t->date->isValid()
+            || !t->currency || t->currency->symbols != symbol)
+            continue;
+        const QDate day = t->date->date();
+        const int slot = day.year() * 12 + day.month() - firstIndex;
+        if (slot < 0 || slot >= 12 || *t->date > now)
+            continue;
+        auto &month = months[static_cast<std::size_t>(slot)];
+        if (*t->price >= 0)
+            month.income += *t->price;
+        else
+            month.outcome -= *t->price;
+    }
+    return months;
+}
+
+std::vector<double> DashboardPageController::weeklyHoursOf(const RecordList<LogObject> &logs, const QDateTime &now)
+{
+    std::vector<double> weeks(12, 0.0);
+    const qint64 end = now.toMSecsSinceEpoch();
+    constexpr qint64 week = 7 * kMsPerDay;
+    for (const auto &log : logs) {
+        if (!log || !log->date || !log->date->isValid())
+            continue;
+        const qint64 at = log->date->toMSecsSinceEpoch();
+        if (at > end || at <= end - 12 * week)
+            continue;
+        // Span 11 ends at now; a log exactly a week back belongs to the older span.
+        const qint64 back = (end - at) / week;
+        weeks[static_cast<std::size_t>(11 - back)] += double(log->second.value_or(0)) / 3600.0;
+    }
+    return weeks;
+}
+
+std::vector<DashboardPageController::Owed>
+DashboardPageController::owedOf(const RecordList<TransactionObject> &transactions, const QDateTime &now)
+{
+    std::map<QString, Owed> bySymbol;
+    std::map<QString, QDateTime> oldest;
+    for (const auto &t : transactions) {
+        if (!t || t->status != TransactionStatus::pending || t->type == IncomeType::outcome || !t->price
+            || !t->currency || !t->currency->symbols || !t->id)
+            continue;
+        const QString symbol = *t->currency->symbols;
+        Owed &entry = bySymbol[symbol];
+        entry.symbol = symbol;
+        entry.total += *t->price;
+        ++entry.count;
+        // The oldest dated entry; an undated one only until a dated one comes.
+        const QDateTime date = t->date.value_or(QDateTime());
+        QDateTime &first = oldest[symbol];
+        const bool older = date.isValid() && (!first.isValid() || date < first);
+        if (entry.count == 1 || older) {
+            first = date;
+            entry.transactionId = *t->id;
+            entry.oldestDays = date.isValid() ? std::max<qint64>(0, date.daysTo(now)) : 0;
+        }
+    }
+    std::vector<Owed> out;
+    for (auto &[symbol, entry] : bySymbol)
+        out.push_back(entry);
+    std::stable_sort(out.begin(), out.end(), [](const Owed &a, const Owed &b) { return a.total > b.total; });
+    return out;
+}
+
+void DashboardPageController::computeCharts()
+{
+    const QDateTime at = now();
+    const QLocale locale = shownLocale();
+    const QString symbol = m_balanceCurrency ? m_balanceCurrency->symbols.value_or(QString()) : QString();
+    QVariantList months;
+    double monthMax = 0;
+    for (const MonthFlow &month : monthlyFlowOf(transactions(), symbol, at)) {
+        months.append(QVariantMap{
+            {QStringLiteral("label"), locale.monthName(month.month.month(), QLocale::ShortFormat)},
+            {QStringLiteral("income"), month.income},
+            {QStringLiteral("outcome"), month.outcome},
+        });
+        monthMax = std::max({monthMax, month.income, month.outcome});
+    }
+    QVariantList weeks;
+    double weekMax = 0;
+    const std::vector<double> hours =
+        weeklyHoursOf(m_logController ? m_logController->logs() : RecordList<LogObject>{}, at);
+    for (std::size_t i = 0; i < hours.size(); ++i) {
+        const QDate start = at.date().addDays(-7 * qint64(12 - i) + 1);
+        weeks.append(QVariantMap{
+            {QStringLiteral("label"), locale.toString(start, QStringLiteral("dd.MM"))},
+            {QStringLiteral("hours"), std::round(hours[i] * 10) / 10},
+        });
+        weekMax = std::max(weekMax, hours[i]);
+    }
+    QVariantList owedList;
+    for (const Owed &entry : owedOf(transactions(), at)) {
+        owedList.append(QVariantMap{
+            {QStringLiteral("symbol"), entry.symbol},
+            {QStringLiteral("total"), entry.symbol + decimalText(entry.total)},
+            {QStringLiteral("count"), entry.count},
+            {QStringLiteral("oldestDays"), entry.oldestDays},
+            {QStringLiteral("transactionId"), entry.transactionId},
+        });
+    }
+    m_monthlyFlow = months;
+    m_monthlyFlowMax = monthMax;
+    m_weeklyHours = weeks;
+    m_weeklyHoursMax = weekMax;
+    m_owed = owedList;
+    Q_EMIT chartsChanged();
 }
 
 void DashboardBinding::dependencies()

@@ -3,6 +3,7 @@
 #include "app_export.h"
 #include "data_controllers/record_list_model.h"
 #include "model/currency.h"
+#include "model/log_object.h"
 #include "model/project/client.h"
 #include "model/project/project.h"
 #include "model/transaction_object.h"
@@ -11,6 +12,7 @@
 #include "state/controller.h"
 
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -38,6 +40,25 @@ class BRIVANE_APP_EXPORT DashboardPageController : public Controller
     Q_PROPERTY(int activeProjectCount READ activeProjectCount NOTIFY figuresChanged)
     Q_PROPERTY(int clientCount READ clientCount NOTIFY figuresChanged)
     Q_PROPERTY(int transactionCount READ transactionCount NOTIFY figuresChanged)
+    // The minutes logged in the last seven days, for the card of that name.
+    Q_PROPERTY(QString lastSevenDaysLogs READ lastSevenDaysLogs NOTIFY figuresChanged)
+    // The translation key of the period label: "allTimes" or "lastNDays"
+    // (with dashboardReportDay as its value).
+    Q_PROPERTY(QString periodKey READ periodKey NOTIFY dashboardReportDayChanged)
+    // Whether the example-mode banner belongs on the dashboard being built.
+    Q_PROPERTY(bool exampleMode READ exampleMode CONSTANT)
+    // Paid income and outcome of the chosen currency per month, the last
+    // twelve months, oldest first: {label, income, outcome}.
+    Q_PROPERTY(QVariantList monthlyFlow READ monthlyFlow NOTIFY chartsChanged)
+    Q_PROPERTY(double monthlyFlowMax READ monthlyFlowMax NOTIFY chartsChanged)
+    // Hours logged per week, the last twelve weeks, oldest first: {label, hours}.
+    Q_PROPERTY(QVariantList weeklyHours READ weeklyHours NOTIFY chartsChanged)
+    Q_PROPERTY(double weeklyHoursMax READ weeklyHoursMax NOTIFY chartsChanged)
+    // Pending incomes per currency: {symbol, total, count, oldestDays,
+    // transactionId (the oldest)}; the largest sums first.
+    Q_PROPERTY(QVariantList owed READ owed NOTIFY chartsChanged)
+    // Qt Charts draws only under a QApplication.
+    Q_PROPERTY(bool chartsAvailable READ chartsAvailable CONSTANT)
 
 public:
     DashboardPageController();
@@ -48,7 +69,17 @@ public:
     [[nodiscard]] int dashboardReportDay() const { return m_dashboardReportDay; }
     [[nodiscard]] std::optional<Currency> balanceCurrency() const { return m_balanceCurrency; }
     [[nodiscard]] static const std::vector<int> &reportDays();
+    // The minutes of all work logs, whatever their date.
     [[nodiscard]] QString totalLogs() const;
+    [[nodiscard]] QString lastSevenDaysLogs() const;
+    [[nodiscard]] QString periodKey() const;
+    [[nodiscard]] bool exampleMode() const { return m_exampleMode; }
+    [[nodiscard]] QVariantList monthlyFlow() const { return m_monthlyFlow; }
+    [[nodiscard]] double monthlyFlowMax() const { return m_monthlyFlowMax; }
+    [[nodiscard]] QVariantList weeklyHours() const { return m_weeklyHours; }
+    [[nodiscard]] double weeklyHoursMax() const { return m_weeklyHoursMax; }
+    [[nodiscard]] QVariantList owed() const { return m_owed; }
+    [[nodiscard]] static bool chartsAvailable();
     [[nodiscard]] RecordList<Project> activeprojects() const;
     [[nodiscard]] int activeProjectCount() const;
     [[nodiscard]] int clientCount() const;
@@ -65,6 +96,48 @@ public:
     Q_INVOKABLE void changeDashbordReportDay();
     Q_INVOKABLE void getBalance();
 
+    // Navigation of the dashboard's cards and buttons.
+    Q_INVOKABLE void openSettings();
+    Q_INVOKABLE void openProjects();
+    Q_INVOKABLE void openClients();
+    Q_INVOKABLE void openTransactions();
+    Q_INVOKABLE void addClient();
+    Q_INVOKABLE void addProject();
+    // Needs a client and a project (else the matching dialog), then opens
+    // the create form.
+    Q_INVOKABLE void addTransaction();
+    // Needs a client and a project, then opens the open track or, without
+    // one, the project picker.
+    Q_INVOKABLE void tracker();
+    // The owed list's entries open their transaction.
+    Q_INVOKABLE void openTransaction(qint64 transactionId);
+    // The example-mode banner's button.
+    Q_INVOKABLE void clearExampleMode();
+
+    // Paid income (positive) and outcome (as a positive sum) of `symbol`
+    // per calendar month, the twelve months up to the one of `now`.
+    struct MonthFlow {
+        QDate month; // the first day
+        double income = 0;
+        double outcome = 0;
+    };
+    [[nodiscard]] static std::vector<MonthFlow> monthlyFlowOf(const RecordList<TransactionObject> &transactions,
+                                                              const QString &symbol, const QDateTime &now);
+    // Hours logged in each of the twelve seven-day spans ending at `now`,
+    // oldest first (a log counts in the span its date falls in).
+    [[nodiscard]] static std::vector<double> weeklyHoursOf(const RecordList<LogObject> &logs, const QDateTime &now);
+    struct Owed {
+        QString symbol;
+        double total = 0;
+        int count = 0;
+        qint64 oldestDays = 0;
+        qint64 transactionId = 0;
+    };
+    [[nodiscard]] static std::vector<Owed> owedOf(const RecordList<TransactionObject> &transactions,
+                                                  const QDateTime &now);
+    // Seconds of the logs dated strictly later than `now` minus `days`.
+    [[nodiscard]] static qint64 secondsSince(const RecordList<LogObject> &logs, const QDateTime &now, int days);
+
     // The balance of paid transactions in `currency` dated strictly later
     // than `now` minus `reportDay` days (0: all times), as shown.
     [[nodiscard]] static QString balanceText(const RecordList<TransactionObject> &transactions,
@@ -74,6 +147,7 @@ Q_SIGNALS:
     void balanceStringChanged(const QString &balance);
     void dashboardReportDayChanged(int days);
     void figuresChanged();
+    void chartsChanged();
 
 private:
     void _handleCurrenciesChange();
@@ -81,6 +155,8 @@ private:
     void _handleReportDayChange();
     void setBalanceText(const QString &text);
     void setDashboardReportDay(int days);
+    void computeCharts();
+    [[nodiscard]] QDateTime now() const;
 
     ProjectController *m_projectController = nullptr;
     ClientController *m_clientController = nullptr;
@@ -90,7 +166,20 @@ private:
     std::optional<Currency> m_balanceCurrency;
     QString m_balanceText;
     int m_dashboardReportDay = 30;
+    bool m_exampleMode = false;
+    QVariantList m_monthlyFlow;
+    double m_monthlyFlowMax = 0;
+    QVariantList m_weeklyHours;
+    double m_weeklyHoursMax = 0;
+    QVariantList m_owed;
 };
+
+// Why a quick action cannot go on yet.
+enum class NeededFor { transaction, trackLog };
+// The client and project test of the buttons that need both: with no client
+// the client-needed dialog, with clients but no project the project-needed
+// dialog (each body worded for `purpose`); true when both are there.
+[[nodiscard]] BRIVANE_APP_EXPORT bool requireClientAndProject(NeededFor purpose);
 
 // DashboardPageController, built when the dashboard first asks for it and
 // removed with its route.

@@ -14,10 +14,12 @@
 #include "translations.h"
 
 #include <QCoroSignal>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcTracker, "brivane.tracker")
 
 namespace brivane {
 
@@ -32,6 +34,7 @@ LogPageController::LogPageController(TrackerClock &clock)
     , m_projectController(Get::find<ProjectController>())
     , m_logController(Get::find<LogController>())
     , m_title(new TextInputController(this))
+    , m_projectChoice(new ChoiceInputController(this))
     , m_runStartTime(clock.now())
 {
 }
@@ -42,6 +45,10 @@ void LogPageController::onInit()
 {
     Controller::onInit();
     connect(this, &LogPageController::elapsedSecondsChanged, this, &LogPageController::secondListener);
+    connect(m_projectChoice, &ChoiceInputController::valueChanged, this, &LogPageController::_handleProjectChoice);
+    if (m_projectController)
+        connect(m_projectController->projectsModel(), &RecordListModelBase::changed, this,
+                &LogPageController::projectItemsChanged);
     // This controller lives for the whole run (see LogPageBinding), so a
     // track must not outlive the session it was started in: signing out,
     // or entering or leaving example mode, ends it unsaved, as closing the
@@ -62,13 +69,65 @@ QString LogPageController::seconds() const
 
 QVariantMap LogPageController::projectData() const
 {
+    // What the tracker screen shows of the picked project: "-" stands for
+    // a missing name or start date.
+    const QString none = QStringLiteral("-");
     if (!m_project)
-        return {};
+        return {{QStringLiteral("nameText"), none}, {QStringLiteral("startDateText"), none},
+                {QStringLiteral("initials"), QString()}, {QStringLiteral("clientNameText"), QString()}};
+    const Tools tools;
+    const QString clientName = m_project->clientName.value_or(QString());
     return {
         {QStringLiteral("projectId"), optionalToVariant(m_project->id)},
         {QStringLiteral("name"), optionalToVariant(m_project->name)},
+        {QStringLiteral("nameText"), m_project->name.value_or(none)},
         {QStringLiteral("clientName"), optionalToVariant(m_project->clientName)},
+        {QStringLiteral("clientNameText"), clientName},
+        {QStringLiteral("initials"), clientName.isEmpty() ? QString() : tools.getInitials(clientName)},
+        {QStringLiteral("startDateText"),
+         m_project->startDate ? tools.customDateFormater(*m_project->startDate, /*withTime=*/true) : none},
     };
+}
+
+QVariantList LogPageController::projectItems() const
+{
+    QVariantList items;
+    for (const auto &project : projects()) {
+        if (project && project->id)
+            items.append(QVariantMap{{QStringLiteral("projectId"), *project->id},
+                                     {QStringLiteral("name"), project->name.value_or(QString())}});
+    }
+    return items;
+}
+
+void LogPageController::_handleProjectChoice()
+{
+    const QVariant value = m_projectChoice->value();
+    if (!m_projectChoice->hasValue())
+        return;
+    const qint64 id = value.toLongLong();
+    if (m_targetProjectId == id && m_project)
+        return;
+    qCDebug(lcTracker).noquote() << QStringLiteral("selected project_id => ") + QString::number(id);
+    setTargetProject(id);
+}
+
+void LogPageController::startLog()
+{
+    if (!m_project)
+        return; // the picker's start needs a picked project
+    startTimer();
+    Router::instance().replaceCurrent(QStringLiteral("/create_log"));
+}
+
+void LogPageController::openTracker()
+{
+    Router::instance().push(QStringLiteral("/create_log"));
+}
+
+void LogPageController::back()
+{
+    Router::instance().back();
 }
 
 QVariant LogPageController::targetProjectIdValue() const
@@ -107,6 +166,12 @@ void LogPageController::setElapsedSeconds(qint64 value)
 void LogPageController::setProject(RecordPtr<Project> project)
 {
     m_project = std::move(project);
+    // The picker's drop-down shows the picked project, and nothing once the
+    // track is over.
+    if (m_project && m_project->id)
+        m_projectChoice->setValue(QVariant::fromValue(*m_project->id));
+    else
+        m_projectChoice->clear();
     Q_EMIT projectChanged();
 }
 
@@ -228,10 +293,10 @@ QCoro::Task<bool> LogPageController::syncLogs()
             co_return false;
         }
         syncSucceeded();
-        qDebug().noquote() << QStringLiteral("Created logObject => ") + QString::number(log->id.value_or(0));
+        qCDebug(lcTracker).noquote() << QStringLiteral("Created logObject => ") + QString::number(log->id.value_or(0));
         co_return true;
     }
-    qDebug().noquote() << QStringLiteral("Created logObject => ") + QString::number(m_logObject->id.value_or(0));
+    qCDebug(lcTracker).noquote() << QStringLiteral("Created logObject => ") + QString::number(m_logObject->id.value_or(0));
     co_return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -45,6 +46,10 @@ class BRIVANE_APP_EXPORT LogPageController : public Controller
     Q_PROPERTY(QVariantMap project READ projectData NOTIFY projectChanged)
     Q_PROPERTY(QVariant targetProjectId READ targetProjectIdValue NOTIFY projectChanged)
     Q_PROPERTY(brivane::TextInputController *titleController READ titleController CONSTANT)
+    // The picker's project drop-down: the picked project's id.
+    Q_PROPERTY(brivane::ChoiceInputController *projectChoice READ projectChoice CONSTANT)
+    // The drop-down's items: {projectId, name} of every listed project.
+    Q_PROPERTY(QVariantList projectItems READ projectItems NOTIFY projectItemsChanged)
     Q_PROPERTY(brivane::RecordListModelBase *projects READ projectsModel CONSTANT)
 
 public:
@@ -65,6 +70,8 @@ public:
     [[nodiscard]] QVariant targetProjectIdValue() const;
     [[nodiscard]] RecordPtr<LogObject> logObject() const { return m_logObject; }
     [[nodiscard]] TextInputController *titleController() const { return m_title; }
+    [[nodiscard]] ChoiceInputController *projectChoice() const { return m_projectChoice; }
+    [[nodiscard]] QVariantList projectItems() const;
     [[nodiscard]] const RecordList<Project> &projects() const;
     [[nodiscard]] RecordListModelBase *projectsModel() const;
 
@@ -84,6 +91,13 @@ public:
     // What the screens call: each starts the operation above and returns.
     Q_INVOKABLE void finishTimer();
 
+    // The picker's start button: with a picked project starts the timer and
+    // puts the tracker screen in the picker's place; without one, nothing.
+    Q_INVOKABLE void startLog();
+    // A tap on the timer card.
+    Q_INVOKABLE void openTracker();
+    Q_INVOKABLE void back();
+
     // Puts an interrupted track back as the open one (its project, note,
     // counted seconds and stored log), paused, or running from now when
     // `run`. False when its project is not listed.
@@ -99,6 +113,7 @@ Q_SIGNALS:
     void isLogStartedChanged(bool isLogStarted);
     void elapsedSecondsChanged(qint64 elapsedSeconds);
     void projectChanged();
+    void projectItemsChanged();
     // The first creation of the track's log has its answer.
     void creationSettled();
     // The service stopped or started storing the track's log again.
@@ -114,12 +129,14 @@ private:
     // Ends the track without storing anything: the session it belonged to
     // has ended.
     void discardTrack();
+    void _handleProjectChoice();
 
     TrackerClock &m_clock;
     ProjectController *m_projectController = nullptr;
     LogController *m_logController = nullptr;
     RecordPtr<LogObject> m_logObject;
     TextInputController *m_title;
+    ChoiceInputController *m_projectChoice;
     std::optional<qint64> m_targetProjectId;
     RecordPtr<Project> m_project;
     std::unique_ptr<QObject> m_timer;

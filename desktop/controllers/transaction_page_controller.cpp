@@ -1,5 +1,6 @@
 #include "controllers/transaction_page_controller.h"
 
+#include "controllers/dashboard_page_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/currency_controller.h"
 #include "data_controllers/project_controller.h"
@@ -13,6 +14,8 @@
 
 #include <QLocale>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace brivane {
 
@@ -52,14 +55,55 @@ TransactionPageController::TransactionPageController()
     , m_editFormKey(new FormKey(this))
     , m_name(new TextInputController(this))
     , m_price(new TextInputController(this))
+    , m_currencyChoice(new ChoiceInputController(this))
+    , m_typeChoice(new ChoiceInputController(this))
+    , m_statusChoice(new ChoiceInputController(this))
+    , m_projectChoice(new ChoiceInputController(this))
+    , m_dateChoice(new ChoiceInputController(this))
 {
     // The client list must be there for the project choices' labels.
     Q_UNUSED(Get::find<ClientController>());
+    const FormKey::TextRule title = [](const QString &text) {
+        if (text.isEmpty())
+            return FormKey::requiredMessage();
+        return text.size() > 2 ? QString() : allTranslations().text(QStringLiteral("enterMoreLetter3"));
+    };
+    const FormKey::TextRule price = [](const QString &text) {
+        return text.isEmpty() ? FormKey::requiredMessage() : QString();
+    };
+    // Both forms show the same inputs and check them by the same rules; the
+    // date is optional (a save without one is dated when it is made).
+    for (FormKey *form : {m_createFormKey, m_editFormKey}) {
+        form->addField(m_name, title);
+        form->addField(m_price, price);
+        form->addChoice(m_currencyChoice, FormKey::required());
+        form->addChoice(m_typeChoice, FormKey::required());
+        form->addChoice(m_statusChoice, FormKey::required());
+        form->addChoice(m_projectChoice, FormKey::required());
+    }
+    for (ChoiceInputController *choice : {m_typeChoice, m_statusChoice, m_projectChoice, m_dateChoice})
+        connect(choice, &ChoiceInputController::valueChanged, this, &TransactionPageController::formChanged);
+    // A currency picked in the drop-down is the currency saved.
+    connect(m_currencyChoice, &ChoiceInputController::valueChanged, this, [this] {
+        if (!m_currencyChoice->hasValue())
+            return;
+        const qint64 id = m_currencyChoice->value().toLongLong();
+        if (m_selectedCurrency && m_selectedCurrency->id == id)
+            return;
+        setSelectedCurrencyId(id);
+    });
+    connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &TransactionPageController::itemsChanged);
 }
 
 void TransactionPageController::onInit()
 {
     Controller::onInit();
+    if (m_projectController) {
+        connect(m_projectController->projectsModel(), &RecordListModelBase::changed, this, [this] {
+            ++m_projectsRevision;
+            Q_EMIT itemsChanged();
+        });
+    }
     if (!m_currencyController)
         return;
     connect(m_currencyController, &CurrencyController::currenciesChanged, this,
@@ -70,6 +114,7 @@ void TransactionPageController::onInit()
 
 void TransactionPageController::_handleCurrenciesChange()
 {
+    Q_EMIT itemsChanged();
     const auto &list = currencies();
     if (!list.empty() && list.front())
         setSelectedCurrency(*list.front());
@@ -115,22 +160,95 @@ QVariantMap TransactionPageController::targetTransactionData() const
     };
 }
 
+QString TransactionPageController::targetTransactionKey() const
+{
+    return m_targetTransaction && m_targetTransaction->id ? QString::number(*m_targetTransaction->id) : QString();
+}
+
+std::optional<QDateTime> TransactionPageController::selectedDate() const
+{
+    if (!m_dateChoice->hasValue())
+        return std::nullopt;
+    return m_dateChoice->value().toDateTime();
+}
+
+std::optional<qint64> TransactionPageController::selectedProjectId() const
+{
+    if (!m_projectChoice->hasValue())
+        return std::nullopt;
+    return m_projectChoice->value().toLongLong();
+}
+
+QString TransactionPageController::selectedStatus() const
+{
+    return m_statusChoice->hasValue() ? m_statusChoice->value().toString() : QStringLiteral("Pending");
+}
+
+QString TransactionPageController::selectedType() const
+{
+    return m_typeChoice->hasValue() ? m_typeChoice->value().toString() : QStringLiteral("Income");
+}
+
+QVariantList TransactionPageController::typeItems() const
+{
+    return {
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("Income")},
+                    {QStringLiteral("label"), allTranslations().text(QStringLiteral("income"))}},
+        QVariantMap{{QStringLiteral("value"), QStringLiteral("Outcome")},
+                    {QStringLiteral("label"), allTranslations().text(QStringLiteral("outcome"))}},
+    };
+}
+
+QVariantList TransactionPageController::statusItems() const
+{
+    QVariantList items;
+    for (const QString &status : statusOptions()) {
+        items.append(QVariantMap{{QStringLiteral("value"), status},
+                                 {QStringLiteral("label"), allTranslations().text(status.toLower())}});
+    }
+    return items;
+}
+
+QVariantList TransactionPageController::currencyItems() const
+{
+    QVariantList items;
+    for (const auto &currency : currencies()) {
+        if (!currency || !currency->id)
+            continue;
+        items.append(QVariantMap{{QStringLiteral("currencyId"), *currency->id},
+                                 {QStringLiteral("name"), currency->name.value_or(QString())}});
+    }
+    return items;
+}
+
+QVariantList TransactionPageController::projectItems() const
+{
+    QVariantList items;
+    for (const auto &project : projects()) {
+        if (!project || !project->id)
+            continue;
+        items.append(QVariantMap{{QStringLiteral("projectId"), *project->id},
+                                 {QStringLiteral("name"), project->name.value_or(QString())}});
+    }
+    return items;
+}
+
 void TransactionPageController::setLoading(bool loading)
 {
     if (assignIfDifferent(m_loading, loading))
         Q_EMIT isLoadingChanged(m_loading);
+    m_createFormKey->setBusy(loading);
+    m_editFormKey->setBusy(loading);
 }
 
 void TransactionPageController::setSelectedDate(const QDateTime &date)
 {
-    m_selectedDate = date;
-    Q_EMIT formChanged();
+    m_dateChoice->setValue(date);
 }
 
 void TransactionPageController::setSelectedProjectId(qint64 id)
 {
-    m_selectedProjectId = id;
-    Q_EMIT formChanged();
+    m_projectChoice->setValue(QVariant::fromValue(id));
 }
 
 void TransactionPageController::setSelectedCurrencyId(qint64 id)
@@ -146,19 +264,21 @@ void TransactionPageController::setSelectedCurrencyId(qint64 id)
 void TransactionPageController::setSelectedCurrency(std::optional<Currency> currency)
 {
     m_selectedCurrency = std::move(currency);
+    if (m_selectedCurrency && m_selectedCurrency->id)
+        m_currencyChoice->setValue(QVariant::fromValue(*m_selectedCurrency->id));
+    else
+        m_currencyChoice->clear();
     Q_EMIT formChanged();
 }
 
 void TransactionPageController::setSelectedStatus(const QString &status)
 {
-    if (assignIfDifferent(m_selectedStatus, status))
-        Q_EMIT formChanged();
+    m_statusChoice->setValue(status);
 }
 
 void TransactionPageController::setSelectedType(const QString &type)
 {
-    if (assignIfDifferent(m_selectedType, type))
-        Q_EMIT formChanged();
+    m_typeChoice->setValue(type);
 }
 
 double TransactionPageController::readPrice(const QString &text)
@@ -168,6 +288,20 @@ double TransactionPageController::readPrice(const QString &text)
     return ok ? value : 0.0;
 }
 
+void TransactionPageController::prepareCreateForm()
+{
+    m_name->clear();
+    m_price->clear();
+    m_typeChoice->clear();
+    m_statusChoice->clear();
+    m_projectChoice->clear();
+    m_dateChoice->clear();
+    const auto &list = currencies();
+    setSelectedCurrency(!list.empty() && list.front() ? std::optional<Currency>(*list.front()) : std::nullopt);
+    m_createFormKey->setAutovalidate(false);
+    m_createFormKey->clearErrors();
+}
+
 void TransactionPageController::setTargetTransaction(qint64 transactionId)
 {
     RecordPtr<TransactionObject> target =
@@ -175,24 +309,32 @@ void TransactionPageController::setTargetTransaction(qint64 transactionId)
     if (!target)
         return; // only reached from a listed entry
     m_targetTransaction = target;
-    Q_EMIT targetTransactionChanged();
     m_name->setText(target->name.value_or(QString()));
-    m_selectedDate = target->date;
-    m_selectedProjectId = target->projectId;
+    if (target->date)
+        m_dateChoice->setValue(*target->date);
+    else
+        m_dateChoice->clear();
+    if (target->projectId)
+        m_projectChoice->setValue(QVariant::fromValue(*target->projectId));
+    else
+        m_projectChoice->clear();
     if (target->status)
-        m_selectedStatus = capitalised(transactionStatusToJson(*target->status));
+        m_statusChoice->setValue(capitalised(transactionStatusToJson(*target->status)));
     if (target->type)
-        m_selectedType = capitalised(toString(*target->type).section(QLatin1Char('.'), -1));
+        m_typeChoice->setValue(capitalised(toString(*target->type).section(QLatin1Char('.'), -1)));
     const double price = target->price.value_or(0.0);
     m_price->setText(decimalText(target->type == IncomeType::outcome ? price * -1 : price));
     if (target->currency) {
         for (const auto &currency : currencies()) {
             if (currency && currency->id == target->currency->id) {
-                m_selectedCurrency = *currency;
+                setSelectedCurrency(*currency);
                 break;
             }
         }
     }
+    m_editFormKey->setAutovalidate(false);
+    m_editFormKey->clearErrors();
+    Q_EMIT targetTransactionChanged();
     Q_EMIT formChanged();
     notifyListeners();
 }
@@ -220,18 +362,19 @@ QCoro::Task<void> TransactionPageController::createTransactionTask()
     transaction->id = kPlaceholderId;
     transaction->name = m_name->text();
     double price = readPrice(m_price->text());
-    if (m_selectedType == QLatin1String("Income")) {
+    const QString selected = selectedType();
+    if (selected == QLatin1String("Income")) {
         if (!(price > 0))
             price *= -1;
     } else if (price >= 0) {
         price *= -1;
     }
     transaction->price = price;
-    transaction->projectId = m_selectedProjectId;
-    transaction->status = transactionStatusFromJson(m_selectedStatus);
-    transaction->date = m_selectedDate.value_or(QDateTime::currentDateTime());
+    transaction->projectId = selectedProjectId();
+    transaction->status = transactionStatusFromJson(selectedStatus());
+    transaction->date = selectedDate().value_or(QDateTime::currentDateTime());
     transaction->currency = m_selectedCurrency;
-    const QString type = m_selectedType.toLower();
+    const QString type = selected.toLower();
     transaction->type = type == QLatin1String("outcome") ? IncomeType::outcome : IncomeType::income;
     QPointer self(this);
     if (m_transactionController)
@@ -243,7 +386,7 @@ QCoro::Task<void> TransactionPageController::createTransactionTask()
     openTransactionList();
 }
 
-QCoro::Task<void> TransactionPageController::editProjectTask()
+QCoro::Task<void> TransactionPageController::saveEditFormTask()
 {
     if (!m_targetTransaction || !requireCurrency())
         co_return;
@@ -251,16 +394,16 @@ QCoro::Task<void> TransactionPageController::editProjectTask()
     RecordPtr<TransactionObject> target = m_targetTransaction;
     target->name = m_name->text();
     double price = readPrice(m_price->text());
-    if (m_selectedType == QLatin1String("Income")) {
+    if (selectedType() == QLatin1String("Income")) {
         target->type = IncomeType::income;
     } else {
         price *= -1;
         target->type = IncomeType::outcome;
     }
     target->price = price;
-    target->projectId = m_selectedProjectId;
-    target->status = transactionStatusFromJson(m_selectedStatus);
-    target->date = m_selectedDate.value_or(QDateTime::currentDateTime());
+    target->projectId = selectedProjectId();
+    target->status = transactionStatusFromJson(selectedStatus());
+    target->date = selectedDate().value_or(QDateTime::currentDateTime());
     target->currency = m_selectedCurrency;
     // The target is the listed entry: its row shows the new values at once.
     if (m_transactionController)
@@ -277,12 +420,76 @@ QCoro::Task<void> TransactionPageController::editProjectTask()
 
 void TransactionPageController::createTransaction()
 {
+    if (m_loading)
+        return; // one save at a time
+    m_createFormKey->setAutovalidate(true);
+    if (!m_createFormKey->validate())
+        return;
     createTransactionTask(); // not awaited
 }
 
 void TransactionPageController::editProject()
 {
-    editProjectTask(); // not awaited
+    if (m_loading)
+        return;
+    m_editFormKey->setAutovalidate(true);
+    if (!m_editFormKey->validate())
+        return;
+    saveEditFormTask(); // not awaited
+}
+
+QString TransactionPageController::projectName(const QVariant &projectId, int) const
+{
+    if (!projectId.isValid() || projectId.isNull() || !m_projectController)
+        return {};
+    const RecordPtr<Project> project = m_projectController->findProject(projectId.toLongLong());
+    return project ? project->name.value_or(QString()) : QString();
+}
+
+QString TransactionPageController::statusLabel(const QString &status, int) const
+{
+    const QString text = allTranslations().text(status.toLower());
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString &word : words)
+        word = capitalised(word);
+    return words.join(QLatin1Char(' '));
+}
+
+void TransactionPageController::addTransaction()
+{
+    if (requireClientAndProject(NeededFor::transaction))
+        Router::instance().push(QStringLiteral("/create_transaction"));
+}
+
+void TransactionPageController::openEdit(qint64 transactionId)
+{
+    Router::instance().push(QStringLiteral("/edit_transaction"),
+                            {{QStringLiteral("transaction_id"), QString::number(transactionId)}});
+}
+
+void TransactionPageController::confirmDelete(qint64 transactionId)
+{
+    MessageDialogOptions options;
+    options.width = desktopDialogWidth();
+    options.confirmButtonText = allTranslations().text(QStringLiteral("delete"));
+    QPointer<TransactionController> transactions = m_transactionController;
+    options.onConfirm = [transactions, transactionId] {
+        if (transactions)
+            transactions->deleteTransaction(transactionId);
+    };
+    options.onCancel = [] {};
+    showMessageDialog(allTranslations().text(QStringLiteral("deleteTransactionBody")),
+                      allTranslations().text(QStringLiteral("deleteTransaction")), options);
+}
+
+void TransactionPageController::backToDashboard()
+{
+    Router::instance().replaceAll(QStringLiteral("/dashboard"));
+}
+
+void TransactionPageController::back()
+{
+    Router::instance().back();
 }
 
 void TransactionPageBinding::dependencies()

@@ -29,10 +29,12 @@ class TransactionController;
 // that reads back as the same value, "3800.0", "12.5", "-100.0".
 [[nodiscard]] BRIVANE_APP_EXPORT QString decimalText(double value);
 
-// The transaction forms' values (shared by the create and the edit screen
-// and kept between them), loading a transaction into them, and turning them
-// into a transaction on save with the sign rule: incomes are stored
-// positive, outcomes negative, and the forms show amounts without sign.
+// The transaction forms' values, loading a transaction into them, and
+// turning them into a transaction on save with the sign rule: incomes are
+// stored positive, outcomes negative, and the forms show amounts without
+// sign. Every value the forms show lives in an input object here (the
+// drop-downs' and the date picker's choices included), so what a form saves
+// is what it shows; the create form starts empty each time it opens.
 class BRIVANE_APP_EXPORT TransactionPageController : public Controller
 {
     Q_OBJECT
@@ -40,16 +42,33 @@ class BRIVANE_APP_EXPORT TransactionPageController : public Controller
     QML_UNCREATABLE("registered by TransactionPageBinding")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariantMap targetTransaction READ targetTransactionData NOTIFY targetTransactionChanged)
+    // The edited transaction's id in decimal ("" without one), for the edit
+    // screen to tell whether its transaction is loaded.
+    Q_PROPERTY(QString targetTransactionKey READ targetTransactionKey NOTIFY targetTransactionChanged)
     Q_PROPERTY(brivane::TextInputController *nameController READ nameController CONSTANT)
     Q_PROPERTY(brivane::TextInputController *priceController READ priceController CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *currencyChoice READ currencyChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *typeChoice READ typeChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *projectChoice READ projectChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *dateChoice READ dateChoice CONSTANT)
     Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey CONSTANT)
     Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey CONSTANT)
     Q_PROPERTY(QString selectedStatus READ selectedStatus WRITE setSelectedStatus NOTIFY formChanged)
     Q_PROPERTY(QString selectedType READ selectedType WRITE setSelectedType NOTIFY formChanged)
     Q_PROPERTY(QStringList typeOptions READ typeOptions CONSTANT)
     Q_PROPERTY(QStringList statusOptions READ statusOptions CONSTANT)
+    // The drop-downs' items: {value, label}, the label in the interface language.
+    Q_PROPERTY(QVariantList typeItems READ typeItems NOTIFY itemsChanged)
+    Q_PROPERTY(QVariantList statusItems READ statusItems NOTIFY itemsChanged)
+    // {currencyId, name}
+    Q_PROPERTY(QVariantList currencyItems READ currencyItems NOTIFY itemsChanged)
+    // {projectId, name}
+    Q_PROPERTY(QVariantList projectItems READ projectItems NOTIFY itemsChanged)
     Q_PROPERTY(brivane::RecordListModelBase *transactions READ transactionsModel CONSTANT)
     Q_PROPERTY(brivane::RecordListModelBase *projects READ projectsModel CONSTANT)
+    // Bumped when the project list changes, so cards naming a project look again.
+    Q_PROPERTY(int projectsRevision READ projectsRevision NOTIFY itemsChanged)
 
 public:
     TransactionPageController();
@@ -59,16 +78,23 @@ public:
     [[nodiscard]] bool isLoading() const { return m_loading; }
     [[nodiscard]] RecordPtr<TransactionObject> targetTransaction() const { return m_targetTransaction; }
     [[nodiscard]] QVariantMap targetTransactionData() const;
+    [[nodiscard]] QString targetTransactionKey() const;
     [[nodiscard]] TextInputController *nameController() const { return m_name; }
     [[nodiscard]] TextInputController *priceController() const { return m_price; }
+    [[nodiscard]] ChoiceInputController *currencyChoice() const { return m_currencyChoice; }
+    [[nodiscard]] ChoiceInputController *typeChoice() const { return m_typeChoice; }
+    [[nodiscard]] ChoiceInputController *statusChoice() const { return m_statusChoice; }
+    [[nodiscard]] ChoiceInputController *projectChoice() const { return m_projectChoice; }
+    [[nodiscard]] ChoiceInputController *dateChoice() const { return m_dateChoice; }
     [[nodiscard]] FormKey *createFormKey() const { return m_createFormKey; }
     [[nodiscard]] FormKey *editFormKey() const { return m_editFormKey; }
 
-    [[nodiscard]] std::optional<QDateTime> selectedDate() const { return m_selectedDate; }
-    [[nodiscard]] std::optional<qint64> selectedProjectId() const { return m_selectedProjectId; }
+    [[nodiscard]] std::optional<QDateTime> selectedDate() const;
+    [[nodiscard]] std::optional<qint64> selectedProjectId() const;
     [[nodiscard]] std::optional<Currency> selectedCurrency() const { return m_selectedCurrency; }
-    [[nodiscard]] QString selectedStatus() const { return m_selectedStatus; }
-    [[nodiscard]] QString selectedType() const { return m_selectedType; }
+    // "Pending" and "Income" while nothing is chosen.
+    [[nodiscard]] QString selectedStatus() const;
+    [[nodiscard]] QString selectedType() const;
     Q_INVOKABLE void setSelectedDate(const QDateTime &date);
     Q_INVOKABLE void setSelectedProjectId(qint64 id);
     // The currency list entry with this id; unknown ids change nothing.
@@ -81,6 +107,12 @@ public:
     {
         return {QStringLiteral("Pending"), QStringLiteral("Paid"), QStringLiteral("Canceled")};
     }
+    [[nodiscard]] QVariantList typeItems() const;
+    [[nodiscard]] QVariantList statusItems() const;
+    [[nodiscard]] QVariantList currencyItems() const;
+    [[nodiscard]] QVariantList projectItems() const;
+    [[nodiscard]] int projectsRevision() const { return m_projectsRevision; }
+
 
     [[nodiscard]] const RecordList<Currency> &currencies() const;
     [[nodiscard]] const RecordList<Project> &projects() const;
@@ -88,25 +120,45 @@ public:
     [[nodiscard]] RecordListModelBase *transactionsModel() const;
     [[nodiscard]] RecordListModelBase *projectsModel() const;
 
+    // The create form opened: every value back to empty (the currency to
+    // the first of the list, the default a new transaction is in), so
+    // nothing an unsaved edit left behind is saved with the new one.
+    Q_INVOKABLE void prepareCreateForm();
     // Loads the listed transaction into the form values.
     Q_INVOKABLE void setTargetTransaction(qint64 transactionId);
     // Saves the create form as a new transaction.
     QCoro::Task<void> createTransactionTask();
-    // Saves the edit form into the target transaction (the name is part of
-    // the interface).
-    QCoro::Task<void> editProjectTask();
+    // Saves the edit form into the target transaction.
+    QCoro::Task<void> saveEditFormTask();
 
     // The price input as a number; text that is no number reads as 0.
     [[nodiscard]] static double readPrice(const QString &text);
 
-    // What the screens call: each starts the operation above and returns.
+    // What the screens call: each checks its form, then starts the save
+    // above and returns. `editProject` saves the edit form: its name is the
+    // one the rest of the system knows it by.
     Q_INVOKABLE void createTransaction();
     Q_INVOKABLE void editProject();
+
+    // The list's card and buttons.
+    // The name of the listed project with this id ("" when not listed).
+    Q_INVOKABLE [[nodiscard]] QString projectName(const QVariant &projectId, int revision = 0) const;
+    // A status as the card shows it: its text with each word capitalised.
+    Q_INVOKABLE [[nodiscard]] QString statusLabel(const QString &status, int revision = 0) const;
+    // The add button: needs a client and a project, then the create form.
+    Q_INVOKABLE void addTransaction();
+    Q_INVOKABLE void openEdit(qint64 transactionId);
+    // Asks first; deletes on confirmation.
+    Q_INVOKABLE void confirmDelete(qint64 transactionId);
+    // The list's back arrow: the dashboard alone.
+    Q_INVOKABLE void backToDashboard();
+    Q_INVOKABLE void back();
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);
     void targetTransactionChanged();
     void formChanged();
+    void itemsChanged();
 
 private:
     void _handleCurrenciesChange();
@@ -123,12 +175,14 @@ private:
     bool m_loading = false;
     TextInputController *m_name;
     TextInputController *m_price;
-    std::optional<QDateTime> m_selectedDate;
-    std::optional<qint64> m_selectedProjectId;
+    ChoiceInputController *m_currencyChoice;
+    ChoiceInputController *m_typeChoice;
+    ChoiceInputController *m_statusChoice;
+    ChoiceInputController *m_projectChoice;
+    ChoiceInputController *m_dateChoice;
     std::optional<Currency> m_selectedCurrency;
-    QString m_selectedStatus = QStringLiteral("Pending");
-    QString m_selectedType = QStringLiteral("Income");
     RecordPtr<TransactionObject> m_targetTransaction;
+    int m_projectsRevision = 0;
 };
 
 // TransactionPageController, built at its first lookup within the

@@ -149,7 +149,7 @@ private Q_SLOTS:
         page->nameController()->setText(QStringLiteral("Site"));
         page->setContractType(contract);
         page->amountController()->setText(amount);
-        await(page->editProjectTask());
+        await(page->saveEditFormTask());
 
         const QJsonObject body = f.requests("PUT", "/projects/5").first().jsonBody();
         QCOMPARE(field(body, QStringLiteral("hourly_rate")), hourlyRate);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
         auto *page = Get::find<ProjectPageController>();
         await(page->setTargetProjectTask(5));
-        await(page->editProjectTask());
+        await(page->saveEditFormTask());
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/client_list")}));
     }
 
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(page->selectedStatus(), QStringLiteral("Pending"));
         page->setSelectedType(type);
         page->priceController()->setText(typed);
-        await(page->editProjectTask());
+        await(page->saveEditFormTask());
         RecordPtr<TransactionObject> edited = f.transactionController()->findTransaction(121213);
         QCOMPARE(*edited->price, stored);
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/transaction_list")}));

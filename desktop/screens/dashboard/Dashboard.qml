@@ -1,33 +1,70 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Brivane.App
 
-// A plain page that says what it is until the dashboard itself is built: the
-// place a signed-in user (or example mode) lands.
+// "/dashboard": the example-mode banner, the open track, the balance, the
+// counts, the quick actions, then the charts and what is still owed (drawn
+// once the first frame is on screen, so start-up does not wait for them).
 RouteScreen {
     id: root
     objectName: "dashboardScreen"
+    readonly property DashboardPageController page: Controllers.dashboardPage(root.routeKey)
+    readonly property LogPageController tracker: Controllers.logPage(root.routeKey)
+    property bool firstFrameShown: false
+
+    Connections {
+        target: root.Window.window
+        enabled: !root.firstFrameShown
+        function onFrameSwapped() { root.firstFrameShown = true }
+    }
 
     MainLayout {
         anchors.fill: parent
         navigation: true
         routeKey: root.routeKey
-        Column {
-            anchors.centerIn: parent
-            width: Math.min(parent.width - AppTheme.r(32), AppTheme.r(360))
-            spacing: AppTheme.r(12)
-            HeadlineText {
-                width: parent.width
-                text: Tr.text("dashboard", Tr.revision)
-                fontSize: 22
-                fontWeight: Font.Bold
-                horizontalAlignment: Text.AlignHCenter
+        appBar: Component {
+            CustomAppBar {
+                objectName: "dashboardAppBar"
+                type: "withTrailing"
+                title: Tr.text("dashboard", Tr.revision)
+                trailingIcon: "assets/icons/settings2.svg"
+                onTrailingTapped: root.page.openSettings()
             }
-            Paragraph {
-                objectName: "dashboardNote"
-                width: parent.width
-                text: "Dashboard: your balance, worked time and quick actions will appear here."
-                fontSize: 13
-                horizontalAlignment: Text.AlignHCenter
+        }
+
+        Flickable {
+            id: scroll
+            objectName: "dashboardScroll"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 2 * AppTheme.r(16)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            Column {
+                id: column
+                x: AppTheme.r(16)
+                y: AppTheme.r(12)
+                width: scroll.width - 2 * AppTheme.r(16)
+                spacing: AppTheme.r(14)
+
+                DashboardExampleModeWarning {
+                    visible: root.page ? root.page.exampleMode : false
+                    page: root.page
+                }
+                DashboardTimerWidget { page: root.tracker }
+                DashboardRevenueCard { page: root.page }
+                DashboardStatistics { page: root.page }
+                DashboardQuickActicons { page: root.page; tracker: root.tracker }
+
+                Loader {
+                    id: charts
+                    objectName: "dashboardChartsLoader"
+                    width: parent.width
+                    active: root.firstFrameShown && root.page !== null && root.page.chartsAvailable
+                    sourceComponent: DashboardCharts { page: root.page }
+                }
+                DashboardOwedList { page: root.page }
             }
         }
     }

@@ -1,0 +1,106 @@
+import QtQuick
+import Brivane.App
+
+// The balance of paid transactions in the chosen currency over the chosen
+// period (a click on either steps it), beside the minutes of the last week.
+Row {
+    id: root
+    property DashboardPageController page: null
+    width: parent ? parent.width : implicitWidth
+    spacing: AppTheme.r(14)
+
+    Rectangle {
+        id: balance
+        objectName: "revenuePanel"
+        width: (root.width - root.spacing) * 0.75
+        height: AppTheme.r(120)
+        radius: AppTheme.r(10)
+        color: "#2E8B6E"
+        clip: true
+
+        Image {
+            anchors.top: parent.top
+            anchors.right: parent.right
+            height: parent.height
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/assets/images/waves.png"
+            opacity: 0.6
+        }
+
+        Column {
+            x: AppTheme.r(16)
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: AppTheme.r(6)
+            Text {
+                text: Tr.text("totalRevenue", Tr.revision)
+                color: AppTheme.white
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(13)
+            }
+            Item {
+                objectName: "balanceButton"
+                width: balanceButtonRow.implicitWidth
+                height: balanceButtonRow.implicitHeight
+                Row {
+                    id: balanceButtonRow
+                    spacing: AppTheme.r(4)
+                    Text {
+                        objectName: "balanceText"
+                        text: root.page ? root.page.balanceString : ""
+                        color: AppTheme.white
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(26)
+                        font.weight: Font.Bold
+                    }
+                    TintedIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        path: "assets/icons/more_vert.svg"
+                        tint: AppTheme.white
+                        size: AppTheme.r(20)
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.page.changeCurrency()
+                }
+            }
+            Item {
+                objectName: "periodButton"
+                width: periodButtonRow.implicitWidth
+                height: periodButtonRow.implicitHeight
+                Row {
+                    id: periodButtonRow
+                    spacing: AppTheme.r(4)
+                    Text {
+                        objectName: "periodText"
+                        text: root.page ? Tr.format(root.page.periodKey, [root.page.dashboardReportDay], Tr.revision) : ""
+                        color: AppTheme.white
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: AppTheme.sp(13)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    TintedIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        path: "assets/icons/more_vert.svg"
+                        tint: AppTheme.white
+                        size: AppTheme.r(16)
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.page.changeDashbordReportDay()
+                }
+            }
+        }
+    }
+
+    DashboardSmallCard {
+        objectName: "lastSevenDaysCard"
+        width: (root.width - root.spacing) * 0.25
+        height: balance.height
+        title: Tr.text("last7DaysLogs", Tr.revision)
+        value: root.page ? Tr.format("minutesCount", [root.page.lastSevenDaysLogs], Tr.revision) : ""
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import Brivane.App
+
+// A statistic: a title, an optional icon, a value in large bold type. A
+// click runs `tapped`.
+Rectangle {
+    id: root
+    property string title
+    property string value
+    property string iconPath
+    property real iconWidth: 0
+    property real iconHeight: 0
+    property color cardColor: AppTheme.panel
+    signal tapped()
+
+    implicitHeight: AppTheme.r(96)
+    radius: AppTheme.r(10)
+    color: cardColor
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+
+    TintedIcon {
+        visible: root.iconWidth > 0 || root.iconHeight > 0
+        anchors.right: parent.right
+        anchors.rightMargin: AppTheme.r(12)
+        anchors.verticalCenter: parent.verticalCenter
+        path: root.iconPath
+        tint: AppTheme.secondary
+        size: Math.max(root.iconWidth, root.iconHeight) * AppTheme.scaleRadius * 0.6
+        opacity: 0.8
+    }
+
+    Column {
+        x: AppTheme.r(14)
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width - 2 * AppTheme.r(14)
+        spacing: AppTheme.r(6)
+        Text {
+            objectName: "smallCardTitle"
+            width: parent.width
+            text: root.title
+            color: AppTheme.lightGrey
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(12)
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "smallCardValue"
+            text: root.value
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(22)
+            font.weight: Font.Bold
+        }
+    }
+}

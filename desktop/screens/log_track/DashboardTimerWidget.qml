@@ -1,0 +1,87 @@
+import QtQuick
+import Brivane.App
+
+// The open track on the dashboard (and on the tracked project's log tab):
+// only while a track is open; pause / continue and finish work from here.
+// A tap elsewhere on the card opens the tracker screen.
+Rectangle {
+    id: root
+    objectName: "dashboardTimerWidget"
+    property LogPageController page: null
+    readonly property bool running: page ? page.startTracking : false
+
+    visible: page ? page.logStartTracking : false
+    width: parent ? parent.width : implicitWidth
+    height: visible ? content.implicitHeight + 2 * AppTheme.r(14) : 0
+    radius: AppTheme.r(10)
+    color: AppTheme.panel
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.page.openTracker()
+    }
+
+    Column {
+        id: content
+        x: AppTheme.r(14)
+        y: AppTheme.r(14)
+        width: parent.width - 2 * AppTheme.r(14)
+        spacing: AppTheme.r(10)
+
+        HeadlineText {
+            text: Tr.text("tracker", Tr.revision)
+            fontSize: 16
+            fontWeight: Font.Bold
+        }
+
+        Row {
+            width: parent.width
+            spacing: AppTheme.r(16)
+
+            TimerAnimation {
+                id: cardTimer
+                objectName: "cardTimer"
+                // 15 % of the window's width.
+                width: root.Window.window ? root.Window.window.width * 0.15 : AppTheme.r(120)
+                height: Math.min(width, AppTheme.r(110))
+                running: root.running
+                text: root.page ? root.page.seconds : ""
+                fontSize: 22
+            }
+
+            Column {
+                width: parent.width - cardTimer.width - parent.spacing
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: AppTheme.r(12)
+                Text {
+                    objectName: "cardNote"
+                    width: parent.width
+                    text: Tr.format("taskNote", [root.page && root.page.titleController.text.length > 0
+                                                 ? root.page.titleController.text : "--"], Tr.revision)
+                    color: AppTheme.lightGrey
+                    font.family: AppTheme.fontFamily
+                    font.pixelSize: AppTheme.sp(14)
+                    elide: Text.ElideRight
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                }
+                Row {
+                    spacing: AppTheme.r(10)
+                    TrackerButton {
+                        objectName: "cardPauseButton"
+                        text: root.running ? Tr.text("pause", Tr.revision) : Tr.text("continueText", Tr.revision)
+                        iconPath: root.running ? "assets/icons/pause.svg" : "assets/icons/play.svg"
+                        onTapped: root.page.startfinishTimer()
+                    }
+                    TrackerButton {
+                        objectName: "cardFinishButton"
+                        text: Tr.text("finish", Tr.revision)
+                        iconPath: "assets/icons/stop.svg"
+                        onTapped: root.page.finishTimer()
+                    }
+                }
+            }
+        }
+    }
+}

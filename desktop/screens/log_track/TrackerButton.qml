@@ -1,0 +1,45 @@
+import QtQuick
+import Brivane.App
+
+// The timer card's small button: an icon and a white label in a dark pill,
+// with a pointing hand over it. It has no disabled state.
+Rectangle {
+    id: root
+    property string text
+    property string iconPath
+    signal tapped()
+
+    implicitWidth: row.implicitWidth + AppTheme.r(24)
+    implicitHeight: AppTheme.r(34)
+    radius: height / 2
+    color: mouse.containsMouse ? "#3A3F4B" : "#1E2129"
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: AppTheme.r(6)
+        TintedIcon {
+            objectName: "trackerButtonIcon"
+            path: root.iconPath
+            tint: AppTheme.white
+            size: AppTheme.r(14)
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            objectName: "trackerButtonLabel"
+            text: root.text
+            color: AppTheme.white
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(12)
+            font.weight: Font.DemiBold
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tapped()
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// "/transaction_list": every transaction, newest first. Ctrl+N adds one,
+// Escape goes back to the dashboard.
+RouteScreen {
+    id: root
+    objectName: "transactionListScreen"
+    readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
+
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: root.StackView.status === StackView.Active
+        onActivated: root.page.addTransaction()
+    }
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.StackView.status === StackView.Active
+        onActivated: root.page.backToDashboard()
+    }
+
+    MainLayout {
+        anchors.fill: parent
+        navigation: true
+        routeKey: root.routeKey
+        appBar: Component {
+            CustomAppBar {
+                type: "withLeading"
+                title: Tr.text("transactionList", Tr.revision)
+                onLeadingTapped: root.page.backToDashboard()
+            }
+        }
+        floatingActionButton: Component {
+            CircleButton {
+                objectName: "addTransactionButton"
+                size: AppTheme.r(48)
+                iconPath: "assets/icons/add.svg"
+                onClicked: root.page.addTransaction()
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "transactionListView"
+            anchors.fill: parent
+            anchors.margins: AppTheme.r(16)
+            spacing: AppTheme.r(10)
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: root.page ? root.page.transactions : null
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            delegate: TransactionListCard {
+                width: list.width - AppTheme.r(8)
+                page: root.page
+                transactionId: model.transactionId
+                name: model.name || ""
+                priceText: model.priceText || ""
+                negative: model.price < 0
+                projectId: model.projectId
+                dateText: model.dateText || ""
+                status: model.status || ""
+            }
+            footer: Item { width: 1; height: AppTheme.r(70) }
+
+            Paragraph {
+                objectName: "emptyTransactions"
+                anchors.centerIn: parent
+                visible: list.count === 0
+                text: Tr.text("noTransactionsYet", Tr.revision)
+                fontSize: 14
+            }
+        }
+    }
+}
