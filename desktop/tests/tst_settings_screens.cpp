@@ -298,6 +298,24 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("changePasswordScreen"));
     }
 
+    void theDialogsSpeakTurkishToo()
+    {
+        QVERIFY(startSignedIn(app));
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage("tr")));
+        QVERIFY(app.clickNamed("logoutButton"));
+        QTRY_COMPARE(textOf(app.onScreen("dialogTitle")), QStringLiteral("Emin misiniz?"));
+        QVERIFY(!app.screenshot("settings-logout-dialog-tr").isEmpty());
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+
+        QVERIFY(app.click(tile("delete")));
+        QTRY_COMPARE(textOf(app.onScreen("dialogTitle")), tr_("deleteAccount"));
+        QVERIFY(!app.screenshot("settings-delete-dialog-tr").isEmpty());
+        QVERIFY(app.clickNamed("dialogCancel"));
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+        QVERIFY(requestsTo(app, "DELETE", "/user").isEmpty());
+    }
+
     void updateDialogsKeepTheirLineLimits_data()
     {
         QTest::addColumn<bool>("hard");

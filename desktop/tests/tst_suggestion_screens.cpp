@@ -128,6 +128,14 @@ private Q_SLOTS:
         QVERIFY(app.clickNamed("dialogConfirm"));
         QTRY_VERIFY(!app.find("dialogBackdrop"));
         QTRY_COMPARE(cardVotes(0), QStringLiteral("4"));
+
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage("tr")));
+        QVERIFY(app.click(app.find("suggestionTitle", card(0))));
+        QTRY_COMPARE(textOf(app.onScreen("dialogConfirm")), QStringLiteral("Bu Özelliği Destekle"));
+        QVERIFY(!app.screenshot("suggestion-detail-tr").isEmpty());
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+        QCOMPARE(requestsTo(app, "POST", "/feature-suggestion/vote").size(), 1);
     }
 
     void shortTextsShowTheirMessagesAndSendNothing_data()
