@@ -26,6 +26,14 @@ class TestTranslations : public QObject
         QCoro::waitFor(t.init(saved));
     }
 
+    static QJsonObject table(const QString &code)
+    {
+        QFile file(GlobalTranslations::assetPathPrefix + code + QStringLiteral(".json"));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -94,24 +102,36 @@ private Q_SLOTS:
         QCOMPARE(allTranslations().currentLanguage(), QStringLiteral("tr"));
     }
 
-    void bothFilesHoldEveryKeyAndNothingElse_data()
+    void bothFilesHoldEveryDocumentedKey_data()
     {
         QTest::addColumn<QString>("code");
         QTest::newRow("en") << QStringLiteral("en");
         QTest::newRow("tr") << QStringLiteral("tr");
     }
-    void bothFilesHoldEveryKeyAndNothingElse()
+    void bothFilesHoldEveryDocumentedKey()
     {
         QFETCH(QString, code);
-        QFile file(GlobalTranslations::assetPathPrefix + code + QStringLiteral(".json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-        QCOMPARE(object.size(), kTranslationKeyCount);
+        const QJsonObject object = table(code);
+        QVERIFY(object.size() >= kTranslationKeyCount);
         for (int i = 0; i < kTranslationKeyCount; ++i) {
             const QString key = QString::fromLatin1(kTranslationKeys[i]);
             QVERIFY2(object.value(key).isString() && !object.value(key).toString().trimmed().isEmpty(),
                      qPrintable(code + QLatin1Char(' ') + key));
         }
+    }
+
+    // The screens' own keys beyond the documented ones: every language has
+    // each of them, with a text, so no screen shows a raw key in one language.
+    void bothFilesHoldTheSameKeys()
+    {
+        const QJsonObject en = table(QStringLiteral("en"));
+        const QJsonObject tr = table(QStringLiteral("tr"));
+        for (auto it = en.begin(); it != en.end(); ++it)
+            QVERIFY2(tr.value(it.key()).isString() && !tr.value(it.key()).toString().trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("tr lacks ") + it.key()));
+        for (auto it = tr.begin(); it != tr.end(); ++it)
+            QVERIFY2(en.value(it.key()).isString() && !en.value(it.key()).toString().trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("en lacks ") + it.key()));
     }
 
     void deprecatedLanguageCodesAreCanonicalised_data()

@@ -160,6 +160,12 @@ QCoro::Task<void> CoreAuthController::afterLogin()
 
 QCoro::Task<void> CoreAuthController::logOut()
 {
+    // The service ends the session too, so a copied token stops working.
+    // Started first: it reads the stored token before the removal below
+    // (the store applies reads and writes in the order issued). Not awaited:
+    // the local sign-out never waits for the network.
+    if (!m_exampleMode)
+        detach(api().logout(), "ending the session on the service");
     setUser(nullptr);
     // Issued in this order without waiting; the store keeps the order.
     detach(m_prefs.setLoggedIn(false), "storing the signed-out flag");

@@ -203,7 +203,7 @@ QCoro::Task<Api::Response> Api::send(Request request, std::optional<QString> tok
     co_return response;
 }
 
-ApiError Api::failure(const char *operation, const std::exception &error)
+ApiError Api::failure(const char *operation, const std::exception &error, bool quiet)
 {
     ApiError out;
     out.kind = ApiErrorKind::Malformed;
@@ -213,7 +213,7 @@ ApiError Api::failure(const char *operation, const std::exception &error)
     // Faults are diagnostics, not user messages. They name the operation and
     // the reason only: never a header, a body or a credential.
     qCWarning(lcApi).noquote() << QLatin1String(operation) << QLatin1String("failed:") << out.message;
-    if (out.kind == ApiErrorKind::Timeout) {
+    if (out.kind == ApiErrorKind::Timeout && !quiet) {
         // The user waited for nothing: say so, once for a burst of requests
         // that stalled together (the start-up loads run side by side).
         static QElapsedTimer lastNotice;
@@ -246,10 +246,15 @@ QCoro::Task<ApiResult<T>> Api::run(Request request, std::function<T(const QJsonV
             throw ApiFault(response.unreadable.toStdString());
         if (response.status == request.expectedStatus)
             co_return onSuccess(response.body);
+        if (request.quiet) {
+            qCInfo(lcApi).noquote() << QLatin1String(request.operation) << QLatin1String("refused with status")
+                                    << response.status;
+            co_return ApiError{ApiErrorKind::Refused, response.status, {}};
+        }
         const QString shown = handleError(response.body);
         co_return ApiError{ApiErrorKind::Refused, response.status, shown};
     } catch (const std::exception &error) {
-        ApiError out = failure(request.operation, error);
+        ApiError out = failure(request.operation, error, request.quiet);
         out.status = refusedStatus;
         co_return out;
     }
@@ -455,6 +460,13 @@ QCoro::Task<ApiResult<Done>> Api::setPreferredLanguage(QString language)
 QCoro::Task<ApiResult<bool>> Api::deleteAccount()
 {
     return run<bool>(Request("deleteAccount", "DELETE", QStringLiteral("/user"), HeaderSet::Signed), readResult);
+}
+
+QCoro::Task<ApiResult<Done>> Api::logout()
+{
+    Request request("logout", "POST", QStringLiteral("/logout"), HeaderSet::Signed);
+    request.quiet = true;
+    return run<Done>(std::move(request), [](const QJsonValue &) { return Done{}; });
 }
 
 QCoro::Task<ApiResult<QString>> Api::exportData()

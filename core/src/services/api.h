@@ -100,6 +100,9 @@ public:
     QCoro::Task<ApiResult<Done>> setPreferredLanguage(QString language);
     QCoro::Task<ApiResult<bool>> deleteAccount();
     QCoro::Task<ApiResult<QString>> exportData();
+    // Ends this session on the service too. Quiet: signing out never waits
+    // for it and never shows its failure, the local sign-out is what counts.
+    QCoro::Task<ApiResult<Done>> logout();
 
     // --- records (signed)
     QCoro::Task<ApiResult<RecordList<Project>>> getProjects();
@@ -169,6 +172,8 @@ public:
         // that request.
         std::function<QByteArray()> body;
         int expectedStatus = 200;
+        // Failures are returned only, never shown to the user.
+        bool quiet = false;
     };
 
 private:
@@ -181,7 +186,7 @@ private:
     template <typename T>
     QCoro::Task<ApiResult<RecordList<T>>> fetchList(Request request);
     // The error for an exception caught around a request, logged once.
-    ApiError failure(const char *operation, const std::exception &error);
+    ApiError failure(const char *operation, const std::exception &error, bool quiet = false);
 
     void storeSession(const QString &serviceToken);
 

@@ -141,12 +141,29 @@ private Q_SLOTS:
         QVERIFY(f.peer->requests().isEmpty());
     }
 
+    // Signing out ends the session here and on the service; whatever the
+    // service answers (or if it cannot be reached), the local sign-out is
+    // complete and nothing more is said.
+    void logOutEndsTheSession_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("service ends it") << 200;
+        QTest::newRow("service refuses") << 401;
+        QTest::newRow("service fails") << 500;
+        QTest::newRow("service unreachable") << 0;
+    }
+
     void logOutEndsTheSession()
     {
+        QFETCH(int, status);
         f.signIn();
         f.peer->expect("GET", "/user/").respond(200, QJsonObject{{"data", kUser}});
         QVERIFY(await(auth->checkToken()));
         QVERIFY(auth->loggedIn());
+        if (status)
+            f.peer->expect("POST", "/logout").respond(status, QJsonObject{{"message", "No."}});
+        else
+            f.peer.reset();
         await(auth->logOut());
         QCOMPARE(auth->getUser(), nullptr);
         QCOMPARE(userSpy->count(), 2);
@@ -155,6 +172,13 @@ private Q_SLOTS:
         QCOMPARE(await(f.prefs.getLogedIn()), false);
         QCOMPARE(await(f.prefs.getUserId()), QString(QLatin1String("")));
         QCOMPARE(auth->appLanguage(), QStringLiteral("en")); // kept after sign-out
+        QTRY_COMPARE(f.api->requestsUnderway(), 0);
+        QVERIFY(f.dialogTexts().isEmpty());
+        if (status) {
+            // The request carried the session being ended, read before its removal.
+            QCOMPARE(f.peer->requests().last().path, QByteArray("/logout"));
+            QCOMPARE(f.peer->requests().last().header("Authorization"), QByteArray("Bearer t0k3n"));
+        }
     }
 
     void accountOperationsWithoutSessionAnswerFalse()
