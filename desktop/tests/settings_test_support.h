@@ -51,10 +51,11 @@ inline bool startSignedIn(AppHarness &app, const QString &route = QStringLiteral
         script();
     if (!app.startWindow())
         return false;
-    if (!QTest::qWaitFor([&] { return app.screenName() == QStringLiteral("authScreen"); }, 10000))
-        return false;
     withoutDashboardHandOff();
-    if (!QCoro::waitFor(Get::find<CoreAuthController>()->getUserMethod()))
+    // The sign-in screens check the stored session as they start; once its
+    // user is there, the session has also switched to the user's language.
+    auto *session = Get::find<CoreAuthController>();
+    if (!QTest::qWaitFor([&] { return session->getUser() && session->getUser()->id; }, 10000))
         return false;
     Router::instance().replaceAll(route);
     return QTest::qWaitFor([&] { return Router::instance().routes() == QStringList{route} && app.settle(); }, 10000);

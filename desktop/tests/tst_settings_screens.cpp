@@ -302,11 +302,13 @@ private Q_SLOTS:
     {
         QVERIFY(startSignedIn(app));
         QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage("tr")));
+        QTRY_COMPARE(textOf(app.onScreen("settingsGreeting")), QStringLiteral("Hoş geldiniz,"));
         QVERIFY(app.clickNamed("logoutButton"));
         QTRY_COMPARE(textOf(app.onScreen("dialogTitle")), QStringLiteral("Emin misiniz?"));
         QVERIFY(!app.screenshot("settings-logout-dialog-tr").isEmpty());
         QTest::keyClick(app.view.get(), Qt::Key_Escape);
         QTRY_VERIFY(!app.find("dialogBackdrop"));
+        QCOMPARE(allTranslations().currentLanguage(), QStringLiteral("tr"));
 
         QVERIFY(app.click(tile("delete")));
         QTRY_COMPARE(textOf(app.onScreen("dialogTitle")), tr_("deleteAccount"));
