@@ -101,6 +101,10 @@ private Q_SLOTS:
         QVERIFY(app.clickNamed("dialogConfirm"));
         QTRY_COMPARE(app.platform.urls->launched, (QList<QUrl>{QUrl(address)}));
         QTRY_VERIFY(!app.find("dialogBackdrop"));
+        // ... and the window says where the download comes from.
+        auto &notices = QuickDialogPresenter::instance();
+        QTRY_VERIFY(notices.snackbarVisible());
+        QCOMPARE(notices.snackbarMessage(), tr_("exportOpensInBrowser").arg(address));
     }
 
     void deleteAsksDeletesAndEndsOnAuth()

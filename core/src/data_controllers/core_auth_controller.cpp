@@ -5,6 +5,7 @@
 #include "helpers/mixpanel_helper.h"
 #include "helpers/tools_helper.h"
 #include "model/json_reading.h"
+#include "platform/platform_services.h"
 #include "state/observable.h"
 #include "translations.h"
 
@@ -248,6 +249,12 @@ QCoro::Task<void> CoreAuthController::exportData()
         static const Tools tools;
         detach(tools.downloadFileToDesiredLocation(QRect(), fileName, address), "downloading the exported data");
         closeTopDialog();
+        // On the desktop the browser fetches the file: say where it comes
+        // from, so the download the browser starts is recognisable.
+        if (PlatformServices::instance().isDesktop()) {
+            if (auto *presenter = DialogPresenter::instance())
+                presenter->showSnackbar(tr_("exportedData"), tr_("exportOpensInBrowser").arg(address), 6000);
+        }
     };
     showCommonDialog(std::move(request));
 }
