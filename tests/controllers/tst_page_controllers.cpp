@@ -149,7 +149,7 @@ private Q_SLOTS:
         page->nameController()->setText(QStringLiteral("Site"));
         page->setContractType(contract);
         page->amountController()->setText(amount);
-        await(page->saveEditFormTask());
+        await(page->editProjectTask());
 
         const QJsonObject body = f.requests("PUT", "/projects/5").first().jsonBody();
         QCOMPARE(field(body, QStringLiteral("hourly_rate")), hourlyRate);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
         auto *page = Get::find<ProjectPageController>();
         await(page->setTargetProjectTask(5));
-        await(page->saveEditFormTask());
+        await(page->editProjectTask());
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/client_list")}));
     }
 
