@@ -7,15 +7,14 @@ namespace brivane {
 
 NavigationMenuController::NavigationMenuController()
 {
-    auto &t = allTranslations();
     m_items = {
-        {QStringLiteral("ui/icons/dashboard.svg"), t.text(QStringLiteral("dashboard")), QStringLiteral("/dashboard")},
-        {QStringLiteral("ui/icons/person.svg"), t.text(QStringLiteral("clients")), QStringLiteral("/client_list")},
-        {QStringLiteral("ui/icons/work.svg"), t.text(QStringLiteral("projects")), QStringLiteral("/project_list")},
-        {QStringLiteral("ui/icons/compare_arrows.svg"), t.text(QStringLiteral("transactions")),
-         QStringLiteral("/transaction_list")},
-        {QStringLiteral("ui/icons/settings.svg"), t.text(QStringLiteral("settings")), QStringLiteral("/settings")},
+        {QStringLiteral("ui/icons/dashboard.svg"), QStringLiteral("dashboard"), QStringLiteral("/dashboard")},
+        {QStringLiteral("ui/icons/person.svg"), QStringLiteral("clients"), QStringLiteral("/client_list")},
+        {QStringLiteral("ui/icons/work.svg"), QStringLiteral("projects"), QStringLiteral("/project_list")},
+        {QStringLiteral("ui/icons/compare_arrows.svg"), QStringLiteral("transactions"), QStringLiteral("/transaction_list")},
+        {QStringLiteral("ui/icons/settings.svg"), QStringLiteral("settings"), QStringLiteral("/settings")},
     };
+    connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &NavigationMenuController::itemsChanged);
 }
 
 void NavigationMenuController::onTap(int index)
@@ -43,7 +42,7 @@ QVariantList NavigationMenuController::items() const
     QVariantList out;
     for (const auto &item : m_items) {
         out.append(QVariantMap{{QStringLiteral("icon"), item.icon},
-                               {QStringLiteral("label"), item.label},
+                               {QStringLiteral("label"), allTranslations().text(item.labelKey)},
                                {QStringLiteral("route"), item.route}});
     }
     return out;

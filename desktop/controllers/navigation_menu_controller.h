@@ -12,20 +12,20 @@
 namespace brivane {
 
 // The side menu's state: the index of the last tapped item and the five
-// items (icon, label, route). Labels are looked up when the controller is
-// built, so a menu shows the language of its controller's birth.
+// items (icon, label, route). Labels follow the language: a switch made on
+// a page that shows the menu re-labels it at once.
 class BRIVANE_APP_EXPORT NavigationMenuController : public Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("registered by the navigation menu")
     Q_PROPERTY(int index READ index NOTIFY indexChanged)
-    Q_PROPERTY(QVariantList items READ items CONSTANT)
+    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
 
 public:
     struct MenuItem {
         QString icon; // resource path of the glyph
-        QString label;
+        QString labelKey; // translation key of the label
         QString route;
     };
 
@@ -43,6 +43,7 @@ public:
 
 Q_SIGNALS:
     void indexChanged();
+    void itemsChanged();
 
 private:
     int m_index = 0;

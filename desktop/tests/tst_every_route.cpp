@@ -9,7 +9,12 @@
 #include "global_components/dialog_parts.h"
 #include "global_components/quick_dialog_presenter.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QMutex>
 
 using namespace brivane;
@@ -117,6 +122,34 @@ private Q_SLOTS:
             QVERIFY2(problems.isEmpty(), qPrintable(part.name + QStringLiteral(":\n") + problems.join('\n')));
             QuickDialogPresenter::instance().closeAll();
             QTRY_VERIFY(!app.onScreen(QStringLiteral("dialogContent")));
+        }
+    }
+
+    // Every key a screen names is in both tables, so no screen shows a raw
+    // key in either language.
+    void everyKeyAScreenNamesIsTranslated()
+    {
+        QStringList keys;
+        static const QRegularExpression use(QStringLiteral(R"(Tr\.(?:text|format|rich)\(\s*"([A-Za-z0-9_.]+)")"));
+        QDirIterator files(QStringLiteral(":/Brivane/App"), {QStringLiteral("*.qml")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        int scanned = 0;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            ++scanned;
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto it = use.globalMatch(source); it.hasNext();)
+                keys.append(it.next().captured(1));
+        }
+        QVERIFY(scanned > 20);
+        keys.removeDuplicates();
+        for (const QString code : {QStringLiteral("en"), QStringLiteral("tr")}) {
+            QFile file(GlobalTranslations::assetPathPrefix + code + QStringLiteral(".json"));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+            for (const QString &key : std::as_const(keys))
+                QVERIFY2(table.value(key).isString(), qPrintable(code + QStringLiteral(" lacks ") + key));
         }
     }
 

@@ -13,6 +13,7 @@
 #include "translations.h"
 
 #include <QCoroTask>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace brivane;
@@ -343,6 +344,14 @@ private Q_SLOTS:
         menu->onTap(2); // the item of the current route changes nothing
         QCOMPARE(router().depth(), 3);
         QCOMPARE(menu->selectedIndexFor(router().currentPath()), 2);
+
+        // A language switch made while the menu shows re-labels it.
+        QSignalSpy relabelled(menu, &NavigationMenuController::itemsChanged);
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("tr"))));
+        QCOMPARE(relabelled.size(), 1);
+        QCOMPARE(menu->items().at(2).toMap().value("label").toString(), allTranslations().text(QStringLiteral("projects")));
+        QVERIFY(menu->items().at(2).toMap().value("label").toString() != QStringLiteral("Projects"));
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))));
     }
 };
 
