@@ -400,8 +400,7 @@ QCoro::Task<void> ClientPageController::deleteTargetTask()
     if (!self)
         co_return;
     // Also after a refused delete: the detail screen is left.
-    if (Router::instance().currentPath() == kClientDetail)
-        Router::instance().back();
+    Router::instance().back();
 }
 
 void ClientPageController::setTargetClient(qint64 clientId)
@@ -487,6 +486,8 @@ void ClientPageController::editFromOptions()
 
 void ClientPageController::deleteFromOptions()
 {
+    // The sheet goes first: the question is asked over the detail screen.
+    setOptionsSheetOpen(false);
     QPointer self(this);
     MessageDialogOptions options;
     options.onCancel = [] {};

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Basic
 import Brivane.App
 
@@ -26,7 +27,6 @@ Popup {
         radius: AppTheme.r(12)
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: parent.radius; color: parent.color }
     }
-    Overlay.modal: Rectangle { color: "#99000000" }
 
     Item {
         id: box

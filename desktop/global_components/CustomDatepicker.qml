@@ -159,7 +159,6 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: AppTheme.white
-                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.sp(15)
                     }
@@ -178,7 +177,6 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: AppTheme.white
-                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.sp(15)
                     }
@@ -197,7 +195,6 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: AppTheme.white
-                        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
                         font.family: AppTheme.fontFamily
                         font.pixelSize: AppTheme.sp(15)
                     }

@@ -82,8 +82,11 @@ struct RecordService {
         out.remove("fields");
         for (const QJsonValue &pair : body.value("fields").toArray()) {
             const QJsonObject kv = pair.toObject();
-            if (!kv.value("value").isNull())
-                out.insert(kv.value("key").toString(), kv.value("value"));
+            const QJsonValue value = kv.value("value");
+            if (value.isNull())
+                continue;
+            // The service sends amounts as decimal text.
+            out.insert(kv.value("key").toString(), value.isDouble() ? QJsonValue(QString::number(value.toDouble())) : value);
         }
         return out;
     }

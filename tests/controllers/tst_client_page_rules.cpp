@@ -158,6 +158,8 @@ private Q_SLOTS:
         router().push(QStringLiteral("/client_detail"), {{QStringLiteral("client_id"), QStringLiteral("42")}});
         auto *clients = Get::find<ClientPageController>();
         const int listReads = f.requests("GET", "/clients/").size();
+        // The service still has Ada only.
+        f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("Ada"))}));
         await(clients->setTargetClientTask(42));
         QCOMPARE(clients->targetStatus(), QStringLiteral("missing"));
         QCOMPARE(f.requests("GET", "/clients/").size(), listReads + 1);
@@ -172,6 +174,7 @@ private Q_SLOTS:
 
         router().push(QStringLiteral("/project_detail"), {{QStringLiteral("project_id"), QStringLiteral("77")}});
         auto *projects = Get::find<ProjectPageController>();
+        f.peer->expect("GET", "/projects/").respond(200, json::envelope(QJsonArray{json::project(5, QStringLiteral("Site"), 1)}));
         await(projects->setTargetProjectTask(77));
         QCOMPARE(projects->targetStatus(), QStringLiteral("missing"));
         f.peer->expect("GET", "/projects/5").respond(200, json::envelope(json::project(5, QStringLiteral("Site"), 1)));

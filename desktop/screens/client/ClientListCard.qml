@@ -22,7 +22,12 @@ ListCardElement {
     Keys.onDeletePressed: page.askDelete(clientId)
     Keys.onReturnPressed: page.openDetail(clientId)
 
-    actions: [
+    // The actions, at the right end of the card.
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: AppTheme.r(12)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: AppTheme.r(6)
         CircleButton {
             objectName: "deleteClientButton"
             iconPath: "assets/icons/delete.svg"
@@ -30,7 +35,7 @@ ListCardElement {
             iconColor: AppTheme.outcome
             size: AppTheme.r(30)
             onClicked: card.page.askDelete(card.clientId)
-        },
+        }
         CircleButton {
             objectName: "editClientButton"
             iconPath: "assets/icons/edit.svg"
@@ -38,5 +43,5 @@ ListCardElement {
             size: AppTheme.r(30)
             onClicked: card.page.openEdit(card.clientId)
         }
-    ]
+    }
 }

@@ -49,7 +49,6 @@ RouteScreen {
             width: parent.width - 2 * AppTheme.r(16)
             clip: true
             spacing: AppTheme.r(8)
-            reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             model: root.page ? root.page.filteredClients : null

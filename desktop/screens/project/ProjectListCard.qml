@@ -18,7 +18,6 @@ ListCardElement {
     title: row && row.name ? row.name : ""
     subtitle: row && row.clientNameText ? row.clientNameText : ""
     cardColor: active ? AppTheme.panel : Qt.rgba(0.14, 0.42, 0.99, 0.6)
-    extraColumnWidth: AppTheme.r(100)
     activeFocusOnTab: true
     border.width: activeFocus ? 2 : 0
     border.color: AppTheme.accent
@@ -26,7 +25,15 @@ ListCardElement {
     Keys.onDeletePressed: page.askDelete(projectId)
     Keys.onReturnPressed: page.openDetail(projectId)
 
-    extraColumn: Column {
+    // The amount lines and the actions, at the right end of the card.
+    Row {
+        anchors.right: parent.right
+        anchors.rightMargin: AppTheme.r(12)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: AppTheme.r(6)
+        Column {
+            width: AppTheme.r(100)
+            anchors.verticalCenter: parent.verticalCenter
         spacing: AppTheme.r(2)
         Text {
             objectName: "amountLine"
@@ -53,7 +60,6 @@ ListCardElement {
         }
     }
 
-    actions: [
         CircleButton {
             objectName: "deleteProjectButton"
             iconPath: "assets/icons/delete.svg"
@@ -61,14 +67,14 @@ ListCardElement {
             iconColor: AppTheme.outcome
             size: AppTheme.r(30)
             onClicked: card.page.askDelete(card.projectId)
-        },
+        }
         CircleButton {
             objectName: "editProjectButton"
             iconPath: "assets/icons/edit.svg"
             color: AppTheme.primary
             size: AppTheme.r(30)
             onClicked: card.page.openEdit(card.projectId)
-        },
+        }
         CircleButton {
             objectName: "finishProjectButton"
             visible: card.active
@@ -78,5 +84,5 @@ ListCardElement {
             size: AppTheme.r(30)
             onClicked: card.page.finishProject(card.projectId)
         }
-    ]
+    }
 }

@@ -47,7 +47,6 @@ RouteScreen {
             width: parent.width
             clip: true
             spacing: AppTheme.r(8)
-            reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             model: root.page ? root.page.filteredProjects : null
