@@ -90,6 +90,8 @@ Row {
                     labelsColor: AppTheme.lightGrey
                     labelsFont.pixelSize: AppTheme.sp(8)
                     labelsAngle: -45
+                    // Twelve dates in a narrow card: turned, they fit whole.
+                    truncateLabels: false
                     gridVisible: false
                 }
                 axisY: ValueAxis {
