@@ -130,7 +130,7 @@ private Q_SLOTS:
     void everyKeyAScreenNamesIsTranslated()
     {
         QStringList keys;
-        static const QRegularExpression use(QStringLiteral(R"(Tr\.(?:text|format|rich)\(\s*"([A-Za-z0-9_.]+)")"));
+        static const QRegularExpression use(QStringLiteral(R"re(Tr\.(?:text|format|rich)\(\s*"([A-Za-z0-9_.]+)")re"));
         QDirIterator files(QStringLiteral(":/Brivane/App"), {QStringLiteral("*.qml")}, QDir::Files,
                            QDirIterator::Subdirectories);
         int scanned = 0;
