@@ -90,7 +90,8 @@ if [ ${#client_deb[@]} -eq 1 ]; then
     [ -e "$ROOT/$f" ] || fail "brivane lacks /$f"
   done
   # The program finds libApp next to it (RUNPATH $ORIGIN/../lib), not in the build tree.
-  ldd "$ROOT/usr/bin/Brivane" | grep -q "=> $ROOT/usr/lib/libApp.so" ||
+  loaded=$(ldd "$ROOT/usr/bin/Brivane" | awk '/libApp\.so/ { print $3 }')
+  [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$ROOT/usr/lib/libApp.so")" ] ||
     { ldd "$ROOT/usr/bin/Brivane" >&2; fail "the installed program does not load the installed libApp"; }
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$ROOT/usr/share/applications/app.brivane.Brivane.desktop"

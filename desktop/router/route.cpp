@@ -20,10 +20,6 @@ struct Table {
     GetPage notFound;
 };
 
-// Screens whose area has not been built yet show this page, which names the
-// route; each area replaces its entry's screen when it lands.
-const QString placeholder = QStringLiteral("screens/PlaceholderScreen.qml");
-
 std::unique_ptr<Table> buildTable()
 {
     auto table = std::make_unique<Table>();
@@ -34,8 +30,6 @@ std::unique_ptr<Table> buildTable()
         return GetPage{std::move(name), screenPath(screen), std::move(bindings), std::move(guards), fullscreenDialog};
     };
 
-    // Bindings not listed yet belong to controllers that arrive with their
-    // screens; the marked entries get them then.
     table->pages = {
         page(QStringLiteral("/not-found"), QStringLiteral("router/NotFoundView.qml")),
         page(QStringLiteral("/splash"), QStringLiteral("screens/welcome/SplashScreen.qml")),

@@ -351,9 +351,12 @@ private Q_SLOTS:
         QVERIFY(app.clickNamed("navigationItem1"));
         QTRY_COMPARE(router().routes(), (QStringList{"/dashboard", "/client_list"}));
         QTRY_VERIFY(app.onScreen("navigationItem1")->property("selected").toBool());
-        router().push(QStringLiteral("/client_detail?client_id=3"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("placeholderScreen"));
-        for (int i = 0; i < 5; ++i)
+        // A route opened without the menu is highlighted all the same, and
+        // only its item.
+        router().push(QStringLiteral("/transaction_list"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
+        QTRY_VERIFY(app.onScreen("navigationItem3")->property("selected").toBool());
+        for (int i : {0, 1, 2, 4})
             QVERIFY(!app.onScreen(QStringLiteral("navigationItem%1").arg(i))->property("selected").toBool());
     }
 

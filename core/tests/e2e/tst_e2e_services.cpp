@@ -97,6 +97,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        // The client goes first, with what it holds for its requests.
+        Api::setInstance(nullptr);
         m_server.terminate(); // SIGTERM: the server finishes what is in flight and exits
         QVERIFY(m_server.waitForFinished(20000));
         QCOMPARE(m_server.exitStatus(), QProcess::NormalExit);
@@ -225,7 +227,9 @@ private Q_SLOTS:
 
         // Password reset through the outbox, then a new password.
         QVERIFY(succeeded(api().resetPassword(email)));
-        const QString code = sixDigitCodeFromOutbox();
+        // The service queues the mail and its sender writes it a moment later.
+        QString code;
+        QVERIFY(QTest::qWaitFor([&] { return !(code = sixDigitCodeFromOutbox()).isEmpty(); }, 20000));
         QCOMPARE(code.size(), 6);
         QVERIFY(succeeded(api().verifyResetPassword(email, code)));
         QVERIFY(QCoro::waitFor(SharedPreference().getToken()).has_value());
@@ -234,7 +238,8 @@ private Q_SLOTS:
 
         // Account deletion ends the session on the server.
         QVERIFY(got(api().deleteAccount()));
-        QVERIFY(!got(api().getUser())->id);
+        const auto afterDeletion = QCoro::waitFor(api().getUser());
+        QVERIFY(!afterDeletion.ok() || !afterDeletion.value() || !afterDeletion.value()->id);
         QVERIFY(!got(api().checkEmail(email)));
     }
 };
