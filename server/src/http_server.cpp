@@ -300,6 +300,10 @@ struct HttpServer::Impl {
         continue;
       }
       backoff = 10ms;
+      // Answers are written whole; without this a large answer's last
+      // segment waits for the client's delayed acknowledgement (~40 ms).
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
       auto ex = socket.get_executor();
       net::co_spawn(ex, session(std::move(socket)), net::detached);
     }
