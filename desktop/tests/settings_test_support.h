@@ -95,14 +95,9 @@ inline void settleNetwork(const AppHarness &app)
 {
     if (!app.peer)
         return;
-    qsizetype seen = app.peer->requests().size();
-    int quiet = 0;
-    for (int round = 0; round < 60 && quiet < 4; ++round) {
-        QTest::qWait(50);
-        const qsizetype now = app.peer->requests().size();
-        quiet = now == seen ? quiet + 1 : 0;
-        seen = now;
-    }
+    // Every request the client started has its answer: none under way.
+    QTest::qWaitFor([] { return Api::instance().requestsUnderway() == 0; }, 5000);
+    AppHarness::drainEvents();
 }
 
 // The requests of one method and path, in arrival order.

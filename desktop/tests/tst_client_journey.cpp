@@ -52,7 +52,7 @@ class TestClientJourney : public QObject
             return false;
         if (!QTest::qWaitFor([&] { return withText(app.view->contentItem(), item) != nullptr; }, 3000))
             return false;
-        QTest::qWait(100);
+        app.settle();
         return app.click(withText(app.view->contentItem(), item));
     }
 

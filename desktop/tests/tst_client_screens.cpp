@@ -128,7 +128,7 @@ class TestClientScreens : public QObject
             return false;
         if (!QTest::qWaitFor([&] { return withText(app.view->contentItem(), item) != nullptr; }, 3000))
             return false;
-        QTest::qWait(100); // the list's first layout
+        app.settle(); // the list's first layout
         return clickText(item);
     }
 
@@ -155,7 +155,6 @@ class TestClientScreens : public QObject
 
     void shot(const QString &name)
     {
-        QTest::qWait(150);
         QVERIFY(!app.screenshot(name).isEmpty());
     }
 
@@ -201,10 +200,8 @@ private Q_SLOTS:
         QCOMPARE(app.onScreen("clientName")->property("text").toString(), QStringLiteral("Ada Lovelace"));
         shot("client-04-detail-overview");
         QVERIFY(app.clickNamed("clientTab1"));
-        QTest::qWait(100);
         shot("client-05-detail-projects");
         QVERIFY(app.clickNamed("clientTab2"));
-        QTest::qWait(100);
         shot("client-06-detail-transactions");
 
         // Edit from the options sheet; the save returns to the detail.

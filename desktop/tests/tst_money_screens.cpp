@@ -82,7 +82,7 @@ class TestMoneyScreens : public QObject
     void switchToTurkish()
     {
         QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("tr"))));
-        QTest::qWait(100);
+        QVERIFY(app.settle());
     }
 
     // Chooses an entry of a CustomDropdownButton as a click on it would.
@@ -213,7 +213,7 @@ private Q_SLOTS:
 
         // No project picked: start stays and starts nothing.
         QVERIFY(app.clickNamed("startLogButton"));
-        QTest::qWait(100);
+        AppHarness::drainEvents();
         QCOMPARE(router().currentRoute(), QStringLiteral("/create_log_project_list"));
         auto *tracker = Get::find<LogPageController>();
         QVERIFY(!tracker->logStartTracking());
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(chosenIndex("projectDropdown"), 1);
         QVERIFY(app.clickNamed("startLogButton"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createLogScreen"));
-        QTest::qWait(50);
+        QVERIFY(app.settle());
         QTest::keyClick(app.view.get(), Qt::Key_Space);
         QTRY_VERIFY(!tracker->startTracking());
         QTest::keyClick(app.view.get(), Qt::Key_Space);
@@ -447,7 +447,6 @@ private Q_SLOTS:
         QVERIFY(!app.screenshot("money-08-create-transaction-tr").isEmpty());
         QVERIFY(app.click(app.find("dateBox", app.onScreen("dateField"))));
         QTRY_VERIFY(app.onScreen("dateField")->property("opened").toBool());
-        QTest::qWait(300);
         QVERIFY(!app.screenshot("money-11-date-picker-tr").isEmpty());
     }
 
