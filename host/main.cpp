@@ -5,6 +5,8 @@
 
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     AppDelegate app(argc, argv);
@@ -23,6 +25,21 @@ int main(int argc, char **argv)
         window.raise();
         window.requestActivate();
     });
+    // Smoke runs (the installed package started offscreen) ask the program to
+    // end once it has drawn its first real screen: the window shown with the
+    // root view loaded, not just its background colour.
+    if (qEnvironmentVariableIntValue("BRIVANE_EXIT_AFTER_FIRST_FRAME") == 1) {
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, &app,
+            [&window] {
+                if (!window.isVisible() || !window.rootObject())
+                    return;
+                std::fputs("first frame\n", stderr);
+                std::fflush(stderr);
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+    }
     window.awakeFromNib();
     // The tracker's status icon; with it, closing the window while a track
     // runs keeps the program in the tray.
