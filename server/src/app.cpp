@@ -68,7 +68,7 @@ std::int64_t pathId(const std::string& segment)
 
 App::App(Settings settings)
     : m_settings(std::move(settings)), m_rateLimiter(m_settings.authRateLimit),
-      m_exportLimiter(m_settings.exportRateLimit)
+      m_exportLimiter(m_settings.exportRateLimit), m_listCache(m_settings.listCacheMiB * std::size_t(1024 * 1024))
 {
   std::filesystem::create_directories(m_settings.dataDir);
   std::filesystem::permissions(m_settings.dataDir, std::filesystem::perms::owner_all,
@@ -158,14 +158,34 @@ App::SessionInfo App::session(const Request& request)
   const std::string hash = crypto::sha256Hex(token);
   long long userId = 0;
   long long expires = 0;
+  long long revision = 0;
   soci::indicator ind = soci::i_null;
   m_db->read([&](soci::session& sql) {
-    sql << "SELECT user_id, expires_at FROM sessions WHERE token_hash = :h", soci::into(userId, ind),
-        soci::into(expires), soci::use(hash);
+    sql << "SELECT s.user_id, s.expires_at, u.data_revision FROM sessions s JOIN users u ON u.id = s.user_id "
+           "WHERE s.token_hash = :h",
+        soci::into(userId, ind), soci::into(expires), soci::into(revision), soci::use(hash);
   });
   if (ind != soci::i_ok || expires <= unixNow())
     throw HttpError(401, "Please sign in again.");
-  return {userId, hash};
+  return {userId, hash, revision};
+}
+
+Response App::listAnswer(const Request& request, ListCache::Kind kind,
+                         std::string (*read)(soci::session&, std::int64_t))
+{
+  const SessionInfo s = session(request);
+  Response response;
+  if (const ListCache::Text kept = m_listCache.find(s.userId, kind, s.dataRevision)) {
+    response.sharedBody = kept;
+    return response;
+  }
+  // Read after the session check: the rows are at least as new as the
+  // revision they are kept under.
+  auto text = std::make_shared<const std::string>(
+      m_db->read([&](soci::session& sql) { return read(sql, s.userId); }));
+  response.sharedBody = text;
+  m_listCache.store(s.userId, kind, s.dataRevision, std::move(text));
+  return response;
 }
 
 std::string App::createSession(soci::session& sql, std::int64_t userId)

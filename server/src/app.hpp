@@ -3,6 +3,7 @@
 #include "crypto.hpp"
 #include "database.hpp"
 #include "http_types.hpp"
+#include "list_cache.hpp"
 #include "mail_queue.hpp"
 #include "mailer.hpp"
 #include "rate_limiter.hpp"
@@ -46,11 +47,30 @@ public:
   struct SessionInfo {
     std::int64_t userId = 0;
     std::string tokenHash; // the sessions row of this sign-in
+    std::int64_t dataRevision = 0; // raised by every write of the user's records
   };
   // The sign-in of "Authorization: Bearer <token>"; 401 otherwise.
   [[nodiscard]] SessionInfo session(const Request& request);
   // The signed-in user of "Authorization: Bearer <token>"; 401 otherwise.
   [[nodiscard]] std::int64_t authenticate(const Request& request) { return session(request).userId; }
+  // Runs fn(soci::session&) in a write transaction that also raises the
+  // user's data revision, which tells every instance that the user's lists
+  // changed. Every change of a user's clients, projects, transactions or
+  // logs goes through here.
+  template <class Fn>
+  auto writeRecords(std::int64_t userId, Fn&& fn)
+  {
+    return m_db->write([&](soci::session& sql) {
+      const long long uid = userId;
+      sql << "UPDATE users SET data_revision = data_revision + 1 WHERE id = :u", soci::use(uid);
+      return fn(sql);
+    });
+  }
+  // The answer to a list request of the signed-in user: the text kept from
+  // an earlier read at the same data revision, else read(sql, userId)'s.
+  [[nodiscard]] Response listAnswer(const Request& request, ListCache::Kind kind,
+                                    std::string (*read)(soci::session&, std::int64_t));
+  [[nodiscard]] ListCache& listCache() { return m_listCache; }
   // 429 when the client address used up its budget for `endpoint`.
   void rateLimit(std::string_view endpoint, const Request& request);
   // 429 when the user used up their export budget.
@@ -73,6 +93,7 @@ private:
   std::unique_ptr<MailQueue> m_mailQueue;
   RateLimiter m_rateLimiter;
   RateLimiter m_exportLimiter;
+  ListCache m_listCache;
   std::string m_listenAddress;
   Router m_router;
 };

@@ -123,14 +123,19 @@ struct HttpServer::Impl {
   template <class Stream>
   net::awaitable<bool> write(Stream& stream, const http::request_header<>& req, Response r, bool keepAlive)
   {
+    if (r.sharedBody) {
+      // Sent straight from the shared text, which `r` keeps alive meanwhile.
+      http::response<http::span_body<const char>> res{static_cast<http::status>(r.status), req.version()};
+      const std::string& text = *r.sharedBody;
+      if (req.method() == http::verb::head)
+        res.content_length(text.size());
+      else {
+        res.body() = {text.data(), text.size()};
+        res.prepare_payload();
+      }
+      co_return co_await send(stream, res, r, keepAlive);
+    }
     http::response<http::string_body> res{static_cast<http::status>(r.status), req.version()};
-    res.set(http::field::server, "brivane-server");
-    res.set(http::field::content_type, r.contentType);
-    res.set(http::field::cache_control, "no-store");
-    res.set("X-Content-Type-Options", "nosniff");
-    for (auto& [name, value] : r.headers)
-      res.set(name, value);
-    res.keep_alive(keepAlive && !stopping);
     if (req.method() == http::verb::head) {
       // The headers a GET would get, the length included, and no body.
       res.content_length(r.body.size());
@@ -138,6 +143,19 @@ struct HttpServer::Impl {
       res.body() = std::move(r.body);
       res.prepare_payload();
     }
+    co_return co_await send(stream, res, r, keepAlive);
+  }
+
+  template <class Stream, class Message>
+  net::awaitable<bool> send(Stream& stream, Message& res, const Response& r, bool keepAlive)
+  {
+    res.set(http::field::server, "brivane-server");
+    res.set(http::field::content_type, r.contentType);
+    res.set(http::field::cache_control, "no-store");
+    res.set("X-Content-Type-Options", "nosniff");
+    for (auto& [name, value] : r.headers)
+      res.set(name, value);
+    res.keep_alive(keepAlive && !stopping);
     beast::get_lowest_layer(stream).expires_after(kWriteTimeout);
     auto [ec, n] = co_await http::async_write(stream, res, tuple);
     co_return !ec && res.keep_alive();
@@ -294,11 +312,15 @@ struct HttpServer::Impl {
         // instead of spinning, and say so once per streak.
         if (backoff == 10ms)
           log::warn("http", "accept failed: ", ec.message(), "; backing off");
+        else
+          log::debug("http", "accept failed again: ", ec.message(), "; next try in ", backoff.count(), " ms");
         net::steady_timer pause(ioc, backoff);
         co_await pause.async_wait(tuple);
         backoff = std::min<std::chrono::milliseconds>(backoff * 2, 1000ms);
         continue;
       }
+      if (backoff != 10ms)
+        log::info("http", "accepting connections again");
       backoff = 10ms;
       // Answers are written whole; without this a large answer's last
       // segment waits for the client's delayed acknowledgement (~40 ms).

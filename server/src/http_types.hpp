@@ -2,6 +2,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,6 +25,10 @@ struct Response {
   unsigned status = 200;
   std::string contentType = "application/json; charset=utf-8";
   std::string body;
+  // When set, the body is this text instead of `body`: an answer kept in
+  // memory (hundreds of kilobytes for a long list) is sent without a copy.
+  std::shared_ptr<const std::string> sharedBody;
+  [[nodiscard]] const std::string& text() const { return sharedBody ? *sharedBody : body; }
   std::vector<std::pair<std::string, std::string>> headers;
 };
 

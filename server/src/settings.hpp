@@ -51,6 +51,7 @@ struct Settings {
   unsigned ioThreads = 2;
   unsigned workerThreads = 4;
   unsigned dbPoolSize = 8;
+  unsigned listCacheMiB = 64;           // list answers kept in memory; 0: none
   unsigned argon2MemoryMiB = 64;
   unsigned argon2Iterations = 3;
   log::Level logLevel = log::Level::Info;

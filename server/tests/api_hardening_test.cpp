@@ -18,8 +18,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <vector>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,8 +126,9 @@ TEST(Database, ParallelVotesOfOneUserToggleOneAtATime)
   EXPECT_EQ(std::count(counts.begin(), counts.end(), 0), 4);
   const json::array list = Api(server, voter.token).get("/feature-suggestion/list/").json().at("data").as_array();
   for (const json::value& s : list) {
-    if (s.at("id") == id)
+    if (s.at("id") == id) {
       EXPECT_EQ(s.at("count"), 0);
+    }
   }
 }
 
@@ -581,6 +587,128 @@ TEST(Http, ConnectionsPerAddressAreCapped)
     }
   }));
 }
+
+#ifdef BRIVANE_SERVER_BINARY
+// CPU seconds (user + system) the process has used so far.
+double cpuSeconds(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2)); // after "pid (name) "
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14)
+      utime = std::stoull(field);
+    if (i == 15)
+      stime = std::stoull(field);
+  }
+  return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The program with few file descriptors: once they are used up, accepting
+// fails at once for every queued connection. The server must wait longer
+// after each failure rather than retry in a loop, and serve again as soon
+// as descriptors are free.
+TEST(Http, AcceptFailuresBackOffWithoutSpinningAndRecover)
+{
+  const auto dir = std::filesystem::temp_directory_path() / ("brivane-server-fd-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+    const rlimit few{64, 64};
+    ::setrlimit(RLIMIT_NOFILE, &few);
+    ::setenv("BRIVANE_ARGON2_MEMORY", "19", 1);
+    ::setenv("BRIVANE_ARGON2_ITERATIONS", "2", 1);
+    ::execl(BRIVANE_SERVER_BINARY, BRIVANE_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(),
+            "--db-pool", "2", "--max-connections-per-address", "100000", "--log-level", "debug",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+
+  // Every line the server writes, with the process's CPU time when it was read.
+  std::mutex mutex;
+  std::vector<std::pair<std::string, double>> lines;
+  std::thread reader([&] {
+    FILE* f = ::fdopen(out[0], "r");
+    char line[1024];
+    while (std::fgets(line, sizeof line, f)) {
+      const double cpu = cpuSeconds(pid);
+      std::lock_guard lock(mutex);
+      lines.emplace_back(line, cpu);
+    }
+    std::fclose(f);
+  });
+  auto find = [&](const std::string& text) -> std::optional<std::pair<std::string, double>> {
+    std::lock_guard lock(mutex);
+    for (const auto& l : lines)
+      if (l.first.find(text) != std::string::npos)
+        return l;
+    return std::nullopt;
+  };
+  struct Stop {
+    pid_t pid;
+    std::thread& reader;
+    ~Stop()
+    {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+      reader.join();
+    }
+  } stop{pid, reader};
+
+  ASSERT_TRUE(waitFor([&] { return find("listening on").has_value(); }));
+  unsigned port = 0;
+  ASSERT_EQ(std::sscanf(find("listening on")->first.c_str(), "brivane-server listening on https://127.0.0.1:%u/api",
+                        &port),
+            1);
+  const HttpsClient client(static_cast<unsigned short>(port), (dir / "tls" / "ca.pem").string());
+  ASSERT_EQ(client.request("GET", "/api/health").status, 200u);
+
+  // Connections that never start their handshake: the kernel completes them
+  // whether or not the server can take them.
+  net::io_context ioc;
+  std::vector<std::unique_ptr<tcp::socket>> held;
+  for (int i = 0; i < 100; ++i) {
+    held.push_back(std::make_unique<tcp::socket>(ioc));
+    held.back()->connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)));
+  }
+  ASSERT_TRUE(waitFor([&] { return find("backing off").has_value(); })) << "no accept failure was seen";
+  ASSERT_TRUE(waitFor([&] { return find("next try in 1000 ms").has_value(); }))
+      << "the pause did not grow to a second";
+  const auto first = *find("backing off");
+  const auto longest = *find("next try in 1000 ms");
+  // Seven failed tries spread over more than a second of pauses; a loop
+  // retrying at once would have burnt all of that time on the CPU.
+  EXPECT_LT(longest.second - first.second, 0.5) << "CPU seconds used while accepting failed";
+  std::size_t failures = 0;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& l : lines) {
+      failures += l.first.find("accept failed") != std::string::npos;
+      if (l.first == longest.first)
+        break;
+    }
+  }
+  EXPECT_EQ(failures, 8u) << "one failure per pause of 10, 20, 40, ... 640 and 1000 ms";
+
+  held.clear();
+  EXPECT_TRUE(waitFor([&] {
+    try {
+      return client.request("GET", "/api/health").status == 200u;
+    } catch (const std::exception&) {
+      return false;
+    }
+  })) << "the server did not serve again once descriptors were free";
+  EXPECT_TRUE(find("accepting connections again").has_value());
+}
+#endif
 
 } // namespace
 } // namespace brivane::test

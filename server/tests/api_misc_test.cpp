@@ -38,7 +38,7 @@ TEST(Protocol, MalformedBodiesAnswer400)
     deep += "[";
   for (int i = 0; i < 40; ++i)
     deep += "]";
-  for (const std::string body : {std::string("{bad"), std::string("[1,2]"), std::string("\"text\""),
+  for (const std::string& body : {std::string("{bad"), std::string("[1,2]"), std::string("\"text\""),
                                  "{\"name\": " + deep + "}", std::string("{\"name\":\"\xff\xfe\"}")}) {
     for (const char* path : {"/api/login", "/api/clients"}) {
       const HttpResult r = c.request("POST", path, body, a.token);

@@ -1,6 +1,7 @@
 // In-process checks of the pieces whose faults the HTTPS tests would only
 // show indirectly.
 #include "json_util.hpp"
+#include "list_cache.hpp"
 #include "rate_limiter.hpp"
 #include "records.hpp"
 #include "router.hpp"
@@ -174,6 +175,59 @@ TEST(Fields, PairsWinOverTopLevelKeys)
   FieldReader g(boost::json::object{{"name", 5}});
   (void)g.text("name", 10);
   EXPECT_THROW(g.finish(), HttpError);
+}
+
+TEST(ListCache, KeepsOneTextPerUserAndListForItsRevision)
+{
+  using Kind = ListCache::Kind;
+  ListCache cache(1000);
+  auto text = [](char c, std::size_t n = 100) { return std::make_shared<const std::string>(n, c); };
+  cache.store(1, Kind::Transactions, 5, text('a'));
+  cache.store(1, Kind::Clients, 5, text('b'));
+  cache.store(2, Kind::Transactions, 5, text('c'));
+  ASSERT_TRUE(cache.find(1, Kind::Transactions, 5));
+  EXPECT_EQ(*cache.find(1, Kind::Transactions, 5), std::string(100, 'a'));
+  EXPECT_EQ(*cache.find(1, Kind::Clients, 5), std::string(100, 'b'));
+  EXPECT_EQ(*cache.find(2, Kind::Transactions, 5), std::string(100, 'c'));
+  // Another revision (a write happened) or another list is a miss.
+  EXPECT_FALSE(cache.find(1, Kind::Transactions, 6));
+  EXPECT_FALSE(cache.find(1, Kind::Transactions, 4));
+  EXPECT_FALSE(cache.find(1, Kind::Logs, 5));
+  EXPECT_FALSE(cache.find(3, Kind::Transactions, 5));
+
+  // A slow reader of an older revision does not replace a newer text.
+  cache.store(1, Kind::Transactions, 7, text('n'));
+  cache.store(1, Kind::Transactions, 6, text('o'));
+  EXPECT_FALSE(cache.find(1, Kind::Transactions, 6));
+  EXPECT_EQ(*cache.find(1, Kind::Transactions, 7), std::string(100, 'n'));
+  EXPECT_EQ(cache.entries(), 3u);
+  EXPECT_EQ(cache.bytes(), 300u);
+}
+
+TEST(ListCache, DropsTheLeastRecentlyUsedBeyondItsBudget)
+{
+  using Kind = ListCache::Kind;
+  ListCache cache(250);
+  auto text = [](std::size_t n) { return std::make_shared<const std::string>(n, 'x'); };
+  cache.store(1, Kind::Logs, 1, text(100));
+  cache.store(2, Kind::Logs, 1, text(100));
+  ASSERT_TRUE(cache.find(1, Kind::Logs, 1)); // 1 is now the most recent
+  cache.store(3, Kind::Logs, 1, text(100));
+  EXPECT_TRUE(cache.find(1, Kind::Logs, 1));
+  EXPECT_FALSE(cache.find(2, Kind::Logs, 1));
+  EXPECT_TRUE(cache.find(3, Kind::Logs, 1));
+  EXPECT_LE(cache.bytes(), 250u);
+  // A text larger than the whole budget is not kept and evicts nothing.
+  cache.store(4, Kind::Logs, 1, text(251));
+  EXPECT_FALSE(cache.find(4, Kind::Logs, 1));
+  EXPECT_EQ(cache.entries(), 2u);
+  // Replacing an entry frees its old size.
+  cache.store(3, Kind::Logs, 2, text(10));
+  EXPECT_EQ(cache.bytes(), 110u);
+
+  ListCache none(0);
+  none.store(1, Kind::Logs, 1, text(1));
+  EXPECT_FALSE(none.find(1, Kind::Logs, 1));
 }
 
 } // namespace

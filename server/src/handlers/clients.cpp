@@ -31,10 +31,7 @@ ClientInput readClient(const json::object& body)
 
 Response list(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
-  Response response;
-  response.body = app.db().read([&](soci::session& sql) { return records::clientsBody(sql, uid); });
-  return response;
+  return app.listAnswer(ctx.request, ListCache::Kind::Clients, records::clientsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
@@ -51,7 +48,7 @@ Response create(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
   ClientInput in = readClient(app.parseBody(ctx.request)); // "id" (the client's placeholder) is ignored
-  json::object client = app.db().write([&](soci::session& sql) {
+  json::object client = app.writeRecords(uid, [&](soci::session& sql) {
     long long id = 0, user = uid;
     sql << "INSERT INTO clients (user_id, name, whatsapp, email, phone, twitter, linkedin, instagram, private_note) "
            "VALUES (:u, :n, :w, :e, :p, :t, :l, :i, :note) RETURNING id",
@@ -69,7 +66,7 @@ Response update(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   ClientInput in = readClient(app.parseBody(ctx.request));
-  json::object client = app.db().write([&](soci::session& sql) {
+  json::object client = app.writeRecords(uid, [&](soci::session& sql) {
     if (!records::ownsClient(sql, uid, id))
       throw notFound();
     long long cid = id, user = uid;
@@ -90,7 +87,7 @@ Response remove(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request); // the client sends the whole record; only the path counts
-  app.db().write([&](soci::session& sql) {
+  app.writeRecords(uid, [&](soci::session& sql) {
     if (!records::ownsClient(sql, uid, id))
       throw notFound();
     long long cid = id, user = uid;

@@ -49,10 +49,7 @@ bool ownsLog(soci::session& sql, long long uid, long long id)
 
 Response list(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
-  Response response;
-  response.body = app.db().read([&](soci::session& sql) { return records::logsBody(sql, uid); });
-  return response;
+  return app.listAnswer(ctx.request, ListCache::Kind::Logs, records::logsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
@@ -69,7 +66,7 @@ Response create(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
   LogInput in = readLog(app.parseBody(ctx.request));
-  json::object l = app.db().write([&](soci::session& sql) {
+  json::object l = app.writeRecords(uid, [&](soci::session& sql) {
     checkProject(sql, uid, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO logs (user_id, project_id, second, date, title) VALUES (:u, :p, :s, :d, :t) RETURNING id",
@@ -86,7 +83,7 @@ Response update(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   LogInput in = readLog(app.parseBody(ctx.request));
-  json::object l = app.db().write([&](soci::session& sql) {
+  json::object l = app.writeRecords(uid, [&](soci::session& sql) {
     long long lid = id, user = uid;
     if (!ownsLog(sql, user, lid))
       throw notFound();
@@ -105,7 +102,7 @@ Response remove(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request);
-  app.db().write([&](soci::session& sql) {
+  app.writeRecords(uid, [&](soci::session& sql) {
     long long lid = id, user = uid;
     if (!ownsLog(sql, user, lid))
       throw notFound();

@@ -45,10 +45,7 @@ void checkClient(soci::session& sql, std::int64_t uid, const ProjectInput& in)
 
 Response list(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
-  Response response;
-  response.body = app.db().read([&](soci::session& sql) { return records::projectsBody(sql, uid); });
-  return response;
+  return app.listAnswer(ctx.request, ListCache::Kind::Projects, records::projectsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
@@ -65,7 +62,7 @@ Response create(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
   ProjectInput in = readProject(app.parseBody(ctx.request));
-  json::object project = app.db().write([&](soci::session& sql) {
+  json::object project = app.writeRecords(uid, [&](soci::session& sql) {
     checkClient(sql, uid, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO projects (user_id, client_id, name, start_date, end_date, private_note, hourly_rate, "
@@ -87,7 +84,7 @@ Response update(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   ProjectInput in = readProject(app.parseBody(ctx.request));
-  json::object project = app.db().write([&](soci::session& sql) {
+  json::object project = app.writeRecords(uid, [&](soci::session& sql) {
     if (!records::ownsProject(sql, uid, id))
       throw notFound();
     checkClient(sql, uid, in);
@@ -111,7 +108,7 @@ Response remove(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request);
-  app.db().write([&](soci::session& sql) {
+  app.writeRecords(uid, [&](soci::session& sql) {
     if (!records::ownsProject(sql, uid, id))
       throw notFound();
     long long pid = id, user = uid;

@@ -39,11 +39,11 @@ void registerReferenceRoutes(Router& r, App& app)
   r.add("GET", "/configs", bind(configs));
   // Currencies change only through migrations, which have run before the
   // routes are registered, so the answer is built once.
-  const std::string currencies = json::serialize(
-      json::object{{"data", app.db().read([](soci::session& sql) { return records::currencies(sql); })}});
+  const auto currencies = std::make_shared<const std::string>(json::serialize(
+      json::object{{"data", app.db().read([](soci::session& sql) { return records::currencies(sql); })}}));
   r.add("GET", "/currencies", [currencies](RouteContext&) {
     Response response;
-    response.body = currencies;
+    response.sharedBody = currencies;
     return response;
   });
   r.add("GET", "/health", bind(health));

@@ -51,10 +51,7 @@ void checkReferences(soci::session& sql, std::int64_t uid, const TransactionInpu
 
 Response list(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
-  Response response;
-  response.body = app.db().read([&](soci::session& sql) { return records::transactionsBody(sql, uid); });
-  return response;
+  return app.listAnswer(ctx.request, ListCache::Kind::Transactions, records::transactionsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
@@ -71,7 +68,7 @@ Response create(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx.request);
   TransactionInput in = readTransaction(app.parseBody(ctx.request));
-  json::object t = app.db().write([&](soci::session& sql) {
+  json::object t = app.writeRecords(uid, [&](soci::session& sql) {
     checkReferences(sql, uid, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO transactions (user_id, project_id, currency_id, name, price, status, date) "
@@ -90,7 +87,7 @@ Response update(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   TransactionInput in = readTransaction(app.parseBody(ctx.request));
-  json::object t = app.db().write([&](soci::session& sql) {
+  json::object t = app.writeRecords(uid, [&](soci::session& sql) {
     long long tid = id, user = uid, n = 0;
     sql << "SELECT COUNT(*) FROM transactions WHERE id = :id AND user_id = :u", soci::into(n), soci::use(tid),
         soci::use(user);
@@ -113,7 +110,7 @@ Response remove(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx.request);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request);
-  app.db().write([&](soci::session& sql) {
+  app.writeRecords(uid, [&](soci::session& sql) {
     long long tid = id, user = uid, n = 0;
     sql << "SELECT COUNT(*) FROM transactions WHERE id = :id AND user_id = :u", soci::into(n), soci::use(tid),
         soci::use(user);
