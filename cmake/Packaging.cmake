@@ -45,6 +45,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/desktop)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${BRIVANE_BUILD_NUMBER})
 
 set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME brivane)
+# The QML modules the screens import are loaded at run time, so the shared
+# library scan cannot see them; the install test checks this list against
+# the imports and against what the program loads.
+set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
+    "qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
+qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtcharts, \
+qml6-module-qt-labs-lottieqt")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION office)
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "CRM for freelancers: clients, projects, work time and payments\n\
 Brivane keeps a freelancer's clients, projects, work logs and transactions on a\n\

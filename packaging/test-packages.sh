@@ -2,8 +2,9 @@
 # Makes the Debian packages of the build tree it is given (no build: the
 # tree's targets are installed as they are), unpacks them into a throw-away
 # root with dpkg -x, runs the unpacked server against a temporary data
-# directory and checks the unpacked desktop program finds its library. The
-# systemd unit is checked with systemd-analyze verify.
+# directory, checks the unpacked desktop program finds its library and starts
+# it offscreen until it has drawn its first screen. The systemd unit is
+# checked with systemd-analyze verify.
 #
 #   packaging/test-packages.sh BUILD_DIR [CMAKE]
 set -euo pipefail
@@ -93,6 +94,58 @@ if [ ${#client_deb[@]} -eq 1 ]; then
   loaded=$(ldd "$ROOT/usr/bin/Brivane" | awk '/libApp\.so/ { print $3 }')
   [ -n "$loaded" ] && [ "$(realpath "$loaded")" = "$(realpath "$ROOT/usr/lib/libApp.so")" ] ||
     { ldd "$ROOT/usr/bin/Brivane" >&2; fail "the installed program does not load the installed libApp"; }
+  # The installed program starts offscreen and draws its first screen, with
+  # its libraries from the unpacked root and a fresh home of its own.
+  home="$WORK/home"
+  mkdir -p "$home/.config" "$home/run"
+  chmod 700 "$home/run"
+  status=0
+  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+    XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software BRIVANE_EXIT_AFTER_FIRST_FRAME=1 \
+    ASAN_OPTIONS=detect_leaks=0 LD_LIBRARY_PATH="$ROOT/usr/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+    LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loaded" \
+    timeout 120 "$ROOT/usr/bin/Brivane" >"$WORK/program.out" 2>"$WORK/program.log" || status=$?
+  [ "$status" -eq 0 ] || { tail -n 40 "$WORK/program.log" >&2; fail "the installed program ended with $status"; }
+  grep -qx "first frame" "$WORK/program.log" ||
+    { tail -n 40 "$WORK/program.log" >&2; fail "the installed program drew no first frame"; }
+  echo "program: first frame drawn"
+
+  # A fresh system gets only what the package depends on. Every library the
+  # program loaded on its way to the first screen (plugins and QML modules
+  # included), and every QML module a screen imports (most load only on later
+  # screens), must come from a package among those dependencies, direct or not.
+  owners() { # the packages holding a file, one a line
+    local f
+    for f in "$1" "$(realpath "$1")" "${1#/usr}" "/usr$1"; do
+      if dpkg -S "$f" >"$WORK/owner" 2>/dev/null; then
+        grep -v '^diversion' "$WORK/owner" | head -1 | sed -E 's/: [^:]*$//; s/:[a-z0-9]+//g; s/, /\n/g'
+        return
+      fi
+    done
+  }
+  depends=$(dpkg-deb -f "${client_deb[0]}" Depends | sed -E 's/\([^)]*\)//g; s/\|[^,]*//g; s/,/ /g')
+  # shellcheck disable=SC2086
+  apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances \
+    $depends | grep -v '^ ' | sed 's/:.*//' | sort -u >"$WORK/closure"
+  needed() { # a file, and what needs it
+    local pkgs
+    pkgs=$(owners "$1")
+    [ -n "$pkgs" ] || { echo "no package holds $1 ($2)"; return; }
+    grep -qxF -f <(echo "$pkgs") "$WORK/closure" || echo "$(echo "$pkgs" | head -1) ($2: $1) is not among the dependencies"
+  }
+  missing=$(
+    sed -n 's/.*calling init: //p' "$WORK"/loaded.* | sort -u | grep -v "^$ROOT/" | while read -r lib; do
+      needed "$lib" "loaded"
+    done
+    SRC=$(cd "$(dirname "$0")/.." && pwd)
+    qml=$(qtpaths6 --query QT_INSTALL_QML 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/qml)
+    grep -rhoE '^import [A-Za-z][A-Za-z0-9.]*' "$SRC/desktop" "$SRC/core" "$SRC/host" --include='*.qml' |
+      awk '{ print $2 }' | grep -v '^Brivane' | sort -u | while read -r module; do
+        needed "$qml/${module//.//}/qmldir" "import $module"
+      done
+  )
+  [ -z "$missing" ] || { echo "$missing" >&2; fail "the brivane package lacks dependencies"; }
+  echo "program: every library and QML module it uses comes with its dependencies"
   if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$ROOT/usr/share/applications/app.brivane.Brivane.desktop"
   fi

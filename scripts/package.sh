@@ -7,6 +7,9 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+# On a fresh Debian 12 this brings the compilers, Qt, the server's libraries
+# and dpkg-dev (for the dependency scan); otherwise it does nothing.
+./scripts/install-deps.sh
 JOBS=${JOBS:-$(nproc)}
 cmake --preset release -DBRIVANE_BUILD_NUMBER="${BRIVANE_BUILD_NUMBER:-1}"
 cmake --build --preset release -- -j"$JOBS"
