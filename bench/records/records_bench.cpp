@@ -1,6 +1,9 @@
-// Decoding a large transaction list: the bare JSON parse against the parse
-// plus building every TransactionObject from the same bytes.
+// Decoding a large transaction list: the bare JSON parse against building
+// every TransactionObject from the same bytes, both through a QJsonDocument
+// (one record at a time from the parsed tree) and the way the REST client
+// reads a list (readRecordList: in place, one element at a time).
 #include "model/transaction_object.h"
+#include "services/list_reading.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -74,8 +77,26 @@ void BM_JsonParseAndRecords(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+void BM_ListReader(benchmark::State &state)
+{
+    const QByteArray &bytes = fixture();
+    const QByteArray contentType("application/json; charset=utf-8");
+    for (auto _ : state) {
+        const auto records = readRecordList<TransactionObject>(bytes, contentType);
+        if (records.size() != 100000) {
+            state.SkipWithError("incomplete list");
+            return;
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.counters["records"] = 100000;
+    state.counters["per_record"] = benchmark::Counter(100000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
 BENCHMARK(BM_JsonParseOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_JsonParseAndRecords)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_ListReader)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 } // namespace
 
 int main(int argc, char **argv)

@@ -10,6 +10,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 // One remote configuration entry; the value is kept as decoded.
 class Config
 {
@@ -18,6 +20,8 @@ public:
     QJsonValue value;
 
     [[nodiscard]] static Config fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static Config fromMysqlDatabase(const JsonObjectRef &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
 };

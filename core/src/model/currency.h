@@ -9,6 +9,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 class Currency
 {
 public:
@@ -18,6 +20,8 @@ public:
     std::optional<QString> symbols; // the display symbol, e.g. "$"
 
     [[nodiscard]] static Currency fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static Currency fromMysqlDatabase(const JsonObjectRef &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
     bool operator==(const Currency &) const = default;

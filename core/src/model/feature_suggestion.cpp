@@ -6,6 +6,11 @@ namespace brivane {
 
 FeatureSuggestion FeatureSuggestion::fromMysqlDatabase(const QJsonObject &json)
 {
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+FeatureSuggestion FeatureSuggestion::fromMysqlDatabase(const JsonObjectRef &json)
+{
     FeatureSuggestion s;
     try {
         const JsonFieldReader r(json, "FeatureSuggestion");

@@ -10,6 +10,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 class FeatureSuggestion
 {
 public:
@@ -21,6 +23,8 @@ public:
     bool isVoted = false;
 
     [[nodiscard]] static FeatureSuggestion fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static FeatureSuggestion fromMysqlDatabase(const JsonObjectRef &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     // The author's address with most of it hidden, or "Anonym".

@@ -1,9 +1,18 @@
 #include "model/json_reading.h"
 #include "helpers/logging.h"
 
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimeZone>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 namespace brivane {
 
@@ -32,41 +41,204 @@ int digitsAt(QStringView text, qsizetype pos, int count)
     }
     return value;
 }
+
+// Building a local QDateTime asks the C library for the zone's offset, and
+// the C library stats the zone file on every such call: several times the
+// cost of reading the rest of a record. A list's dates repeat (days, often
+// midnight), so each distinct local date-time is built once and copied
+// (a QDateTime in local time is a plain value, without a heap block).
+//
+// What a local date-time turns into depends on the zone (a time inside a
+// skipped daylight-saving hour is invalid in one zone and valid in another),
+// so the cache is dropped as soon as the zone may have changed: when TZ is
+// set, changed or removed, when /etc/localtime is replaced (looked at no more
+// than once a second), or when the application says so.
+class LocalDateTimeCache
+{
+public:
+    QDateTime get(const QDate &date, const QTime &time)
+    {
+        refreshIfZoneChanged();
+        const qint64 key = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
+        if (auto it = m_built.constFind(key); it != m_built.constEnd())
+            return *it;
+        if (m_built.size() >= kMaxEntries)
+            m_built.clear();
+        return *m_built.insert(key, QDateTime(date, time, Qt::LocalTime));
+    }
+
+    void forget() { m_built.clear(); }
+
+private:
+    static constexpr qsizetype kMaxEntries = 1 << 16;
+
+    void refreshIfZoneChanged()
+    {
+        const char *tz = std::getenv("TZ");
+        const bool tzSet = tz != nullptr;
+        if (tzSet != m_tzSet || (tzSet && std::strcmp(tz, m_tz.constData()) != 0)) {
+            m_tzSet = tzSet;
+            m_tz = tzSet ? QByteArray(tz) : QByteArray();
+            m_built.clear();
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastFileCheck < std::chrono::seconds(1) && m_fileChecked)
+            return;
+        m_lastFileCheck = now;
+        struct stat info {};
+        const bool found = ::stat("/etc/localtime", &info) == 0;
+        const auto stamp = std::make_tuple(found, info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec,
+                                           info.st_size);
+        if (m_fileChecked && stamp != m_fileStamp)
+            m_built.clear();
+        m_fileStamp = stamp;
+        m_fileChecked = true;
+        // lstat too: switching zones usually re-points the symbolic link.
+        struct stat link {};
+        const bool linkFound = ::lstat("/etc/localtime", &link) == 0;
+        const auto linkStamp = std::make_tuple(linkFound, link.st_ino, link.st_mtim.tv_sec, link.st_mtim.tv_nsec);
+        if (linkStamp != m_linkStamp) {
+            m_built.clear();
+            m_linkStamp = linkStamp;
+        }
+    }
+
+    QHash<qint64, QDateTime> m_built;
+    bool m_tzSet = false;
+    QByteArray m_tz;
+    bool m_fileChecked = false;
+    std::chrono::steady_clock::time_point m_lastFileCheck;
+    std::tuple<bool, ino_t, time_t, long, off_t> m_fileStamp;
+    std::tuple<bool, ino_t, time_t, long> m_linkStamp;
+};
+
+LocalDateTimeCache &localDateTimes()
+{
+    // Records are read on the UI thread; a reader elsewhere gets its own.
+    thread_local LocalDateTimeCache cache;
+    return cache;
+}
 } // namespace
+
+void localZoneChanged()
+{
+    localDateTimes().forget();
+}
+
+namespace {
+using Kind = FlatJsonNode::Kind;
+
+
+// The same rule as isJsonInteger, for a node of a flat document.
+bool isFlatInteger(const FlatJsonNode &node)
+{
+    if (node.kind == Kind::Integer)
+        return std::fabs(double(node.integer)) < 9.2e18;
+    if (node.kind == Kind::Double)
+        return std::trunc(node.number) == node.number && std::fabs(node.number) < 9.2e18;
+    return false;
+}
+
+qint64 flatInteger(const FlatJsonNode &node)
+{
+    return node.kind == Kind::Integer ? node.integer : qint64(node.number);
+}
+
+QJsonValue toJsonValue(const FlatJsonDocument &document, quint32 index)
+{
+    const FlatJsonNode &node = document.node(index);
+    switch (node.kind) {
+    case Kind::Null: return QJsonValue(QJsonValue::Null);
+    case Kind::False: return QJsonValue(false);
+    case Kind::True: return QJsonValue(true);
+    case Kind::Integer: return QJsonValue(node.integer);
+    case Kind::Double: return QJsonValue(node.number);
+    case Kind::String: return QJsonValue(document.text(index));
+    case Kind::Array:
+    case Kind::Object: {
+        const QByteArrayView bytes = document.bytesOf(index);
+        const QJsonDocument decoded = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        return node.kind == Kind::Array ? QJsonValue(decoded.array()) : QJsonValue(decoded.object());
+    }
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+} // namespace
+
+QJsonObject JsonObjectRef::toObject() const
+{
+    if (!m_flat)
+        return m_object;
+    return toJsonValue(*m_flat, m_node).toObject();
+}
 
 void JsonFieldReader::stop(const char *key, const char *expected) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
     QString got;
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        got = QStringLiteral("null");
-        break;
-    case QJsonValue::Bool:
-        got = QStringLiteral("bool");
-        break;
-    case QJsonValue::Double:
-        got = isJsonInteger(value) ? QStringLiteral("int") : QStringLiteral("double");
-        break;
-    case QJsonValue::String:
-        got = QStringLiteral("String");
-        break;
-    case QJsonValue::Array:
-        got = QStringLiteral("List");
-        break;
-    case QJsonValue::Object:
-        got = QStringLiteral("Map");
-        break;
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        const FlatJsonNode *node = index ? &flat->node(index) : nullptr;
+        if (!node || node->kind == Kind::Null)
+            got = QStringLiteral("null");
+        else if (node->kind == Kind::True || node->kind == Kind::False)
+            got = QStringLiteral("bool");
+        else if (node->kind == Kind::Integer || node->kind == Kind::Double)
+            got = isFlatInteger(*node) ? QStringLiteral("int") : QStringLiteral("double");
+        else if (node->kind == Kind::String)
+            got = QStringLiteral("String");
+        else if (node->kind == Kind::Array)
+            got = QStringLiteral("List");
+        else
+            got = QStringLiteral("Map");
+    } else {
+        const QJsonValue value = m_object.object().value(QLatin1String(key));
+        switch (value.type()) {
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            got = QStringLiteral("null");
+            break;
+        case QJsonValue::Bool:
+            got = QStringLiteral("bool");
+            break;
+        case QJsonValue::Double:
+            got = isJsonInteger(value) ? QStringLiteral("int") : QStringLiteral("double");
+            break;
+        case QJsonValue::String:
+            got = QStringLiteral("String");
+            break;
+        case QJsonValue::Array:
+            got = QStringLiteral("List");
+            break;
+        case QJsonValue::Object:
+            got = QStringLiteral("Map");
+            break;
+        }
     }
     throw RecordReadStop(QStringLiteral("type '%1' is not a subtype of type '%2' in %3 key \"%4\"")
                              .arg(got, QLatin1String(expected), QLatin1String(m_record), QLatin1String(key))
                              .toStdString());
 }
 
+QJsonValue JsonFieldReader::raw(const char *key) const
+{
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        return index ? toJsonValue(*flat, index) : QJsonValue(QJsonValue::Undefined);
+    }
+    return m_object.object().value(QLatin1String(key));
+}
+
 std::optional<qint64> JsonFieldReader::optInt(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        if (!index || flat->node(index).kind == Kind::Null)
+            return std::nullopt;
+        if (!isFlatInteger(flat->node(index)))
+            stop(key, "int?");
+        return flatInteger(flat->node(index));
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     if (!isJsonInteger(value))
@@ -76,7 +248,13 @@ std::optional<qint64> JsonFieldReader::optInt(const char *key) const
 
 qint64 JsonFieldReader::requiredInt(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        if (!index || !isFlatInteger(flat->node(index)))
+            stop(key, "int");
+        return flatInteger(flat->node(index));
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (!isJsonInteger(value))
         stop(key, "int");
     return value.toInteger();
@@ -84,7 +262,15 @@ qint64 JsonFieldReader::requiredInt(const char *key) const
 
 std::optional<QString> JsonFieldReader::optText(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        if (!index || flat->node(index).kind == Kind::Null)
+            return std::nullopt;
+        if (flat->node(index).kind != Kind::String)
+            stop(key, "String?");
+        return flat->text(index);
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     if (!value.isString())
@@ -94,7 +280,13 @@ std::optional<QString> JsonFieldReader::optText(const char *key) const
 
 QString JsonFieldReader::requiredText(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        if (!index || flat->node(index).kind != Kind::String)
+            stop(key, "String");
+        return flat->text(index);
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (!value.isString())
         stop(key, "String");
     return value.toString();
@@ -102,28 +294,49 @@ QString JsonFieldReader::requiredText(const char *key) const
 
 bool JsonFieldReader::requiredBool(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        const Kind kind = index ? flat->node(index).kind : Kind::Null;
+        if (kind != Kind::True && kind != Kind::False)
+            stop(key, "bool");
+        return kind == Kind::True;
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (!value.isBool())
         stop(key, "bool");
     return value.toBool();
 }
 
-std::optional<QJsonObject> JsonFieldReader::optObject(const char *key) const
+std::optional<JsonObjectRef> JsonFieldReader::optObject(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        if (!index || flat->node(index).kind == Kind::Null)
+            return std::nullopt;
+        if (flat->node(index).kind != Kind::Object)
+            stop(key, "Map<String, dynamic>?");
+        return JsonObjectRef(*flat, index);
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (value.isNull() || value.isUndefined())
         return std::nullopt;
     if (!value.isObject())
         stop(key, "Map<String, dynamic>?");
-    return value.toObject();
+    return JsonObjectRef(value.toObject());
 }
 
-QJsonObject JsonFieldReader::requiredObject(const char *key) const
+JsonObjectRef JsonFieldReader::requiredObject(const char *key) const
 {
-    const QJsonValue value = m_object.value(QLatin1String(key));
+    if (const FlatJsonDocument *flat = m_object.flat()) {
+        const quint32 index = flatMember(key);
+        if (!index || flat->node(index).kind != Kind::Object)
+            stop(key, "Map<String, dynamic>");
+        return JsonObjectRef(*flat, index);
+    }
+    const QJsonValue value = m_object.object().value(QLatin1String(key));
     if (!value.isObject())
         stop(key, "Map<String, dynamic>");
-    return value.toObject();
+    return JsonObjectRef(value.toObject());
 }
 
 void logReadStop(const char *record, const std::exception &error)
@@ -133,10 +346,15 @@ void logReadStop(const char *record, const std::exception &error)
 
 std::optional<QDateTime> parseIsoDateTime(const QString &input)
 {
+    return parseIsoDateTime(QStringView(input));
+}
+
+std::optional<QDateTime> parseIsoDateTime(QStringView input)
+{
     // yyyy-MM-dd[(T| )HH[:mm[:ss[(.|,)fraction]]][ ][Z|±HH[[:]mm]]]
     // Hand-written rather than a regular expression: lists parse one date per
     // record, and this is several times faster.
-    const QStringView text = QStringView(input).trimmed();
+    const QStringView text = input.trimmed();
     const int year = digitsAt(text, 0, 4);
     const int month = digitsAt(text, 5, 2);
     const int day = digitsAt(text, 8, 2);
@@ -184,7 +402,7 @@ std::optional<QDateTime> parseIsoDateTime(const QString &input)
             ++pos;
     }
     if (pos == text.size())
-        return QDateTime(date, time, Qt::LocalTime);
+        return localDateTimes().get(date, time);
     if (pos == 10) // a zone needs a time of day before it
         return std::nullopt;
 

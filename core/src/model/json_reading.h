@@ -5,7 +5,12 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "model/flat_json.h"
+
+#include <memory>
 #include <optional>
+#include <typeindex>
+#include <typeinfo>
 #include <stdexcept>
 
 namespace brivane {
@@ -26,12 +31,45 @@ public:
     using std::logic_error::logic_error;
 };
 
+// One JSON object to read a record from: a decoded QJsonObject, or an object
+// node of a FlatJsonDocument (the list reader's road, see flat_json.h).
+class JsonObjectRef
+{
+public:
+    explicit JsonObjectRef(const QJsonObject &object)
+        : m_object(object)
+    {
+    }
+    JsonObjectRef(const FlatJsonDocument &document, quint32 node)
+        : m_flat(&document)
+        , m_node(node)
+    {
+    }
+
+    [[nodiscard]] const FlatJsonDocument *flat() const { return m_flat; }
+    [[nodiscard]] quint32 node() const { return m_node; }
+    [[nodiscard]] const QJsonObject &object() const { return m_object; }
+    // The object as a QJsonObject (decoded again from its bytes when flat).
+    [[nodiscard]] QJsonObject toObject() const;
+    operator QJsonObject() const { return toObject(); }
+
+private:
+    QJsonObject m_object;
+    const FlatJsonDocument *m_flat = nullptr;
+    quint32 m_node = 0;
+};
+
 // Typed access to one decoded JSON object, key by key, in the caller's order.
 // A missing key reads as null.
 class JsonFieldReader
 {
 public:
     explicit JsonFieldReader(const QJsonObject &object, const char *record)
+        : m_object(object)
+        , m_record(record)
+    {
+    }
+    explicit JsonFieldReader(const JsonObjectRef &object, const char *record)
         : m_object(object)
         , m_record(record)
     {
@@ -43,16 +81,41 @@ public:
     QString requiredText(const char *key) const;
     bool requiredBool(const char *key) const;
     // A JSON object, or nullopt for a missing / null value.
-    std::optional<QJsonObject> optObject(const char *key) const;
-    QJsonObject requiredObject(const char *key) const;
-    [[nodiscard]] QJsonValue raw(const char *key) const { return m_object.value(QLatin1String(key)); }
+    std::optional<JsonObjectRef> optObject(const char *key) const;
+    JsonObjectRef requiredObject(const char *key) const;
+    [[nodiscard]] QJsonValue raw(const char *key) const;
 
     [[noreturn]] void stop(const char *key, const char *expected) const;
 
 private:
-    const QJsonObject &m_object;
+    // Flat objects only: the node of the member `key`, 0 when absent.
+    [[nodiscard]] quint32 flatMember(const char *key) const
+    {
+        return m_object.flat()->member(m_object.node(), QLatin1StringView(key));
+    }
+
+    JsonObjectRef m_object;
     const char *m_record;
 };
+
+// Reads a nested record, sharing one instance between the records of a list
+// that carry the same bytes for it (see FlatJsonDocument::SharedRecords).
+template <typename T>
+std::shared_ptr<const T> readShared(const JsonObjectRef &object)
+{
+    FlatJsonDocument::SharedRecords *shared = object.flat() ? object.flat()->sharedRecords() : nullptr;
+    if (!shared)
+        return std::make_shared<const T>(T::fromMysqlDatabase(object));
+    const QByteArrayView bytes = object.flat()->bytesOf(object.node());
+    const std::string_view key(bytes.data(), std::size_t(bytes.size()));
+    auto &known = shared->byKind[std::type_index(typeid(T))];
+    if (auto it = known.find(key); it != known.end())
+        return std::static_pointer_cast<const T>(it->second);
+    auto record = std::make_shared<const T>(T::fromMysqlDatabase(object));
+    if (known.size() < shared->limit)
+        known.emplace(std::string(key), record);
+    return record;
+}
 
 // Logs why a reading stopped (the one place that does so).
 void logReadStop(const char *record, const std::exception &error);
@@ -60,7 +123,13 @@ void logReadStop(const char *record, const std::exception &error);
 // ISO 8601 with a four-digit year, two-digit month and day, optionally a time
 // of day after a space or "T" and a zone. A zone gives a UTC time; without one
 // the time is local.
+// Local date-times are built once per distinct value and zone; the zone is
+// looked at again when TZ or /etc/localtime changes.
 [[nodiscard]] std::optional<QDateTime> parseIsoDateTime(const QString &text);
+[[nodiscard]] std::optional<QDateTime> parseIsoDateTime(QStringView text);
+// Forgets every local date-time built so far: for a zone change the
+// application learns of by other means (QEvent::TimeZoneChange).
+void localZoneChanged();
 // Number conversions of wire text: lenient gives nullopt, strict throws.
 [[nodiscard]] std::optional<double> parseDoubleLenient(const QString &text);
 [[nodiscard]] double parseDoubleStrict(const QString &text, const char *key);

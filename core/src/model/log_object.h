@@ -11,6 +11,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 // One tracked stretch of work on a project.
 class LogObject
 {
@@ -22,6 +24,8 @@ public:
     std::optional<QString> title;
 
     [[nodiscard]] static LogObject fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static LogObject fromMysqlDatabase(const JsonObjectRef &json);
     // Throws IncompleteRecordError without a date.
     [[nodiscard]] OrderedJsonObject toJson() const;
 

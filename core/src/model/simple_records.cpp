@@ -10,6 +10,11 @@ namespace brivane {
 
 Currency Currency::fromMysqlDatabase(const QJsonObject &json)
 {
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+Currency Currency::fromMysqlDatabase(const JsonObjectRef &json)
+{
     Currency c;
     try {
         const JsonFieldReader r(json, "Currency");
@@ -39,6 +44,11 @@ QString Currency::toString() const
 }
 
 Config Config::fromMysqlDatabase(const QJsonObject &json)
+{
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+Config Config::fromMysqlDatabase(const JsonObjectRef &json)
 {
     Config c;
     try {
@@ -79,6 +89,11 @@ QString Config::toString() const
 }
 
 UserObject UserObject::fromMysqlDatabase(const QJsonObject &json)
+{
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+UserObject UserObject::fromMysqlDatabase(const JsonObjectRef &json)
 {
     UserObject u;
     try {

@@ -25,19 +25,24 @@ QDateTime strictDate(const JsonFieldReader &r, const char *key)
 
 TransactionObject TransactionObject::fromMysqlDatabase(const QJsonObject &json)
 {
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+TransactionObject TransactionObject::fromMysqlDatabase(const JsonObjectRef &json)
+{
     TransactionObject t;
     try {
         const JsonFieldReader r(json, "TransactionObject");
         t.id = r.optInt("id");
         t.name = r.optText("name");
         t.price = parseDoubleStrict(r.requiredText("price"), "price");
-        t.currency = Currency::fromMysqlDatabase(r.requiredObject("currency"));
+        t.currency = SharedOptional<Currency>(readShared<Currency>(r.requiredObject("currency")));
         t.type = incomeTypeFromJson(r.requiredText("type"));
         t.status = transactionStatusFromJson(r.requiredText("status"));
         t.date = strictDate(r, "date");
         t.projectId = r.optInt("project_id");
         if (auto project = r.optObject("project"))
-            t.project = Project::fromMysqlDatabase(*project);
+            t.project = SharedOptional<Project>(readShared<Project>(*project));
     } catch (const RecordReadStop &e) {
         logReadStop("TransactionObject", e);
     }
@@ -88,6 +93,11 @@ QString TransactionObject::toString() const
 }
 
 LogObject LogObject::fromMysqlDatabase(const QJsonObject &json)
+{
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+LogObject LogObject::fromMysqlDatabase(const JsonObjectRef &json)
 {
     LogObject l;
     try {

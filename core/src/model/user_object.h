@@ -9,6 +9,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 // The signed-in user, and the author of a feature suggestion.
 class UserObject
 {
@@ -19,6 +21,8 @@ public:
     std::optional<QString> language;
 
     [[nodiscard]] static UserObject fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static UserObject fromMysqlDatabase(const JsonObjectRef &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
     bool operator==(const UserObject &) const = default;

@@ -5,6 +5,7 @@
 #include "helpers/detach.h"
 #include "helpers/logging.h"
 #include "model/json_reading.h"
+#include "services/list_reading.h"
 #include "services/response_decoding.h"
 #include "translations.h"
 
@@ -194,6 +195,11 @@ QCoro::Task<Api::Response> Api::send(Request request, std::optional<QString> tok
         std::move(http), request.method, withBody ? std::optional<QByteArray>(body) : std::nullopt);
     Response response;
     response.status = answer.status;
+    if (request.readsBytes && answer.status == request.expectedStatus) {
+        response.raw = answer.body;
+        response.contentType = answer.contentType;
+        co_return response;
+    }
     try {
         response.body = decodeJsonBody(answer.body, answer.contentType);
     } catch (const std::exception &error) {
@@ -230,6 +236,14 @@ ApiError Api::failure(const char *operation, const std::exception &error, bool q
 template <typename T>
 QCoro::Task<ApiResult<T>> Api::run(Request request, std::function<T(const QJsonValue &)> onSuccess)
 {
+    return runAnswer<T>(std::move(request), [onSuccess = std::move(onSuccess)](const Response &response) {
+        return onSuccess(response.body);
+    });
+}
+
+template <typename T>
+QCoro::Task<ApiResult<T>> Api::runAnswer(Request request, std::function<T(const Response &)> onSuccess)
+{
     const Underway underway(m_underway);
     std::optional<QString> token;
     if (isSigned(request.headers)) {
@@ -245,7 +259,7 @@ QCoro::Task<ApiResult<T>> Api::run(Request request, std::function<T(const QJsonV
         if (!response.unreadable.isEmpty())
             throw ApiFault(response.unreadable.toStdString());
         if (response.status == request.expectedStatus)
-            co_return onSuccess(response.body);
+            co_return onSuccess(response);
         if (request.quiet) {
             qCInfo(lcApi).noquote() << QLatin1String(request.operation) << QLatin1String("refused with status")
                                     << response.status;
@@ -263,20 +277,11 @@ QCoro::Task<ApiResult<T>> Api::run(Request request, std::function<T(const QJsonV
 template <typename T>
 QCoro::Task<ApiResult<RecordList<T>>> Api::fetchList(Request request)
 {
-    return run<RecordList<T>>(std::move(request), [](const QJsonValue &answer) {
-        const QJsonObject body = bodyObject(answer);
-        const QJsonValue data = body.value(QLatin1String("data"));
-        if (!data.isArray())
-            throw ApiFault("\"data\" is not a list");
-        const QJsonArray array = data.toArray();
-        RecordList<T> records;
-        records.reserve(static_cast<std::size_t>(array.size()));
-        for (const QJsonValue &element : array) {
-            if (!element.isObject())
-                throw ApiFault("an element of \"data\" is not a JSON object");
-            records.push_back(std::make_shared<T>(T::fromMysqlDatabase(element.toObject())));
-        }
-        return records;
+    // A list answer can be tens of megabytes: it is read from its bytes one
+    // element at a time instead of being decoded into a QJsonDocument first.
+    request.readsBytes = true;
+    return runAnswer<RecordList<T>>(std::move(request), [](const Response &answer) {
+        return readRecordList<T>(answer.raw, answer.contentType);
     });
 }
 

@@ -148,6 +148,10 @@ public:
     struct Response {
         int status = 0;
         QJsonValue body;
+        // A list read's successful answer is left undecoded (body stays
+        // empty): its reader walks these bytes in place.
+        QByteArray raw;
+        QByteArray contentType;
         // Why the body could not be decoded; empty when it could.
         QString unreadable;
     };
@@ -174,6 +178,9 @@ public:
         int expectedStatus = 200;
         // Failures are returned only, never shown to the user.
         bool quiet = false;
+        // The success answer is read from its bytes (Response::raw), not
+        // decoded into a QJsonValue first.
+        bool readsBytes = false;
     };
 
 private:
@@ -183,6 +190,8 @@ private:
     // Sends one operation and turns every way it can end into its result.
     template <typename T>
     QCoro::Task<ApiResult<T>> run(Request request, std::function<T(const QJsonValue &)> onSuccess);
+    template <typename T>
+    QCoro::Task<ApiResult<T>> runAnswer(Request request, std::function<T(const Response &)> onSuccess);
     template <typename T>
     QCoro::Task<ApiResult<RecordList<T>>> fetchList(Request request);
     // The error for an exception caught around a request, logged once.

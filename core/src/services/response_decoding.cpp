@@ -50,15 +50,15 @@ QJsonValue parseJson(const QByteArray &utf8)
 }
 } // namespace
 
-QJsonValue decodeJsonBody(const QByteArray &body, const QByteArray &contentType)
+QByteArray decodeToUtf8(const QByteArray &body, const QByteArray &contentType)
 {
     const QByteArray charset = charsetOf(contentType);
     // UTF-8 is what the service sends: the JSON parser reads it directly and
     // rejects malformed sequences itself, which saves a copy of large lists.
     if (charset == "utf-8" || charset == "utf8")
-        return parseJson(body);
+        return body;
     if (charset.isEmpty() || isLatin1(charset))
-        return parseJson(QString::fromLatin1(body).toUtf8());
+        return QString::fromLatin1(body).toUtf8();
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForName(charset.constData());
     if (!encoding)
         throw ApiFault(QStringLiteral("unsupported character set \"%1\"").arg(QString::fromLatin1(charset)).toStdString());
@@ -66,7 +66,12 @@ QJsonValue decodeJsonBody(const QByteArray &body, const QByteArray &contentType)
     const QString text = decoder(body);
     if (decoder.hasError())
         throw ApiFault("the response does not decode with its character set");
-    return parseJson(text.toUtf8());
+    return text.toUtf8();
+}
+
+QJsonValue decodeJsonBody(const QByteArray &body, const QByteArray &contentType)
+{
+    return parseJson(decodeToUtf8(body, contentType));
 }
 
 } // namespace brivane

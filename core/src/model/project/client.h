@@ -11,6 +11,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 class Client
 {
 public:
@@ -27,6 +29,8 @@ public:
     bool detailLoaded = false;
 
     [[nodiscard]] static Client fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static Client fromMysqlDatabase(const JsonObjectRef &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
     [[nodiscard]] QString toString() const;
 };

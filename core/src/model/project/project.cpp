@@ -29,6 +29,11 @@ QJsonValue dateOrNull(const std::optional<QDateTime> &date)
 
 Project Project::fromMysqlDatabase(const QJsonObject &json)
 {
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+Project Project::fromMysqlDatabase(const JsonObjectRef &json)
+{
     Project p;
     try {
         const JsonFieldReader r(json, "Project");
@@ -84,6 +89,11 @@ QString Project::toString() const
 }
 
 Client Client::fromMysqlDatabase(const QJsonObject &json)
+{
+    return fromMysqlDatabase(JsonObjectRef(json));
+}
+
+Client Client::fromMysqlDatabase(const JsonObjectRef &json)
 {
     Client c;
     try {

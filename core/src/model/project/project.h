@@ -13,6 +13,8 @@
 
 namespace brivane {
 
+class JsonObjectRef;
+
 // A piece of work done for a client, paid by the hour or with a fixed budget.
 class Project
 {
@@ -33,6 +35,8 @@ public:
     std::optional<ProjectStatus> status = ProjectStatus::active;
 
     [[nodiscard]] static Project fromMysqlDatabase(const QJsonObject &json);
+    // The same from an object of a list answer read in place (see flat_json.h).
+    [[nodiscard]] static Project fromMysqlDatabase(const JsonObjectRef &json);
     [[nodiscard]] OrderedJsonObject toJson() const;
 
     // The amount for display: rate, else budget, two decimals, prefixed with
