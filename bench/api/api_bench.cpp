@@ -1,7 +1,8 @@
 // Fetching a 100,000-entry transaction list through Api: request, loopback
 // TLS, decoding and building every TransactionObject, as a data controller
-// does after sign-in. The scripted HTTPS peer serves the list from the same
-// process (and thread), so its encryption is counted too.
+// does after sign-in. The scripted HTTPS peer serves the list from a child
+// process (this program started with --serve), so the figures of this
+// process (time on its threads, memory, peak) are the client's alone.
 
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
@@ -12,6 +13,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+
+#include <cstdio>
+#include <cstring>
 
 #include <benchmark/benchmark.h>
 
@@ -81,15 +86,44 @@ double peakResidentMiB()
     return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// The child process serving the list; its first line of output is
+// "<base address> <body size>".
+class PeerProcess
+{
+public:
+    PeerProcess()
+    {
+        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+        while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(-1);
+        const QList<QByteArray> line = m_process.readLine().trimmed().split(' ');
+        baseUrl = QUrl(QString::fromUtf8(line.value(0)));
+        bodyBytes = line.value(1).toLongLong();
+    }
+    ~PeerProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(-1);
+    }
+    QUrl baseUrl;
+    qint64 bodyBytes = 0;
+
+private:
+    QProcess m_process;
+};
+
 void BM_FetchTransactions(benchmark::State &state)
 {
     FakePlatform platform;
     platform.install();
     PreferenceStore::instance().resetForTests();
     QCoro::waitFor(SharedPreference().setToken(QStringLiteral("Bearer bench")));
-    TestHttpsPeer peer;
-    peer.expect("GET", "/transactions/").respond(200, body()).times(-1);
-    Api api(peer.baseUrl());
+    PeerProcess peer;
+    if (!peer.baseUrl.isValid() || peer.bodyBytes == 0) {
+        state.SkipWithError("the serving process did not start");
+        return;
+    }
+    Api api(peer.baseUrl);
     api.addTrustedCaCertificates(TestHttpsPeer::caCertificatePath());
 
     const double rssBefore = residentMiB();
@@ -103,14 +137,23 @@ void BM_FetchTransactions(benchmark::State &state)
             return;
         }
     }
-    state.counters["records"] = kCount;
-    state.counters["body_MiB"] = double(body().size()) / (1024.0 * 1024.0);
+    const double bodyMiB = double(peer.bodyBytes) / (1024.0 * 1024.0);
+    const double peak = peakResidentMiB();
     const double heapHolding = heapInUseMiB();
+    held.clear();
+    const double heapWithout = heapInUseMiB();
+    state.counters["records"] = kCount;
+    state.counters["body_MiB"] = bodyMiB;
     state.counters["rss_before_MiB"] = rssBefore;
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
-    state.counters["list_heap_MiB"] = heapHolding - heapBefore;
-    state.counters["list_bytes_per_record"] = (heapHolding - heapBefore) * 1024.0 * 1024.0 / kCount;
-    state.SetBytesProcessed(state.iterations() * body().size());
+    state.counters["peak_rss_MiB"] = peak;
+    // How far the fetch raised the peak, in bodies.
+    state.counters["peak_growth_bodies"] = (peak - rssBefore) / bodyMiB;
+    // What the list itself holds: the heap with it minus the heap without it.
+    state.counters["list_heap_MiB"] = heapHolding - heapWithout;
+    state.counters["list_bytes_per_record"] = (heapHolding - heapWithout) * 1024.0 * 1024.0 / kCount;
+    // What the network stack keeps after a fetch (connection, TLS session).
+    state.counters["kept_by_network_MiB"] = heapWithout - heapBefore;
+    state.SetBytesProcessed(state.iterations() * peer.bodyBytes);
 }
 
 void BM_DecodeBody(benchmark::State &state)
@@ -130,8 +173,20 @@ void BM_DecodeBody(benchmark::State &state)
 BENCHMARK(BM_FetchTransactions)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_DecodeBody)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+int serve(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    TestHttpsPeer peer;
+    peer.expect("GET", "/transactions/").respond(200, body()).times(-1);
+    std::printf("%s %lld\n", peer.baseUrl().toString().toUtf8().constData(), static_cast<long long>(body().size()));
+    std::fflush(stdout);
+    return app.exec();
+}
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
+        return serve(argc, argv);
     QCoreApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <vector>
 
 using namespace brivane;
@@ -77,10 +79,23 @@ void BM_JsonParseAndRecords(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// Bytes the allocator has handed out and not had back.
+double heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
+}
+
 void BM_ListReader(benchmark::State &state)
 {
     const QByteArray &bytes = fixture();
     const QByteArray contentType("application/json; charset=utf-8");
+    {
+        // What the loaded list holds, measured once outside the timing.
+        const double before = heapInUse();
+        const auto held = readRecordList<TransactionObject>(bytes, contentType);
+        state.counters["list_bytes_per_record"] = (heapInUse() - before) / double(held.size());
+    }
     for (auto _ : state) {
         const auto records = readRecordList<TransactionObject>(bytes, contentType);
         if (records.size() != 100000) {

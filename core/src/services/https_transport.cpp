@@ -140,9 +140,24 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
     if (m_timeout.count() > 0)
         silence.start();
 
+    // The body is taken as it arrives into one buffer of the announced
+    // length. Left in the reply, a large list would sit there in pieces and
+    // be copied whole by a final readAll: twice its size at the peak.
+    QByteArray received;
+    auto take = [&received, raw] {
+        if (received.isEmpty()) {
+            const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            if (announced > 0 && announced < (qint64(1) << 31))
+                received.reserve(announced);
+        }
+        received.append(raw->readAll());
+    };
+    const QMetaObject::Connection taking = QObject::connect(raw, &QIODevice::readyRead, raw, take);
+
     if (!raw->isFinished())
         co_await reply.get();
     silence.stop();
+    QObject::disconnect(taking);
 
     if (timedOut)
         throw TransportError(ApiErrorKind::Timeout,
@@ -153,7 +168,8 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
 
     HttpsAnswer answer;
     answer.status = status.toInt();
-    answer.body = reply->readAll();
+    take();
+    answer.body = std::move(received);
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     co_return answer;
 }

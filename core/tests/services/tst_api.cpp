@@ -371,6 +371,34 @@ private Q_SLOTS:
         QVERIFY(f.presenter->dialogs.empty());
     }
 
+    // A long list arrives over TLS in many pieces: it is read whole and in
+    // order, and a break in its last piece still refuses all of it.
+    void longListArrivesInPiecesAndIsReadWhole()
+    {
+        f.signIn();
+        QByteArray list = "{\"data\":[";
+        constexpr int count = 20000;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                list += ',';
+            list += QStringLiteral(R"({"id":%1,"project_id":%2,"second":%3,"date":"2024-03-05","title":"Work %1"})")
+                        .arg(i)
+                        .arg(i % 7)
+                        .arg(i * 3)
+                        .toUtf8();
+        }
+        f.peer->expect("GET", "/logs/").respond(200, list + "]}");
+        const auto logs = await(f.api->getLogs());
+        QVERIFY(logs.ok());
+        QCOMPARE(logs.value().size(), std::size_t(count));
+        for (int i : {0, 1, count / 2, count - 1}) {
+            QCOMPARE(logs.value()[std::size_t(i)]->id, std::optional<qint64>(i));
+            QCOMPARE(logs.value()[std::size_t(i)]->title, std::optional<QString>(QStringLiteral("Work %1").arg(i)));
+        }
+        f.peer->expect("GET", "/logs/").respond(200, list + "]");
+        QCOMPARE(await(f.api->getLogs()).errorKind(), ApiErrorKind::Malformed);
+    }
+
     void incompleteRecordFailsOnlyThatRequest()
     {
         f.signIn();
