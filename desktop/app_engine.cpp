@@ -1,9 +1,11 @@
 #include "app_engine.h"
 
 #include "global_components/quick_dialog_presenter.h"
+#include "global_components/screen_util.h"
 #include "global_components/tinted_icon_provider.h"
 #include "main.h"
 #include "router/router.h"
+#include "startup_trace.h"
 #include "translations.h"
 
 #include <QColor>
@@ -12,6 +14,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+
+#include <memory>
 
 namespace brivane {
 
@@ -50,7 +54,9 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
     , m_view(view)
 {
     g_current = this;
+    startupMark("engine: start");
     loadFonts();
+    startupMark("engine: fonts registered");
     // Our components draw themselves; the Basic style is the one that takes
     // every colour from them without native look in between.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -68,6 +74,14 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
     view->setTitle(QStringLiteral("Brivane"));
     view->setColor(QColor(0x18, 0x1A, 0x20));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
+    startupMark("engine: ready");
+    if (lcStartup().isDebugEnabled()) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(view, &QQuickWindow::frameSwapped, this, [once] {
+            startupMark("first frame presented");
+            disconnect(*once);
+        });
+    }
 }
 
 AppEngine::~AppEngine()
@@ -95,8 +109,16 @@ void AppEngine::mountWithoutView(const QString &initialRoute)
 void AppEngine::mountRootView(const QString &initialRoute)
 {
     mountWithoutView(initialRoute);
-    if (m_view)
+    startupMark("root view: route stack started");
+    if (m_view) {
+        // The scale object learns the window's size before anything is built:
+        // the first screen is then laid out once, at its final scale, instead
+        // of at the design canvas' scale and again (every size binding, every
+        // text) when the root item takes the window's size.
+        ScreenUtil::instance().setWindowSize(m_view->width(), m_view->height());
         m_view->setSource(QUrl(rootViewUrl));
+    }
+    startupMark("root view: loaded");
     m_mounted = true;
     Q_EMIT mounted();
 }

@@ -5,6 +5,7 @@
 #include "controllers/bindings/start_up.h"
 #include "helpers/shared_preference.h"
 #include "platform/platform_services.h"
+#include "startup_trace.h"
 #include "translations.h"
 
 #include <QDebug>
@@ -50,8 +51,11 @@ QCoro::Task<void> main()
 
     // 4. Every long-lived controller, before any flag is read, so the first
     //    screen finds them all.
+    startupMark("main: window manager ready");
     CoreStartUpBindings().dependencies();
+    startupMark("main: data controllers registered");
     MobileStartUpBindings().dependencies();
+    startupMark("main: start-up bindings done");
 
     // 5.-6. Orientations; the light overlay style has no desktop counterpart.
     co_await setPreferredOrientations();
@@ -65,9 +69,11 @@ QCoro::Task<void> main()
     // 9. The saved language ("" loads English).
     const QString language = co_await allTranslations().getPreferredLanguage();
     co_await allTranslations().init(language);
+    startupMark("main: flags and language read");
 
     // 10. Every later start is not the first one.
     co_await preferences.setSeen();
+    startupMark("main: first start recorded");
 
     // 11. The root view.
     const QString route = initialRoute(flags.isLoggedin, flags.isFirstSeen);

@@ -68,6 +68,34 @@ private Q_SLOTS:
         QVERIFY(!m_platform.preferences->map.contains(QStringLiteral("token")));
     }
 
+    // A value the store already holds is not written again (every start
+    // writes "seen"); the settings file reads flags back as text.
+    void unchangedValueIsNotWrittenAgain_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("expectWrite");
+        QTest::newRow("never stored") << QVariant() << false << true;
+        QTest::newRow("same flag") << QVariant(false) << false << false;
+        QTest::newRow("same flag read back as text") << QVariant(QStringLiteral("false")) << false << false;
+        QTest::newRow("other flag") << QVariant(true) << false << true;
+        QTest::newRow("other flag as text") << QVariant(QStringLiteral("true")) << false << true;
+    }
+    void unchangedValueIsNotWrittenAgain()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, written);
+        QFETCH(bool, expectWrite);
+        if (stored.isValid())
+            m_platform.preferences->map.insert(QStringLiteral("logged_in"), stored);
+        restart();
+        SharedPreference prefs;
+        QVERIFY(await(prefs.setLoggedIn(written)));
+        QCOMPARE(m_platform.preferences->log.contains(QStringLiteral("set logged_in")), expectWrite);
+        restart();
+        QCOMPARE(await(prefs.getLogedIn()), written);
+    }
+
     void nullTokenRemovesIt()
     {
         SharedPreference prefs;

@@ -1,26 +1,79 @@
 // Start-up probe: the host's own start-up (same application object, main
 // window and App entry point), ending the process as soon as the first frame
-// of "/auth" has been presented. hyperfine times it from process start.
+// of the screen under test has been presented. hyperfine times it from
+// process start.
+//
+//   brivane_startup_probe               first frame of "/auth"
+//   brivane_startup_probe --dashboard   first frame of "/dashboard" in example
+//                                       mode: example mode is switched on as
+//                                       "/auth" opens, before the root view
+//                                       loads, so "/auth" is never built
+//   brivane_startup_probe --dashboard --settled
+//                                       waits on the dashboard until its
+//                                       charts (loaded after the first frame)
+//                                       have been drawn too
+//   --hwm                               prints the process's peak resident
+//                                       memory (VmHWM, kB) to stdout at exit
 
 #include "app_delegate.h"
+#include "data_controllers/core_auth_controller.h"
 #include "main_window.h"
+#include "probe_exit.h"
 #include "router/router.h"
+#include "startup_trace.h"
+#include "state/controller_registry.h"
 
+#include <QQuickItem>
 #include <QTimer>
+
 
 int main(int argc, char **argv)
 {
     AppDelegate app(argc, argv);
+    brivane::startupMark("probe: application object made");
+    const QStringList args = QCoreApplication::arguments();
+    const bool dashboard = args.contains(QStringLiteral("--dashboard"));
+    const bool settled = args.contains(QStringLiteral("--settled"));
+    const bool hwm = args.contains(QStringLiteral("--hwm"));
+    const QString target = dashboard ? QStringLiteral("/dashboard") : QStringLiteral("/auth");
+
+    auto &router = brivane::Router::instance();
+    if (dashboard) {
+        // The sign-in route's controller answers example mode by replacing
+        // the stack with "/dashboard"; done here, inside the first stack
+        // change, it happens before the root view exists.
+        auto switched = std::make_shared<bool>(false);
+        QObject::connect(&router, &brivane::Router::stackChanged, &app, [&router, switched] {
+            if (*switched || router.currentPath() != QLatin1String("/auth"))
+                return;
+            *switched = true;
+            if (auto *auth = brivane::Get::find<brivane::CoreAuthController>())
+                auth->exampleModeToggle();
+        });
+    }
+
     MainWindow window;
-    QObject::connect(
-        &window, &QQuickWindow::frameSwapped, &app,
-        [&window] {
-            if (window.isVisible() && window.rootObject()
-                && brivane::Router::instance().currentPath() == QLatin1String("/auth"))
-                QCoreApplication::exit(0);
-        },
-        Qt::QueuedConnection);
-    // A probe that never sees "/auth" (a machine whose settings say
+    brivane::startupMark("probe: window made");
+    // Connected before App loads anything, so this runs first on every frame,
+    // ahead of whatever the screen itself starts once it has been drawn.
+    // Ending there (no queued exit, no teardown) keeps that work out of the
+    // figure; the bare window ends the same way.
+    auto framesWithCharts = std::make_shared<int>(0);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &app,
+                     [&window, &router, target, settled, hwm, framesWithCharts] {
+                         if (!window.isVisible() || !window.rootObject() || router.currentPath() != target)
+                             return;
+                         // Settled: two frames drawn since the charts exist.
+                         if (settled) {
+                             auto *charts =
+                                 window.rootObject()->findChild<QQuickItem *>(QStringLiteral("dashboardCharts"));
+                             if (!charts || !charts->isVisible() || ++*framesWithCharts < 2)
+                                 return;
+                         }
+                         brivane::startupMark("probe: frame presented");
+                         brivane::bench::endAfterFrame(hwm);
+                     });
+    // A probe that never sees its screen (a machine whose settings say
     // otherwise) fails instead of hanging the benchmark.
     QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(2); });
     window.awakeFromNib();

@@ -9,6 +9,29 @@ namespace brivane {
 
 namespace {
 const QString kTokenKey = QStringLiteral("token");
+
+// Whether the store already holds `value` under a key. The desktop's settings
+// file keeps no types: a flag or a number written earlier reads back as text
+// ("false", "17"), so plain values also count as equal by their text.
+bool holdsSameValue(const QVariant &stored, const QVariant &value)
+{
+    if (stored == value)
+        return true;
+    const auto plain = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::QString:
+            return true;
+        default:
+            return false;
+        }
+    };
+    return plain(stored) && plain(value) && stored.toString() == value.toString();
+}
 } // namespace
 
 PreferenceStore &PreferenceStore::instance()
@@ -68,6 +91,11 @@ void PreferenceStore::storeUnavailable(bool keepingASession)
 
 bool PreferenceStore::setValue(const QString &key, const QVariant &value)
 {
+    // Every start writes "seen"; rewriting and flushing a file that already
+    // says so costs disk time before the first screen, for nothing.
+    const auto held = m_values.constFind(key);
+    if (held != m_values.cend() && holdsSameValue(*held, value))
+        return true;
     m_values.insert(key, value);
     return PlatformServices::instance().keyValueStore().setValue(key, value);
 }

@@ -3,8 +3,10 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/dashboard": the example-mode banner, the open track, the balance, the
-// counts, the quick actions, then the charts and what is still owed (drawn
-// once the first frame is on screen, so start-up does not wait for them).
+// counts, the quick actions, then the charts and what is still owed. The
+// charts are built once the first frame is on screen, so start-up does not
+// wait for them; they are loaded by file name, so Qt Charts itself is not
+// even loaded into the process until then.
 RouteScreen {
     id: root
     objectName: "dashboardScreen"
@@ -15,7 +17,9 @@ RouteScreen {
     Connections {
         target: root.Window.window
         enabled: !root.firstFrameShown
-        function onFrameSwapped() { root.firstFrameShown = true }
+        // Later, not inside the frame's own signal: that frame is out of
+        // the door before the charts are built.
+        function onFrameSwapped() { Qt.callLater(() => root.firstFrameShown = true) }
     }
 
     MainLayout {
@@ -62,7 +66,8 @@ RouteScreen {
                     objectName: "dashboardChartsLoader"
                     width: parent.width
                     active: root.firstFrameShown && root.page !== null && root.page.chartsAvailable
-                    sourceComponent: DashboardCharts { page: root.page }
+                    source: "DashboardCharts.qml"
+                    onLoaded: item.page = Qt.binding(() => root.page)
                 }
                 DashboardOwedList { page: root.page }
             }
