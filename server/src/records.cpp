@@ -7,6 +7,7 @@
 #include <boost/json/parse.hpp>
 
 #include <charconv>
+#include <unordered_map>
 
 #include <vector>
 
@@ -300,6 +301,44 @@ struct TransactionRow {
   }
 };
 
+// A transaction's own columns, for the list: its currency and project are
+// written from texts made once per list (a user's thousand transactions
+// name a handful of each), which spares the joins and most column reads.
+struct TransactionListRow {
+  Nullable<long long> id, projectId, currencyId;
+  Nullable<std::string> name, status, date;
+  Nullable<double> price;
+  void bind(soci::statement& st)
+  {
+    into(st, id);
+    into(st, name);
+    into(st, price);
+    into(st, status);
+    into(st, date);
+    into(st, projectId);
+    into(st, currencyId);
+  }
+  // The same text as TransactionRow::write.
+  void write(std::string& out, std::string_view currency, std::string_view project) const
+  {
+    const double p = price.isNull() ? 0.0 : price.value;
+    out += '{';
+    integer(out, "id", id);
+    text(out, "name", name);
+    amount(out, "price", price);
+    key(out, "currency");
+    out += currency;
+    key(out, "type");
+    out += p >= 0 ? "\"income\"" : "\"outcome\"";
+    text(out, "status", status);
+    text(out, "date", date);
+    integer(out, "project_id", projectId);
+    key(out, "project");
+    out += project;
+    out += '}';
+  }
+};
+
 struct LogRow {
   Nullable<long long> id, projectId, second;
   Nullable<std::string> date, title;
@@ -401,8 +440,50 @@ std::string projectsBody(soci::session& sql, Id userId)
 
 std::string transactionsBody(soci::session& sql, Id userId)
 {
-  return listBody<TransactionRow>(sql, std::string(TransactionRow::query) + " ORDER BY t.date DESC, t.id DESC",
-                                  userId);
+  // Every currency and every project of the user as the text it is nested
+  // as; a project of another user's (which no write lets a transaction name)
+  // would still be read, as the joined single read does.
+  std::unordered_map<long long, std::string> currencies, projects;
+  forEachRow<CurrencyRow>(sql, "SELECT id, name, code, symbols FROM currencies", [&](const CurrencyRow& c) {
+    c.write(currencies[c.id.value]);
+  });
+  forEachRow<ProjectRow>(
+      sql, kProjectQuery, [&](const ProjectRow& p) { p.write(projects[p.id.value]); }, userId);
+  auto projectText = [&](const Nullable<long long>& id) -> std::string_view {
+    if (id.isNull())
+      return "null";
+    auto it = projects.find(id.value);
+    if (it == projects.end()) {
+      std::string& text = projects[id.value];
+      forEachRow<ProjectRow>(
+          sql, std::string("SELECT ") + ProjectRow::columns +
+                   " FROM projects p LEFT JOIN clients cl ON cl.id = p.client_id WHERE p.id = :id",
+          [&](const ProjectRow& p) { p.write(text); }, id.value);
+      if (text.empty())
+        text = "null";
+      it = projects.find(id.value);
+    }
+    return it->second;
+  };
+
+  std::string out;
+  out.reserve(64 * 1024);
+  out += "{\"data\":[";
+  forEachRow<TransactionListRow>(
+      sql,
+      "SELECT t.id, t.name, t.price, t.status, t.date, t.project_id, t.currency_id FROM transactions t "
+      "WHERE t.user_id = :u ORDER BY t.date DESC, t.id DESC",
+      [&](const TransactionListRow& row) {
+        const auto currency = currencies.find(row.currencyId.value);
+        if (row.currencyId.isNull() || currency == currencies.end())
+          return; // as the inner join with currencies would
+        if (out.back() != '[')
+          out += ',';
+        row.write(out, currency->second, projectText(row.projectId));
+      },
+      userId);
+  out += "]}";
+  return out;
 }
 
 std::string logsBody(soci::session& sql, Id userId)
