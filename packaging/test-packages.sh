@@ -24,7 +24,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The targets must be built already; cpack only installs them (the tree's
 # "preinstall" step is skipped so that nothing is rebuilt here).
-"$CPACK" -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >"$WORK/cpack.log" 2>&1 ||
+"$CPACK" -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=none >"$WORK/cpack.log" 2>&1 ||
   { cat "$WORK/cpack.log" >&2; fail "cpack could not make the packages"; }
 
 ROOT="$WORK/root"
@@ -114,11 +114,22 @@ if [ ${#client_deb[@]} -eq 1 ]; then
   # program loaded on its way to the first screen (plugins and QML modules
   # included), and every QML module a screen imports (most load only on later
   # screens), must come from a package among those dependencies, direct or not.
+  declare -A holder # path -> the packages holding it, as dpkg -S names them
+  remember() { # dpkg -S answer lines
+    local pkgs path
+    while IFS= read -r line; do
+      [[ $line == diversion* ]] && continue
+      pkgs=${line%: *}
+      path=${line##*: }
+      holder[$path]=$(sed -E 's/:[a-z0-9]+//g; s/, /\n/g' <<<"$pkgs")
+    done
+  }
   owners() { # the packages holding a file, one a line
     local f
     for f in "$1" "$(realpath "$1")" "${1#/usr}" "/usr$1"; do
-      if dpkg -S "$f" >"$WORK/owner" 2>/dev/null; then
-        grep -v '^diversion' "$WORK/owner" | head -1 | sed -E 's/: [^:]*$//; s/:[a-z0-9]+//g; s/, /\n/g'
+      [ -n "${holder[$f]:-}" ] || remember < <(dpkg -S "$f" 2>/dev/null || true)
+      if [ -n "${holder[$f]:-}" ]; then
+        echo "${holder[$f]}"
         return
       fi
     done
@@ -133,10 +144,13 @@ if [ ${#client_deb[@]} -eq 1 ]; then
     [ -n "$pkgs" ] || { echo "no package holds $1 ($2)"; return; }
     grep -qxF -f <(echo "$pkgs") "$WORK/closure" || echo "$(echo "$pkgs" | head -1) ($2: $1) is not among the dependencies"
   }
+  sed -n 's/.*calling init: //p' "$WORK"/loaded.* | sort -u | grep -v "^$ROOT/" >"$WORK/libraries"
+  # One dpkg query for all of them (one per file takes half a minute).
+  remember < <(xargs -a "$WORK/libraries" realpath | cat - "$WORK/libraries" | sort -u | xargs dpkg -S 2>/dev/null || true)
   missing=$(
-    sed -n 's/.*calling init: //p' "$WORK"/loaded.* | sort -u | grep -v "^$ROOT/" | while read -r lib; do
+    while read -r lib; do
       needed "$lib" "loaded"
-    done
+    done <"$WORK/libraries"
     SRC=$(cd "$(dirname "$0")/.." && pwd)
     qml=$(qtpaths6 --query QT_INSTALL_QML 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/qml)
     grep -rhoE '^import [A-Za-z][A-Za-z0-9.]*' "$SRC/desktop" "$SRC/core" "$SRC/host" --include='*.qml' |
