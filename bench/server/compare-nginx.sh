@@ -38,13 +38,14 @@ chmod 755 "$DIR"
 PIDS=()
 trap 'for p in "${PIDS[@]}"; do kill $p 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$DIR"' EXIT
 
-start() { # binary data-dir name [options...]: prints the server's base address
+start() { # binary data-dir name [options...]: sets STARTED to the server's base address
   local bin=$1 data=$2 name=$3
   shift 3
   "$bin" --listen 127.0.0.1:0 --data-dir "$data" --log-level warn "$@" >"$DIR/$name.out" 2>"$DIR/$name.err" &
-  PIDS+=($!)
+  PIDS+=($!) # (not in a subshell, so that the trap stops it)
   for _ in $(seq 300); do grep -q "listening on" "$DIR/$name.out" 2>/dev/null && break; sleep 0.1; done
-  sed -n 's/^brivane-server listening on \(.*\)$/\1/p' "$DIR/$name.out" | grep . || { cat "$DIR/$name.err" >&2; exit 1; }
+  STARTED=$(sed -n 's/^brivane-server listening on \(.*\)$/\1/p' "$DIR/$name.out")
+  [ -n "$STARTED" ] || { cat "$DIR/$name.err" >&2; exit 1; }
 }
 
 seed() { # base-address data-dir: one user with TRANSACTIONS transactions; prints the token
@@ -67,14 +68,17 @@ seed() { # base-address data-dir: one user with TRANSACTIONS transactions; print
   echo "$token"
 }
 
-BASE=$(start "$BIN" "$DIR/data" kept)
+start "$BIN" "$DIR/data" kept
+BASE=$STARTED
 CA="$DIR/data/tls/ca.pem"
 TOKEN=$(seed "$BASE" "$DIR/data")
 AUTH="Authorization: Bearer $TOKEN"
 # The second instance on the same database and certificate, without a cache.
-FRESH=$(start "$BIN" "$DIR/data" fresh --list-cache 0)
+start "$BIN" "$DIR/data" fresh --list-cache 0
+FRESH=$STARTED
 if [ -n "$OLD_BIN" ]; then
-  OLD_BASE=$(start "$OLD_BIN" "$DIR/old" old)
+  start "$OLD_BIN" "$DIR/old" old
+  OLD_BASE=$STARTED
   OLD_TOKEN=$(seed "$OLD_BASE" "$DIR/old")
 fi
 
