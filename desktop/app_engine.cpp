@@ -14,6 +14,8 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickView>
+#include <QResource>
+#include <QSet>
 
 #include <memory>
 
@@ -33,17 +35,47 @@ void initRootViewState()
 }
 } // namespace
 
+namespace {
+// Whether the system's own fonts already hold the four Inter weights the
+// screens use (Debian's fonts-inter carries the very files we ship). The font
+// matcher picks the installed files then anyway, so registering our copies
+// would only parse four more fonts before the first frame.
+bool systemHasInter()
+{
+    const QString family = QStringLiteral("Inter");
+    if (!QFontDatabase::hasFamily(family))
+        return false;
+    QSet<int> weights;
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString &style : styles) {
+        if (!QFontDatabase::italic(family, style))
+            weights.insert(QFontDatabase::weight(family, style));
+    }
+    return weights.contains(QFont::Normal) && weights.contains(QFont::Medium) && weights.contains(QFont::DemiBold)
+        && weights.contains(QFont::Bold);
+}
+} // namespace
+
 void AppEngine::loadFonts()
 {
     static bool loaded = false;
-    if (!loaded) {
+    if (!loaded && !systemHasInter()) {
         for (const char *face : {"Regular", "Medium", "SemiBold", "Bold"}) {
             const QString path = QStringLiteral(":/fonts/Inter-%1.otf").arg(QLatin1String(face));
-            if (QFontDatabase::addApplicationFont(path) < 0)
-                qWarning().noquote() << "could not load font" << path;
+            // The faces are stored uncompressed in the library: handed over
+            // in place, they are read from the mapped file instead of being
+            // copied to the heap first (a megabyte for the four).
+            const QResource resource(path);
+            const QByteArray data = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+                : QByteArray();
+            const int id = data.isEmpty() ? QFontDatabase::addApplicationFont(path)
+                                          : QFontDatabase::addApplicationFontFromData(data);
+            if (id < 0)
+                qCWarning(lcStartup).noquote() << "could not load font" << path;
         }
-        loaded = true;
     }
+    loaded = true;
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
@@ -74,6 +106,7 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
     view->setTitle(QStringLiteral("Brivane"));
     view->setColor(QColor(0x18, 0x1A, 0x20));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
+
     startupMark("engine: ready");
     if (lcStartup().isDebugEnabled()) {
         auto once = std::make_shared<QMetaObject::Connection>();

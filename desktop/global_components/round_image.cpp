@@ -1,5 +1,7 @@
 #include "global_components/round_image.h"
 
+#include <QImageReader>
+#include <QQuickWindow>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -16,17 +18,28 @@ void RoundImage::setSource(const QUrl &source)
     if (source == m_source)
         return;
     m_source = source;
-    const QString path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path() : source.toLocalFile();
-    m_image = QImage(path);
+    m_path = source.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + source.path() : source.toLocalFile();
+    m_image = QImage();
+    m_unreadable = false;
     Q_EMIT sourceChanged();
     update();
 }
 
 void RoundImage::paint(QPainter *painter)
 {
-    if (m_image.isNull())
-        return;
     const QRectF box = boundingRect();
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = (box.size() * ratio).toSize();
+    if (m_path.isEmpty() || m_unreadable || pixels.isEmpty())
+        return;
+    if (m_image.size() != pixels) {
+        QImageReader reader(m_path);
+        reader.setScaledSize(pixels);
+        m_image = reader.read();
+        m_unreadable = m_image.isNull();
+        if (m_unreadable)
+            return;
+    }
     QPainterPath circle;
     circle.addEllipse(box);
     painter->setRenderHint(QPainter::Antialiasing);

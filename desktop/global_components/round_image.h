@@ -7,7 +7,9 @@
 
 namespace brivane {
 
-// An image from the resources cut to a circle (the menu's round logo).
+// An image from the resources cut to a circle (the menu's round logo). The
+// file is decoded when first painted, at the size it is painted at: a 512
+// pixel logo shown at 45 pixels keeps 45 pixels in memory.
 class RoundImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -26,7 +28,9 @@ Q_SIGNALS:
 
 private:
     QUrl m_source;
-    QImage m_image;
+    QString m_path;
+    QImage m_image; // m_path decoded at the last painted size
+    bool m_unreadable = false;
 };
 
 } // namespace brivane

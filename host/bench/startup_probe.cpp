@@ -14,6 +14,8 @@
 //                                       have been drawn too
 //   --hwm                               prints the process's peak resident
 //                                       memory (VmHWM, kB) to stdout at exit
+//   --grab <file.png>                   saves the window as it is at that
+//                                       frame (to look at what was measured)
 
 #include "app_delegate.h"
 #include "data_controllers/core_auth_controller.h"
@@ -35,6 +37,8 @@ int main(int argc, char **argv)
     const bool dashboard = args.contains(QStringLiteral("--dashboard"));
     const bool settled = args.contains(QStringLiteral("--settled"));
     const bool hwm = args.contains(QStringLiteral("--hwm"));
+    const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
+    const QString grabFile = grabAt >= 0 && grabAt + 1 < args.size() ? args.at(grabAt + 1) : QString();
     const QString target = dashboard ? QStringLiteral("/dashboard") : QStringLiteral("/auth");
 
     auto &router = brivane::Router::instance();
@@ -60,7 +64,7 @@ int main(int argc, char **argv)
     // figure; the bare window ends the same way.
     auto framesWithCharts = std::make_shared<int>(0);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app,
-                     [&window, &router, target, settled, hwm, framesWithCharts] {
+                     [&window, &router, target, settled, hwm, grabFile, framesWithCharts] {
                          if (!window.isVisible() || !window.rootObject() || router.currentPath() != target)
                              return;
                          // Settled: two frames drawn since the charts exist.
@@ -71,6 +75,8 @@ int main(int argc, char **argv)
                                  return;
                          }
                          brivane::startupMark("probe: frame presented");
+                         if (!grabFile.isEmpty())
+                             window.grabWindow().save(grabFile);
                          brivane::bench::endAfterFrame(hwm);
                      });
     // A probe that never sees its screen (a machine whose settings say

@@ -23,6 +23,8 @@ Row {
             anchors.right: parent.right
             height: parent.height
             fillMode: Image.PreserveAspectFit
+            // Decoded at the card's height, not the file's 1280 x 320.
+            sourceSize.height: Math.ceil(height)
             source: "qrc:/assets/images/waves.png"
             opacity: 0.6
         }
