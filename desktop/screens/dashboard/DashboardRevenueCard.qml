@@ -23,10 +23,14 @@ Row {
             anchors.right: parent.right
             height: parent.height
             fillMode: Image.PreserveAspectFit
-            // Decoded at the card's height, not the file's 1280 x 320.
+            // Decoded at the card's height, not the file's 1280 x 320, and
+            // off the UI thread: the card's colour is there from the first
+            // frame and the waves fade in over it once decoded.
             sourceSize.height: Math.ceil(height)
+            asynchronous: true
             source: "qrc:/assets/images/waves.png"
-            opacity: 0.6
+            opacity: status === Image.Ready ? 0.6 : 0
+            Behavior on opacity { NumberAnimation { duration: 150 } }
         }
 
         Column {
