@@ -106,6 +106,16 @@ bool App::hashesPassword(const Request& request) const
   return path == "/api/login" || path == "/api/register" || path == "/api/new-password-create";
 }
 
+bool App::answersAtOnce(const Request& request) const
+{
+  if (request.method != "GET")
+    return false;
+  std::string_view path = request.path;
+  while (path.size() > 1 && path.back() == '/')
+    path.remove_suffix(1);
+  return path == "/api/currencies" || path == "/api/configs";
+}
+
 Response App::handle(const Request& request)
 {
   const auto started = std::chrono::steady_clock::now();

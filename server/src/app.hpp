@@ -43,6 +43,10 @@ public:
   // password change). The network layer runs them on their own small pool so
   // that a burst of them never holds up the other requests.
   [[nodiscard]] bool hashesPassword(const Request& request) const;
+  // True for the requests answered from memory without waiting on anything
+  // (the currency list, the configuration): the network thread answers them
+  // itself, without the round trip through the worker pool.
+  [[nodiscard]] bool answersAtOnce(const Request& request) const;
 
   struct SessionInfo {
     std::int64_t userId = 0;

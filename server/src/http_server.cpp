@@ -210,9 +210,14 @@ struct HttpServer::Impl {
       // Blocking work (database, argon2) runs on the worker pools, never on
       // the network threads.
       ++inFlight;
-      auto& pool = app.hashesPassword(req) ? hashers : workers;
-      Response res = co_await net::co_spawn(
-          pool, [this, &req]() -> net::awaitable<Response> { co_return app.handle(req); }, net::use_awaitable);
+      Response res;
+      if (app.answersAtOnce(req)) {
+        res = app.handle(req);
+      } else {
+        auto& pool = app.hashesPassword(req) ? hashers : workers;
+        res = co_await net::co_spawn(
+            pool, [this, &req]() -> net::awaitable<Response> { co_return app.handle(req); }, net::use_awaitable);
+      }
       --inFlight;
       if (!co_await write(stream, msg, std::move(res), msg.keep_alive()))
         co_return;

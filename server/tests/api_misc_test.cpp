@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <future>
+#include <tuple>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -260,6 +261,24 @@ TEST(Lifecycle, StopFinishesTheRequestInFlight)
   server->stop();
   EXPECT_EQ(pending.get().status, 200u);
   EXPECT_THROW(api.get("/configs"), std::exception); // no longer listening
+}
+
+// Only answers made from memory may run on a network thread: anything that
+// waits on the database there would hold up every connection of that thread.
+TEST(Protocol, OnlyMemoryAnswersSkipTheWorkerPool)
+{
+  const App& app = TestServer::shared().app();
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"GET", "/api/currencies/", true},   {"GET", "/api/currencies", true},   {"GET", "/api/configs/", true},
+      {"POST", "/api/currencies/", false}, {"GET", "/api/health", false},      {"GET", "/api/transactions/", false},
+      {"GET", "/api/currencies/1", false}, {"GET", "/api/user/", false},       {"GET", "/api/currenciesx", false},
+  };
+  for (const auto& [method, path, atOnce] : cases) {
+    Request r;
+    r.method = method;
+    r.path = path;
+    EXPECT_EQ(app.answersAtOnce(r), atOnce) << method << " " << path;
+  }
 }
 
 #ifdef BRIVANE_SERVER_BINARY
