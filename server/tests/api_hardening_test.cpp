@@ -682,21 +682,25 @@ TEST(Http, AcceptFailuresBackOffWithoutSpinningAndRecover)
   ASSERT_TRUE(waitFor([&] { return find("backing off").has_value(); })) << "no accept failure was seen";
   ASSERT_TRUE(waitFor([&] { return find("next try in 1000 ms").has_value(); }))
       << "the pause did not grow to a second";
-  const auto first = *find("backing off");
-  const auto longest = *find("next try in 1000 ms");
-  // Seven failed tries spread over more than a second of pauses; a loop
+  // The streak that reached the one-second pause, from its first failure:
+  // seven failed tries spread over more than a second of pauses, where a loop
   // retrying at once would have burnt all of that time on the CPU.
-  EXPECT_LT(longest.second - first.second, 0.5) << "CPU seconds used while accepting failed";
   std::size_t failures = 0;
+  double cpuUsed = 0;
   {
     std::lock_guard lock(mutex);
-    for (const auto& l : lines) {
-      failures += l.first.find("accept failed") != std::string::npos;
-      if (l.first == longest.first)
-        break;
-    }
+    std::size_t last = 0;
+    while (lines[last].first.find("next try in 1000 ms") == std::string::npos)
+      ++last;
+    std::size_t first = last;
+    while (lines[first].first.find("backing off") == std::string::npos)
+      --first;
+    for (std::size_t i = first; i <= last; ++i)
+      failures += lines[i].first.find("accept failed") != std::string::npos;
+    cpuUsed = lines[last].second - lines[first].second;
   }
   EXPECT_EQ(failures, 8u) << "one failure per pause of 10, 20, 40, ... 640 and 1000 ms";
+  EXPECT_LT(cpuUsed, 0.5) << "CPU seconds used while accepting failed";
 
   held.clear();
   EXPECT_TRUE(waitFor([&] {
