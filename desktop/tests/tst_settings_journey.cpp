@@ -5,6 +5,7 @@
 // signing in again.
 
 #include "app_harness.h"
+#include "local_service.h"
 #include "controllers/bindings/dashboard_hand_off.h"
 #include "controllers/settings_page_controller.h"
 #include "data_controllers/core_auth_controller.h"
@@ -24,20 +25,13 @@ class TestSettingsJourney : public QObject
 {
     Q_OBJECT
     AppHarness app;
-    QTemporaryDir dataDir;
-    QProcess server;
-    QUrl base;
+    LocalService service;
 
     Router &router() { return Router::instance(); }
     static QString tr_(const char *key) { return allTranslations().text(QLatin1String(key)); }
     static QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
 
-    void pointAtServer()
-    {
-        auto api = std::make_unique<Api>(base);
-        QVERIFY(api->addTrustedCaCertificates(dataDir.filePath(QStringLiteral("tls/ca.pem"))));
-        Api::setInstance(std::move(api));
-    }
+    void pointAtServer() { QVERIFY(service.pointApiHere()); }
 
     QQuickItem *tile(const QString &id) { return app.onScreen(QStringLiteral("settingsTile_") + id); }
 
@@ -69,25 +63,14 @@ class TestSettingsJourney : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        server.setProgram(QStringLiteral(BRIVANE_SERVER_BINARY));
-        server.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
-                             dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
-                             QStringLiteral("--argon2-iterations"), QStringLiteral("2")});
-        server.start();
-        QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
-        QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 60000));
-        const QString line = QString::fromUtf8(server.readLine()).trimmed();
-        static const QRegularExpression listening(QStringLiteral("^brivane-server listening on (https://\\S+/api)$"));
-        const auto match = listening.match(line);
-        QVERIFY2(match.hasMatch(), qPrintable(line));
-        base = QUrl(match.captured(1));
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
     }
 
     void cleanupTestCase()
     {
         app.tearDown();
-        server.terminate();
-        QVERIFY(server.waitForFinished(20000));
+        QVERIFY(service.stop());
     }
 
     void settingsOfARealAccountFromSignUpToDeletion()

@@ -298,20 +298,39 @@ private Q_SLOTS:
                          json::transaction(2, QStringLiteral("new"), QStringLiteral("5"), QStringLiteral("income"),
                                            QStringLiteral("Paid"), QStringLiteral("2024-06-01 10:00:00"), 20),
                          json::transaction(3, QStringLiteral("mid"), QStringLiteral("-5"), QStringLiteral("outcome"),
+                                           QStringLiteral("Paid"), QStringLiteral("2024-02-01"), 11),
+                         // The service keeps dates to the day: among entries of one
+                         // day the later created (higher id) comes first.
+                         json::transaction(4, QStringLiteral("mid later"), QStringLiteral("7"), QStringLiteral("income"),
                                            QStringLiteral("Paid"), QStringLiteral("2024-02-01"), 11)}));
         f.startCore();
         f.signIn();
-        QTRY_COMPARE(f.transactionController()->transactions().size(), std::size_t(3));
+        QTRY_COMPARE(f.transactionController()->transactions().size(), std::size_t(4));
         QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(3));
-        QCOMPARE(ids(f.transactionController()->transactions()), (QList<qint64>{2, 3, 1}));
+        QCOMPARE(ids(f.transactionController()->transactions()), (QList<qint64>{2, 4, 3, 1}));
 
         f.transactionController()->getTransactionsByClient(1);
-        QCOMPARE(ids(f.transactionController()->clientTransactions()), (QList<qint64>{3, 1}));
+        QCOMPARE(ids(f.transactionController()->clientTransactions()), (QList<qint64>{4, 3, 1}));
         f.transactionController()->getTransactionsByClient(99); // no projects
         QVERIFY(f.transactionController()->clientTransactions().empty());
         Project p11;
         p11.id = 11;
-        QCOMPARE(ids(f.transactionController()->getTransactionsByProject(p11)), QList<qint64>{3});
+        QCOMPARE(ids(f.transactionController()->getTransactionsByProject(p11)), (QList<qint64>{4, 3}));
+
+        // A creation dated the same day goes before the day's earlier entries.
+        f.peer->expect("POST", "/transactions")
+            .respond(200, json::envelope(json::transaction(9, QStringLiteral("mid newest"), QStringLiteral("1"),
+                                                           QStringLiteral("income"), QStringLiteral("Paid"),
+                                                           QStringLiteral("2024-02-01"), 11)));
+        auto created = std::make_shared<TransactionObject>();
+        created->date = QDateTime(QDate(2024, 2, 1), QTime(0, 0));
+        created->projectId = 11;
+        created->currency = Currency::fromMysqlDatabase(json::currency(1, QStringLiteral("USD"), QStringLiteral("$")));
+        created->price = 1.0;
+        created->type = IncomeType::income;
+        created->status = TransactionStatus::paid;
+        await(f.transactionController()->createTransaction(created));
+        QCOMPARE(ids(f.transactionController()->transactions()), (QList<qint64>{2, 9, 4, 3, 1}));
     }
 
     void logTotalsInWholeMinutes()

@@ -81,9 +81,12 @@ qint64 TransactionController::wallClockKey(const QDateTime &moment)
     return local.date().toJulianDay() * msPerDay + local.time().msecsSinceStartOfDay();
 }
 
-qint64 TransactionController::orderKey(const RecordPtr<TransactionObject> &t) const
+TransactionOrderKey TransactionController::orderKey(const RecordPtr<TransactionObject> &t) const
 {
-    return t && t->date ? wallClockKey(*t->date) : std::numeric_limits<qint64>::min();
+    constexpr qint64 none = std::numeric_limits<qint64>::min();
+    if (!t)
+        return {none, none};
+    return {t->date ? wallClockKey(*t->date) : none, t->id.value_or(none)};
 }
 
 RecordList<TransactionObject> TransactionController::sampleRecords() const

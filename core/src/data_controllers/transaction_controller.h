@@ -6,6 +6,8 @@
 
 #include <QCoroTask>
 
+#include <utility>
+
 namespace brivane {
 
 class ProjectController;
@@ -15,7 +17,11 @@ using TransactionListModel = RecordListModel<TransactionObject>;
 // The signed-in user's transactions, newest first, and the per-project and
 // per-client selections the screens show. Prices are signed: incomes
 // positive, outcomes negative.
-class TransactionController : public RecordListController<TransactionObject, qint64>
+// Newest first: by date, and among entries of the same date (the service
+// keeps dates to the day) the later created, i.e. the higher id, first.
+using TransactionOrderKey = std::pair<qint64, qint64>;
+
+class TransactionController : public RecordListController<TransactionObject, TransactionOrderKey>
 {
     Q_OBJECT
     Q_PROPERTY(brivane::RecordListModelBase *transactions READ transactionsModel CONSTANT)
@@ -84,8 +90,11 @@ protected:
     // The key is taken once per entry, and from the wall clock: comparing
     // QDateTime objects converts both to instants on every comparison, which
     // dominated at 100,000 entries.
-    [[nodiscard]] qint64 orderKey(const RecordPtr<TransactionObject> &t) const override;
-    [[nodiscard]] bool keyBefore(const qint64 &a, const qint64 &b) const override { return a > b; }
+    [[nodiscard]] TransactionOrderKey orderKey(const RecordPtr<TransactionObject> &t) const override;
+    [[nodiscard]] bool keyBefore(const TransactionOrderKey &a, const TransactionOrderKey &b) const override
+    {
+        return a > b;
+    }
 
 private:
     ProjectController *m_projects = nullptr;

@@ -41,6 +41,9 @@ Row {
                     categories: root.column(root.months, "label")
                     labelsColor: AppTheme.lightGrey
                     labelsFont.pixelSize: AppTheme.sp(9)
+                    // Twelve month names in a narrow card: shown whole
+                    // ("Tem", not "Te...") rather than cut.
+                    truncateLabels: false
                     gridVisible: false
                 }
                 axisY: ValueAxis {
@@ -96,7 +99,10 @@ Row {
                 }
                 axisY: ValueAxis {
                     min: 0
-                    max: root.page && root.page.weeklyHoursMax > 0 ? root.page.weeklyHoursMax * 1.1 : 1
+                    // At least an hour: a few minutes' bar over an axis of
+                    // tenths would label every tick "0.0".
+                    max: root.page ? Math.max(1, root.page.weeklyHoursMax * 1.1) : 1
+                    tickCount: 6
                     labelsColor: AppTheme.lightGrey
                     labelsFont.pixelSize: AppTheme.sp(9)
                     labelFormat: "%.1f"

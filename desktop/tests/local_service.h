@@ -1,0 +1,70 @@
+#pragma once
+
+// A real brivane-server for journey tests: its own temporary data directory
+// (a SQLite file and a TLS certificate made by its own CA), listening on a
+// free loopback port, with cheap password hashing so sign-ups do not
+// dominate the run. The REST client is pointed at it and trusts its CA.
+
+#include "services/api.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace brivane::testing {
+
+struct LocalService {
+    QTemporaryDir dataDir;
+    QProcess process;
+    QUrl base;
+
+    // Starts the server and waits for its "listening on" line; empty when it
+    // did not come up (the reason is in `error`).
+    bool start(QString *error)
+    {
+        process.setProgram(QStringLiteral(BRIVANE_SERVER_BINARY));
+        process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
+                              dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
+                              QStringLiteral("--argon2-iterations"), QStringLiteral("2")});
+        process.start();
+        if (!process.waitForStarted(10000)) {
+            *error = process.errorString();
+            return false;
+        }
+        if (!QTest::qWaitFor([this] { return process.canReadLine(); }, 60000)) {
+            *error = QStringLiteral("no listening line");
+            return false;
+        }
+        const QString line = QString::fromUtf8(process.readLine()).trimmed();
+        static const QRegularExpression listening(QStringLiteral("^brivane-server listening on (https://\\S+/api)$"));
+        const auto match = listening.match(line);
+        if (!match.hasMatch()) {
+            *error = line;
+            return false;
+        }
+        base = QUrl(match.captured(1));
+        return true;
+    }
+
+    // A fresh REST client for this server, as a restarted program makes.
+    bool pointApiHere()
+    {
+        auto api = std::make_unique<Api>(base);
+        if (!api->addTrustedCaCertificates(dataDir.filePath(QStringLiteral("tls/ca.pem"))))
+            return false;
+        Api::setInstance(std::move(api));
+        return true;
+    }
+
+    bool stop()
+    {
+        process.terminate();
+        return process.waitForFinished(20000);
+    }
+};
+
+} // namespace brivane::testing

@@ -1,0 +1,319 @@
+// A freelancer's working day against a real brivane-server (its own
+// temporary SQLite file, HTTPS with its own CA), through the real window:
+// sign up, create a client and a project, enter an income and an outcome,
+// run the tracker past its first synchronisation and finish it from the
+// dashboard's card, and see the balance, the counts and the charts follow.
+// A restart then shows that all of it was stored by the service.
+//
+// The tracker runs on a clock the test moves (starting at the real time, so
+// the service's and the program's "today" agree); everything else is real.
+
+#include "app_harness.h"
+#include "controllers/dashboard_page_controller.h"
+#include "controllers/log_page_controller.h"
+#include "data_controllers/log_controller.h"
+#include "data_controllers/record_ids.h"
+#include "data_controllers/transaction_controller.h"
+#include "fake_tracker_clock.h"
+#include "local_service.h"
+
+#include <QApplication>
+
+using namespace brivane;
+using namespace brivane::testing;
+
+class TestMoneyJourney : public QObject
+{
+    Q_OBJECT
+    AppHarness app;
+    LocalService service;
+    FakeTrackerClock clock;
+
+    Router &router() { return Router::instance(); }
+    static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
+
+    QString textOf(const QString &name, QQuickItem *in = nullptr)
+    {
+        QQuickItem *item = in ? app.find(name, in) : app.onScreen(name);
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    QString smallCard(const char *card) { return textOf(QStringLiteral("smallCardValue"), app.onScreen(card)); }
+
+    static QQuickItem *withText(QQuickItem *root, const QString &text)
+    {
+        if (!root)
+            return nullptr;
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("text").toString() == text)
+                return child;
+            if (QQuickItem *found = withText(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // Opens a drop-down with a click and clicks the entry showing `item`.
+    bool choose(const QString &dropdown, const QString &item)
+    {
+        if (!app.click(app.find(QStringLiteral("dropdown"), app.onScreen(dropdown))))
+            return false;
+        if (!QTest::qWaitFor([&] { return withText(app.view->contentItem(), item) != nullptr; }, 3000))
+            return false;
+        app.settle();
+        return app.click(withText(app.view->contentItem(), item));
+    }
+
+    // Scrolls the dashboard until `item` is wholly inside the window, as a
+    // user would before clicking it.
+    bool reveal(QQuickItem *item)
+    {
+        auto *scroll = app.view->rootObject()->findChild<QQuickItem *>(QStringLiteral("dashboardScroll"));
+        if (!item || !scroll)
+            return false;
+        const QRectF inScroll = item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
+        if (inScroll.top() < 0 || inScroll.bottom() > scroll->height()) {
+            const qreal y = scroll->property("contentY").toReal() + inScroll.top() - scroll->height() / 3;
+            scroll->setProperty("contentY", std::max<qreal>(0, y));
+        }
+        return app.settle();
+    }
+
+    bool clickOnDashboard(QQuickItem *item) { return reveal(item) && app.click(item); }
+
+    QList<QQuickItem *> cards(const QString &name)
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), name))
+            if (card->isVisible())
+                out.append(card);
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return out;
+    }
+
+    // The values a bar set of the dashboard's charts draws, asked of the
+    // chart as drawn (its series hang off the chart, not off the item tree).
+    QVariantList barValues(const char *chartName, const char *setName)
+    {
+        QQuickItem *charts = app.onScreen(QStringLiteral("dashboardCharts"));
+        QObject *chart = charts ? AppHarness::findItem(charts, QLatin1String(chartName), false) : nullptr;
+        if (!chart)
+            return {QStringLiteral("<no %1>").arg(QLatin1String(chartName))};
+        for (int s = 0; s < chart->property("count").toInt(); ++s) {
+            QObject *series = objectAt(chart, "series(int)", s);
+            for (int b = 0; series && b < series->property("count").toInt(); ++b) {
+                QObject *set = objectAt(series, "at(int)", b);
+                if (set && set->objectName() == QLatin1String(setName))
+                    return set->property("values").toList();
+            }
+        }
+        return {QStringLiteral("<no %1>").arg(QLatin1String(setName))};
+    }
+
+    // Calls an invokable that returns an object (of a type private to Qt
+    // Charts, so asked for by the name the method declares).
+    static QObject *objectAt(QObject *owner, const char *signature, int index)
+    {
+        const int at = owner->metaObject()->indexOfMethod(signature);
+        if (at < 0)
+            return nullptr;
+        const QMetaMethod method = owner->metaObject()->method(at);
+        QObject *out = nullptr;
+        method.invoke(owner, QGenericReturnArgument(method.typeName(), &out), Q_ARG(int, index));
+        return out;
+    }
+
+    void enterTransaction(const QString &title, const QString &price, const QString &type)
+    {
+        router().push(QStringLiteral("/transaction_list"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.clickNamed("addTransactionButton"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("titleField", title));
+        QVERIFY(app.type("priceField", price));
+        QVERIFY(choose("typeDropdown", type));
+        QVERIFY(choose("statusDropdown", t("paid")));
+        QVERIFY(choose("projectDropdown", QStringLiteral("Compiler")));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(cards(QStringLiteral("transactionCard")).value(0)
+                                      ? cards(QStringLiteral("transactionCard")).first()->property("title").toString()
+                                      : QString(),
+                                  title, 15000);
+    }
+
+    void backToDashboard()
+    {
+        // Forms date what they save by the wall clock: the dashboard's clock
+        // must not lag behind it, or a saving would lie in its future.
+        clock.current = std::max(clock.current, QDateTime::currentDateTime());
+        router().replaceAll(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+        QVERIFY(app.settle());
+    }
+
+    void restartProgram()
+    {
+        app.engine.reset();
+        app.view.reset();
+        Router::instance().clear();
+        QuickDialogPresenter::instance().closeAll();
+        ControllerRegistry::instance().reset();
+        AppRouter::rebuild();
+        PreferenceStore::instance().resetForTests();
+        allTranslations().resetForTests();
+        startUpFlags() = StartUpFlags{};
+        QVERIFY(service.pointApiHere());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
+        clock.current = QDateTime::currentDateTime();
+        TrackerClock::setInstance(&clock);
+    }
+
+    void cleanupTestCase()
+    {
+        app.tearDown();
+        TrackerClock::setInstance(nullptr);
+        QVERIFY(service.stop());
+    }
+
+    void aWorkingDayFromSignUpToTheDashboard()
+    {
+        app.reset({{"seen", false}});
+        QVERIFY(service.pointApiHere());
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        QVERIFY(app.type("emailField", "money.journey@example.org"));
+        QVERIFY(app.clickNamed("continueWithEmailButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
+        QVERIFY(app.type("passwordField", "secret-pass-1"));
+        QVERIFY(app.clickNamed("signUpButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+
+        // An empty account: nothing earned, nothing counted, flat charts.
+        QTRY_VERIFY_WITH_TIMEOUT(textOf("balanceText").endsWith(QStringLiteral("0.0")), 15000);
+        const QString symbol = textOf("balanceText").chopped(3);
+        QCOMPARE(textOf("balanceText"), symbol + QStringLiteral("0.0"));
+        QCOMPARE(smallCard("projectsCard"), QStringLiteral("0"));
+        QCOMPARE(smallCard("transactionsCard"), QStringLiteral("0"));
+        QTRY_VERIFY(app.onScreen("dashboardCharts"));
+        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").size(), 12);
+        QCOMPARE(barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 0.0);
+        QCOMPARE(barValues("weeklyHoursChart", "hoursSet").size(), 12);
+        QVERIFY(!app.screenshot("journey-money-01-empty-dashboard-en").isEmpty());
+
+        // A client and a project, from the dashboard's quick actions.
+        QVERIFY(clickOnDashboard(app.onScreen("addClientAction")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("clientNameField", "Grace Hopper"));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_client"), true, 15000);
+        backToDashboard();
+        QVERIFY(clickOnDashboard(app.onScreen("addProjectAction")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("projectNameField", "Compiler"));
+        QVERIFY(choose("projectClientChoice", "Grace Hopper"));
+        QVERIFY(choose("projectContractChoice", t("hourly")));
+        QVERIFY(app.type("projectPriceField", "120"));
+        QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
+        QVERIFY(choose("projectCurrencyChoice", symbol));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_project"), true, 15000);
+
+        // An income and an outcome, both paid, in the dashboard's currency.
+        enterTransaction(QStringLiteral("Compiler milestone"), QStringLiteral("1000"), t("income"));
+        enterTransaction(QStringLiteral("Build server"), QStringLiteral("250"), t("outcome"));
+        const QList<QQuickItem *> listed = cards(QStringLiteral("transactionCard"));
+        QCOMPARE(listed.size(), 2);
+        QCOMPARE(listed[0]->property("priceText").toString(), QStringLiteral("-") + symbol + QStringLiteral("250"));
+        QCOMPARE(listed[1]->property("priceText").toString(), symbol + QStringLiteral("1000"));
+
+        backToDashboard();
+        QTRY_COMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
+        QCOMPARE(smallCard("projectsCard"), QStringLiteral("1"));
+        QCOMPARE(smallCard("clientsCard"), QStringLiteral("1"));
+        QCOMPARE(smallCard("transactionsCard"), QStringLiteral("2"));
+        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 1000.0);
+        QCOMPARE(barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
+
+        // The tracker: picked from the dashboard, past the first
+        // synchronisation (the log is created on the service), then finished
+        // from the dashboard's card.
+        QVERIFY(clickOnDashboard(app.onScreen("trackerAction")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("selectProjectListScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(choose("projectDropdown", QStringLiteral("Compiler")));
+        QVERIFY(app.clickNamed("startLogButton"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createLogScreen"));
+        auto *tracker = Get::find<LogPageController>();
+        auto *logs = Get::find<LogController>();
+        QVERIFY(tracker->startTracking());
+        for (int second = 0; second < 61; ++second)
+            clock.advance(1);
+        // Stored: the service's id has replaced the placeholder.
+        QTRY_VERIFY_WITH_TIMEOUT(tracker->logObject() && tracker->logObject()->id
+                                     && *tracker->logObject()->id != kPlaceholderId,
+                                 15000);
+        const qint64 logId = *tracker->logObject()->id;
+        QTRY_COMPARE_WITH_TIMEOUT(logs->logs().size(), std::size_t(1), 15000);
+        QCOMPARE(logs->logs().front()->id, logId);
+        QCOMPARE(textOf("timerText", app.onScreen("trackerTimer")), QStringLiteral("01:01"));
+        QVERIFY(!app.screenshot("journey-money-02-tracker-synchronised-en").isEmpty());
+        clock.advance(119); // 3 minutes in all
+
+        backToDashboard();
+        QQuickItem *card = app.onScreen("dashboardTimerWidget");
+        QTRY_VERIFY(card->isVisible());
+        QCOMPARE(textOf("timerText", app.find("cardTimer", card)), QStringLiteral("03:00"));
+        QVERIFY(!app.screenshot("journey-money-03-dashboard-timer-en").isEmpty());
+        QVERIFY(clickOnDashboard(app.find("cardFinishButton", card)));
+        QTRY_VERIFY_WITH_TIMEOUT(!tracker->logStartTracking(), 15000);
+        QTRY_VERIFY(!app.onScreen("dashboardTimerWidget")->isVisible());
+        const auto storedSeconds = [&] {
+            for (const auto &log : logs->logs())
+                if (log && log->id == logId)
+                    return log->second.value_or(0);
+            return qint64(-1);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(storedSeconds(), qint64(180), 15000);
+        QCOMPARE(logs->logs().size(), std::size_t(1));
+
+        QTRY_COMPARE(smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("03")));
+        QCOMPARE(Get::find<DashboardPageController>()->totalLogs(), QStringLiteral("03"));
+        // Three minutes, drawn to a tenth of an hour.
+        QTRY_COMPARE(barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
+        QCOMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
+        QVERIFY(reveal(app.onScreen("dashboardCharts")));
+        QVERIFY(!app.screenshot("journey-money-04-dashboard-after-en").isEmpty());
+
+        // Closed and opened again: what the dashboard shows is what the
+        // service stored.
+        restartProgram();
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(smallCard("transactionsCard"), QStringLiteral("2"), 15000);
+        QTRY_COMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
+        QTRY_COMPARE(smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("03")));
+        QTRY_VERIFY(app.onScreen("dashboardCharts"));
+        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 1000.0);
+        QCOMPARE(barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
+        QCOMPARE(barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("tr"))));
+        QVERIFY(reveal(app.onScreen("dashboardCharts")));
+        QVERIFY(!app.screenshot("journey-money-05-dashboard-after-restart-tr").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestMoneyJourney)
+#include "tst_money_journey.moc"
