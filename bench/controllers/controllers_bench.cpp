@@ -3,12 +3,14 @@
 // Each benchmark runs at several sizes and reports the fitted complexity,
 // so a quadratic step shows up as such instead of as a slow number.
 #include "controllers/dashboard_page_controller.h"
+#include "data_controllers/core_auth_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/transaction_controller.h"
 #include "state/controller_registry.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
@@ -136,6 +138,93 @@ void BM_SortAfterOneCreation(benchmark::State &state)
     state.SetComplexityN(state.range(0));
 }
 
+// One creation, update and delete through the controller, as the forms and
+// the delete button do it (in example mode, so no request is part of the
+// figure): each keeps the newest-first order by a binary-search insert or a
+// removal, never a sort.
+class SortedListFixture
+{
+public:
+    explicit SortedListFixture(int n)
+    {
+        ControllerRegistry::instance().reset();
+        auto *auth = ControllerRegistry::instance().put<CoreAuthController>(std::make_unique<CoreAuthController>(), true);
+        auth->setExampleMode(true);
+        controller = std::make_unique<TransactionController>();
+        controller->transactionsModel()->reset(makeTransactions(n));
+        controller->sortTransactions();
+    }
+    ~SortedListFixture()
+    {
+        controller.reset();
+        ControllerRegistry::instance().reset();
+    }
+    // A copy of an entry from the middle of the list, dated `at`.
+    RecordPtr<TransactionObject> freshCopy(const QDateTime &at) const
+    {
+        auto fresh = std::make_shared<TransactionObject>(*controller->transactions()[controller->transactions().size() / 2]);
+        fresh->date = at;
+        return fresh;
+    }
+    bool inOrder() const
+    {
+        const auto &list = controller->transactions();
+        return std::is_sorted(list.begin(), list.end(), [](const auto &a, const auto &b) {
+            return TransactionController::wallClockKey(*b->date) < TransactionController::wallClockKey(*a->date);
+        });
+    }
+    std::unique_ptr<TransactionController> controller;
+};
+
+void BM_CreateOneTransaction(benchmark::State &state)
+{
+    SortedListFixture fixture(static_cast<int>(state.range(0)));
+    const QDateTime middle = kNow.addDays(-900);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = fixture.freshCopy(middle);
+        state.ResumeTiming();
+        QCoro::waitFor(fixture.controller->createTransaction(fresh));
+        state.PauseTiming();
+        fixture.controller->transactionsModel()->removeIf([&](const RecordPtr<TransactionObject> &t) { return t == fresh; });
+        state.ResumeTiming();
+    }
+    if (!fixture.inOrder())
+        state.SkipWithError("the list is out of order");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_UpdateOneTransaction(benchmark::State &state)
+{
+    SortedListFixture fixture(static_cast<int>(state.range(0)));
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // An edit that moves the entry: another date each time.
+        auto edited = fixture.freshCopy(kNow.addDays(-(step++ * 37) % 1800));
+        state.ResumeTiming();
+        QCoro::waitFor(fixture.controller->updateTransaction(edited));
+    }
+    if (!fixture.inOrder())
+        state.SkipWithError("the list is out of order");
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_DeleteOneTransactionThroughController(benchmark::State &state)
+{
+    SortedListFixture fixture(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto victim = fixture.controller->transactions()[fixture.controller->transactions().size() / 2];
+        QCoro::waitFor(fixture.controller->deleteTransaction(victim));
+        state.PauseTiming();
+        QCoro::waitFor(fixture.controller->createTransaction(victim));
+        state.ResumeTiming();
+    }
+    if (!fixture.inOrder())
+        state.SkipWithError("the list is out of order");
+    state.SetComplexityN(state.range(0));
+}
+
 void BM_TransactionsByClient(benchmark::State &state)
 {
     ControllerRegistry::instance().reset();
@@ -192,6 +281,9 @@ BENCHMARK(BM_SortTransactionsNewestFirst)
 BENCHMARK(BM_SortAfterOneCreation)->RangeMultiplier(4)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransactionsByClient)->RangeMultiplier(4)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteOneTransaction)->RangeMultiplier(4)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateOneTransaction)->RangeMultiplier(4)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateOneTransaction)->RangeMultiplier(4)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeleteOneTransactionThroughController)->RangeMultiplier(4)->Range(1000, 100000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortClients)->RangeMultiplier(4)->Range(100, 10000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

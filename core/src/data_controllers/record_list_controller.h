@@ -132,6 +132,13 @@ protected:
         // list in any order; the next change then sorts instead of inserting.
         connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_inOrder = false; });
         connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_inOrder = false; });
+        // Any change the controller does not follow itself (see IdMirror)
+        // leaves the mirror to be built again when next needed.
+        connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_ids.valid = false; });
+        connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { m_ids.valid = false; });
+        connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_ids.valid = false; });
+        connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { m_ids.valid = false; });
+        connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { m_ids.valid = false; });
     }
 
     // --- what each record kind supplies
@@ -269,7 +276,7 @@ protected:
         RecordPtr<T> kept = keepsSentRecordOnUpdate() ? record : std::move(answer).value();
         const std::optional<qint64> sentId = record->id;
         const std::optional<qint64> keptId = kept->id;
-        m_model->removeIf([&](const RecordPtr<T> &entry) { return entry && (entry->id == sentId || entry->id == keptId); });
+        removeRows(rowsWithIds(sentId, keptId));
         place(kept);
         notifyListeners();
     }
@@ -307,15 +314,84 @@ protected:
             detach(remove(entry), what);
     }
 
-    void removeById(std::optional<qint64> id)
-    {
-        m_model->removeIf([&](const RecordPtr<T> &entry) { return entry && entry->id == id; });
-    }
+    void removeById(std::optional<qint64> id) { removeRows(rowsWithIds(id, id)); }
 
     [[nodiscard]] bool listEmpty() const override { return m_model->empty(); }
     QCoro::Task<void> loadList() override { return load(); }
 
 private:
+    // The ids of the listed entries, row by row, so that finding the
+    // entries of an id does not fetch every record from memory: once a sort
+    // has put a long list out of allocation order that costs a cache miss per
+    // entry (about 1 ms at 100,000). The controller keeps it in step with its
+    // own inserts and removals; any other change of the model (a load, a
+    // sort, an edit shown in place, someone else's insert) only marks it
+    // stale, and it is read again from the records at the next use.
+    struct IdMirror {
+        std::vector<std::optional<qint64>> ids;
+        bool valid = false;
+    };
+
+    void ensureIdMirror()
+    {
+        if (m_ids.valid)
+            return;
+        const auto &list = items();
+        m_ids.ids.clear();
+        m_ids.ids.reserve(list.size());
+        for (const auto &entry : list)
+            m_ids.ids.push_back(entry ? entry->id : std::nullopt);
+        m_ids.valid = true;
+    }
+
+    // The rows (ascending) of the listed entries whose id is `a` or `b`.
+    [[nodiscard]] std::vector<std::size_t> rowsWithIds(const std::optional<qint64> &a, const std::optional<qint64> &b)
+    {
+        ensureIdMirror();
+        std::vector<std::size_t> rows;
+        const auto &list = items();
+        for (std::size_t row = 0; row < m_ids.ids.size(); ++row) {
+            if ((m_ids.ids[row] == a || m_ids.ids[row] == b) && list[row])
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Removes the entries at these rows (the model's pass compares pointers
+    // only) and keeps the mirror in step.
+    void removeRows(const std::vector<std::size_t> &rows)
+    {
+        if (rows.empty())
+            return;
+        std::vector<const T *> entries;
+        entries.reserve(rows.size());
+        for (std::size_t row : rows)
+            entries.push_back(items()[row].get());
+        const bool mirrored = m_ids.valid;
+        const std::size_t before = items().size();
+        m_model->removeIf([&](const RecordPtr<T> &entry) {
+            return std::find(entries.begin(), entries.end(), entry.get()) != entries.end();
+        });
+        // The same record listed twice under another id (it cannot be: an
+        // entry's id is its record's) would have gone too; then read afresh.
+        if (mirrored && before - items().size() == rows.size()) {
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+                m_ids.ids.erase(m_ids.ids.begin() + static_cast<std::ptrdiff_t>(*it));
+            m_ids.valid = true;
+        }
+    }
+
+    void insertAt(std::size_t row, RecordPtr<T> record)
+    {
+        const bool mirrored = m_ids.valid;
+        const std::optional<qint64> id = record ? record->id : std::nullopt;
+        m_model->insert(static_cast<int>(row), std::move(record));
+        if (mirrored) {
+            m_ids.ids.insert(m_ids.ids.begin() + static_cast<std::ptrdiff_t>(row), id);
+            m_ids.valid = true;
+        }
+    }
+
     void place(RecordPtr<T> record)
     {
         if constexpr (kOrdered) {
@@ -326,7 +402,7 @@ private:
                                                  [this](const Key &k, const RecordPtr<T> &entry) {
                                                      return keyBefore(k, orderKey(entry));
                                                  });
-                m_model->insert(static_cast<int>(at - list.begin()), std::move(record));
+                insertAt(static_cast<std::size_t>(at - list.begin()), std::move(record));
                 m_inOrder = true;
                 return;
             }
@@ -339,7 +415,7 @@ private:
 
     void appendAtEnd(RecordPtr<T> record)
     {
-        m_model->append(std::move(record)); // leaves the order (see the constructor)
+        insertAt(items().size(), std::move(record)); // leaves the order (see the constructor)
     }
 
     void restoreOrder()
@@ -356,6 +432,7 @@ private:
 
     Model *m_model;
     bool m_inOrder = false;
+    IdMirror m_ids;
 };
 
 } // namespace brivane

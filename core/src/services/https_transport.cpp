@@ -93,6 +93,10 @@ QNetworkAccessManager &HttpsTransport::network()
     return *m_network;
 }
 
+namespace {
+constexpr qint64 kReadAhead = 1 << 20;
+} // namespace
+
 QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body)
 {
     if (!isSecure(request.url()))
@@ -153,6 +157,10 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
         received.append(raw->readAll());
     };
     const QMetaObject::Connection taking = QObject::connect(raw, &QIODevice::readyRead, raw, take);
+    // And no more than this is fetched ahead of what was taken: when this
+    // thread is slow to take it, the network thread would otherwise queue a
+    // whole list beside the buffer above.
+    raw->setReadBufferSize(kReadAhead);
 
     if (!raw->isFinished())
         co_await reply.get();
