@@ -6,6 +6,7 @@
 #include "app_harness.h"
 #include "controllers/auth_controller.h"
 #include "global_components/form_key.h"
+#include "global_components/screen_util.h"
 #include "global_components/text_input_controller.h"
 #include "data_controllers/core_auth_controller.h"
 #include "helpers/mixpanel_helper.h"
@@ -161,6 +162,25 @@ private Q_SLOTS:
         QVERIFY(app.startWindow());
         QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
         QVERIFY(!app.screenshot("04-auth").isEmpty());
+    }
+
+    // The first screen is built once, at the window's scale: the scale
+    // object knows the window's size before the root view exists, so it does
+    // not change again when the root item takes that size (which would
+    // evaluate every size binding and shape every text a second time).
+    void firstScreenIsBuiltAtTheWindowsScale()
+    {
+        app.reset({{"seen", false}});
+        ScreenUtil::instance().setWindowSize(ScreenUtil::kDesignWidth, ScreenUtil::kDesignHeight);
+        QList<bool> rootExisted;
+        const auto connection = connect(&ScreenUtil::instance(), &ScreenUtil::scaleChanged, this,
+                                        [this, &rootExisted] { rootExisted << bool(app.view && app.view->rootObject()); });
+        const bool started = app.startWindow();
+        disconnect(connection);
+        QVERIFY(started);
+        QCOMPARE(rootExisted, QList<bool>{false});
+        QCOMPARE(ScreenUtil::instance().width(), 1280.0);
+        QCOMPARE(ScreenUtil::instance().height(), 800.0);
     }
 
     void invalidAddressShowsTheMessageUnderTheField()
