@@ -33,9 +33,7 @@ void initRootViewState()
 {
     allTranslations().setOnLocaleChangedCallback([] {});
 }
-} // namespace
 
-namespace {
 // Whether the system's own fonts already hold the four Inter weights the
 // screens use (Debian's fonts-inter carries the very files we ship). The font
 // matcher picks the installed files then anyway, so registering our copies
@@ -56,25 +54,33 @@ bool systemHasInter()
 }
 } // namespace
 
+int AppEngine::registerShippedFonts()
+{
+    int registered = 0;
+    for (const char *face : {"Regular", "Medium", "SemiBold", "Bold"}) {
+        const QString path = QStringLiteral(":/fonts/Inter-%1.otf").arg(QLatin1String(face));
+        // The faces are stored uncompressed in the library: handed over in
+        // place, they are read from the mapped file instead of being copied
+        // to the heap first (a megabyte for the four).
+        const QResource resource(path);
+        const QByteArray data = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
+            : QByteArray();
+        const int id = data.isEmpty() ? QFontDatabase::addApplicationFont(path)
+                                      : QFontDatabase::addApplicationFontFromData(data);
+        if (id < 0)
+            qCWarning(lcStartup).noquote() << "could not load font" << path;
+        else
+            ++registered;
+    }
+    return registered;
+}
+
 void AppEngine::loadFonts()
 {
     static bool loaded = false;
-    if (!loaded && !systemHasInter()) {
-        for (const char *face : {"Regular", "Medium", "SemiBold", "Bold"}) {
-            const QString path = QStringLiteral(":/fonts/Inter-%1.otf").arg(QLatin1String(face));
-            // The faces are stored uncompressed in the library: handed over
-            // in place, they are read from the mapped file instead of being
-            // copied to the heap first (a megabyte for the four).
-            const QResource resource(path);
-            const QByteArray data = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
-                ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size())
-                : QByteArray();
-            const int id = data.isEmpty() ? QFontDatabase::addApplicationFont(path)
-                                          : QFontDatabase::addApplicationFontFromData(data);
-            if (id < 0)
-                qCWarning(lcStartup).noquote() << "could not load font" << path;
-        }
-    }
+    if (!loaded && !systemHasInter())
+        registerShippedFonts();
     loaded = true;
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(14);

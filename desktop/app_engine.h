@@ -36,9 +36,12 @@ public:
     [[nodiscard]] QQuickView *view() const { return m_view; }
     [[nodiscard]] bool isMounted() const { return m_mounted; }
 
-    // Loads the Inter font family shipped in the resources and makes it the
-    // application font; safe to call more than once.
+    // Makes Inter the application font: the system's own where it has all
+    // four weights the screens use, else the faces shipped in the resources
+    // (registered once); safe to call more than once.
     static void loadFonts();
+    // Registers the four shipped Inter faces; returns how many took.
+    static int registerShippedFonts();
 
 Q_SIGNALS:
     void mounted();

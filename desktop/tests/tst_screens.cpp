@@ -13,10 +13,13 @@
 #include "services/https_transport.h"
 #include "test_https_peer.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QJsonDocument>
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QResource>
 #include <QSignalSpy>
 
 using namespace brivane;
@@ -637,6 +640,20 @@ private Q_SLOTS:
         std::sort(widths.begin(), widths.end());
         QVERIFY(qAbs(widths[0] - widths[2]) < 0.5);
         QVERIFY(widths[3] > widths[2] * 2.5);
+    }
+
+    // The Inter faces shipped in the library register (they are the only
+    // ones where the system has no Inter), handed over in place from the
+    // uncompressed resource rather than copied.
+    void shippedFontsRegisterFromTheLibrary()
+    {
+        QCOMPARE(QResource(QStringLiteral(":/fonts/Inter-Bold.otf")).compressionAlgorithm(), QResource::NoCompression);
+        QCOMPARE(AppEngine::registerShippedFonts(), 4);
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Inter")));
+        QFont bold(QStringLiteral("Inter"));
+        bold.setWeight(QFont::Bold);
+        QCOMPARE(QFontInfo(bold).family(), QStringLiteral("Inter"));
+        QCOMPARE(QFontInfo(bold).weight(), int(QFont::Bold));
     }
 };
 
