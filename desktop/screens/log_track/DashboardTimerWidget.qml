@@ -39,15 +39,20 @@ Rectangle {
             width: parent.width
             spacing: AppTheme.r(16)
 
-            TimerAnimation {
+            // The animation (a Lottie file to parse and a renderer thread) is
+            // built only while the card shows, not with every dashboard.
+            Loader {
                 id: cardTimer
-                objectName: "cardTimer"
                 // 15 % of the window's width.
                 width: root.Window.window ? root.Window.window.width * 0.15 : AppTheme.r(120)
                 height: Math.min(width, AppTheme.r(110))
-                running: root.running
-                text: root.page ? root.page.seconds : ""
-                fontSize: 22
+                active: root.visible
+                sourceComponent: TimerAnimation {
+                    objectName: "cardTimer"
+                    running: root.running
+                    text: root.page ? root.page.seconds : ""
+                    fontSize: 22
+                }
             }
 
             Column {
