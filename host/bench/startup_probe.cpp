@@ -28,6 +28,7 @@
 #include <QQuickItem>
 #include <QTimer>
 
+#include <memory>
 
 int main(int argc, char **argv)
 {
@@ -58,10 +59,10 @@ int main(int argc, char **argv)
 
     MainWindow window;
     brivane::startupMark("probe: window made");
-    // Connected before App loads anything, so this runs first on every frame,
-    // ahead of whatever the screen itself starts once it has been drawn.
-    // Ending there (no queued exit, no teardown) keeps that work out of the
-    // figure; the bare window ends the same way.
+    // Ends the process on the spot, inside the frame it waits for (no queued
+    // exit, no teardown): work a screen defers past its first frame (queued
+    // with Qt.callLater from its own frameSwapped handler) is not counted.
+    // The bare window ends the same way.
     auto framesWithCharts = std::make_shared<int>(0);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app,
                      [&window, &router, target, settled, hwm, grabFile, framesWithCharts] {
