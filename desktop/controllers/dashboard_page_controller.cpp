@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <map>
 
@@ -162,10 +163,13 @@ QString DashboardPageController::lastSevenDaysLogs() const
 
 qint64 DashboardPageController::secondsSince(const RecordList<LogObject> &logs, const QDateTime &now, int days)
 {
-    const qint64 after = now.toMSecsSinceEpoch() - qint64(days) * kMsPerDay;
+    // Wall-clock times (see TransactionController::wallClockKey): turning
+    // every log's local time into an instant asks the time-zone rules each
+    // time, which dominated this pass at 10,000 logs.
+    const qint64 after = TransactionController::wallClockKey(now) - qint64(days) * kMsPerDay;
     qint64 seconds = 0;
     for (const auto &log : logs) {
-        if (log && log->date && log->date->isValid() && log->date->toMSecsSinceEpoch() > after)
+        if (log && log->date && log->date->isValid() && TransactionController::wallClockKey(*log->date) > after)
             seconds += log->second.value_or(0);
     }
     return seconds;
@@ -389,13 +393,14 @@ DashboardPageController::monthlyFlowOf(const RecordList<TransactionObject> &tran
     for (int i = 0; i < 12; ++i)
         months[static_cast<std::size_t>(i)].month = current.addMonths(i - 11);
     const int firstIndex = months.front().month.year() * 12 + months.front().month.month();
+    const qint64 nowKey = TransactionController::wallClockKey(now);
     for (const auto &t : transactions) {
         if (!t || t->status != TransactionStatus::paid || !t->price || !t->date || !t->date->isValid()
             || !t->currency || t->currency->symbols != symbol)
             continue;
         const QDate day = t->date->date();
         const int slot = day.year() * 12 + day.month() - firstIndex;
-        if (slot < 0 || slot >= 12 || *t->date > now)
+        if (slot < 0 || slot >= 12 || TransactionController::wallClockKey(*t->date) > nowKey)
             continue;
         auto &month = months[static_cast<std::size_t>(slot)];
         if (*t->price >= 0)
@@ -409,12 +414,13 @@ DashboardPageController::monthlyFlowOf(const RecordList<TransactionObject> &tran
 std::vector<double> DashboardPageController::weeklyHoursOf(const RecordList<LogObject> &logs, const QDateTime &now)
 {
     std::vector<double> weeks(12, 0.0);
-    const qint64 end = now.toMSecsSinceEpoch();
+    // Wall-clock times, as in secondsSince.
+    const qint64 end = TransactionController::wallClockKey(now);
     constexpr qint64 week = 7 * kMsPerDay;
     for (const auto &log : logs) {
         if (!log || !log->date || !log->date->isValid())
             continue;
-        const qint64 at = log->date->toMSecsSinceEpoch();
+        const qint64 at = TransactionController::wallClockKey(*log->date);
         if (at > end || at <= end - 12 * week)
             continue;
         // Span 11 ends at now; a log exactly a week back belongs to the older span.
@@ -427,8 +433,9 @@ std::vector<double> DashboardPageController::weeklyHoursOf(const RecordList<LogO
 std::vector<DashboardPageController::Owed>
 DashboardPageController::owedOf(const RecordList<TransactionObject> &transactions, const QDateTime &now)
 {
+    constexpr qint64 kUndated = std::numeric_limits<qint64>::min();
     std::map<QString, Owed> bySymbol;
-    std::map<QString, QDateTime> oldest;
+    std::map<QString, qint64> oldest; // wall-clock keys; the smallest key means undated
     for (const auto &t : transactions) {
         if (!t || t->status != TransactionStatus::pending || t->type == IncomeType::outcome || !t->price
             || !t->currency || !t->currency->symbols || !t->id)
@@ -439,13 +446,14 @@ DashboardPageController::owedOf(const RecordList<TransactionObject> &transaction
         entry.total += *t->price;
         ++entry.count;
         // The oldest dated entry; an undated one only until a dated one comes.
-        const QDateTime date = t->date.value_or(QDateTime());
-        QDateTime &first = oldest[symbol];
-        const bool older = date.isValid() && (!first.isValid() || date < first);
-        if (entry.count == 1 || older) {
-            first = date;
+        const bool dated = t->date && t->date->isValid();
+        const qint64 key = dated ? TransactionController::wallClockKey(*t->date) : kUndated;
+        auto [first, fresh] = oldest.try_emplace(symbol, kUndated);
+        const bool older = dated && (first->second == kUndated || key < first->second);
+        if (fresh || older) {
+            first->second = key;
             entry.transactionId = *t->id;
-            entry.oldestDays = date.isValid() ? std::max<qint64>(0, date.daysTo(now)) : 0;
+            entry.oldestDays = dated ? std::max<qint64>(0, t->date->daysTo(now)) : 0;
         }
     }
     std::vector<Owed> out;

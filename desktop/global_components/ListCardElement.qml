@@ -10,11 +10,11 @@ Rectangle {
     property string title
     property string subtitle
     property color subtitleColor: AppTheme.lightGrey
-    property bool verticalActions: false
     property color cardColor: AppTheme.panel
     property Component extraColumn: null
     property real extraColumnWidth: AppTheme.r(80)
-    property list<Item> actions
+    // The card's buttons, in a row at its right edge.
+    property alias actions: actionRow.children
     property var tags: []
     signal tapped()
 
@@ -61,7 +61,7 @@ Rectangle {
             Column {
                 width: mainRow.width - (avatar.visible ? avatar.width + mainRow.spacing : 0)
                        - (extra.active ? root.extraColumnWidth + mainRow.spacing : 0)
-                       - (actionBox.width + mainRow.spacing)
+                       - (actionRow.width + mainRow.spacing)
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: AppTheme.r(2)
                 Text {
@@ -91,13 +91,10 @@ Rectangle {
                 sourceComponent: root.extraColumn
                 anchors.verticalCenter: parent.verticalCenter
             }
-            Item {
-                id: actionBox
-                width: root.verticalActions ? actionColumn.implicitWidth : actionRow.implicitWidth
-                height: root.verticalActions ? actionColumn.implicitHeight : actionRow.implicitHeight
+            Row {
+                id: actionRow
+                spacing: AppTheme.r(6)
                 anchors.verticalCenter: parent.verticalCenter
-                Column { id: actionColumn; spacing: AppTheme.r(6); visible: root.verticalActions; data: root.verticalActions ? root.actions : [] }
-                Row { id: actionRow; spacing: AppTheme.r(6); visible: !root.verticalActions; data: root.verticalActions ? [] : root.actions }
             }
         }
 

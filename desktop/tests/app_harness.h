@@ -30,6 +30,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace brivane::testing {
@@ -172,6 +173,30 @@ struct AppHarness {
     }
 
     bool clickNamed(const QString &name) const { return click(onScreen(name)); }
+
+    // Scrolls the nearest scrolling view around `item` until the item is
+    // wholly inside it, as a user does before clicking something below the
+    // window's edge; true once it is shown and drawn.
+    bool reveal(QQuickItem *item) const
+    {
+        if (!item)
+            return false;
+        QQuickItem *scroll = item->parentItem();
+        while (scroll && !(scroll->property("contentY").isValid() && scroll->property("contentHeight").isValid()))
+            scroll = scroll->parentItem();
+        if (scroll) {
+            const QRectF at = item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
+            if (at.top() < 0 || at.bottom() > scroll->height()) {
+                const qreal most = std::max<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height());
+                const qreal y = scroll->property("contentY").toReal() + at.top() - scroll->height() / 3;
+                scroll->setProperty("contentY", std::clamp<qreal>(y, 0, most));
+            }
+        }
+        return settle();
+    }
+
+    // Scrolls `item` into view and clicks it.
+    bool revealAndClick(QQuickItem *item) const { return reveal(item) && click(item); }
 
     // Types into a CustomTextFormField (its TextField).
     bool type(const QString &fieldName, const QString &text) const

@@ -66,23 +66,6 @@ class TestMoneyJourney : public QObject
         return app.click(withText(app.view->contentItem(), item));
     }
 
-    // Scrolls the dashboard until `item` is wholly inside the window, as a
-    // user would before clicking it.
-    bool reveal(QQuickItem *item)
-    {
-        auto *scroll = app.view->rootObject()->findChild<QQuickItem *>(QStringLiteral("dashboardScroll"));
-        if (!item || !scroll)
-            return false;
-        const QRectF inScroll = item->mapRectToItem(scroll, QRectF(0, 0, item->width(), item->height()));
-        if (inScroll.top() < 0 || inScroll.bottom() > scroll->height()) {
-            const qreal y = scroll->property("contentY").toReal() + inScroll.top() - scroll->height() / 3;
-            scroll->setProperty("contentY", std::max<qreal>(0, y));
-        }
-        return app.settle();
-    }
-
-    bool clickOnDashboard(QQuickItem *item) { return reveal(item) && app.click(item); }
-
     QList<QQuickItem *> cards(const QString &name)
     {
         QList<QQuickItem *> out;
@@ -212,14 +195,14 @@ private Q_SLOTS:
         QVERIFY(!app.screenshot("journey-money-01-empty-dashboard-en").isEmpty());
 
         // A client and a project, from the dashboard's quick actions.
-        QVERIFY(clickOnDashboard(app.onScreen("addClientAction")));
+        QVERIFY(app.revealAndClick(app.onScreen("addClientAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
         QVERIFY(app.settle());
         QVERIFY(app.type("clientNameField", "Grace Hopper"));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_client"), true, 15000);
         backToDashboard();
-        QVERIFY(clickOnDashboard(app.onScreen("addProjectAction")));
+        QVERIFY(app.revealAndClick(app.onScreen("addProjectAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
         QVERIFY(app.settle());
         QVERIFY(app.type("projectNameField", "Compiler"));
@@ -250,7 +233,7 @@ private Q_SLOTS:
         // The tracker: picked from the dashboard, past the first
         // synchronisation (the log is created on the service), then finished
         // from the dashboard's card.
-        QVERIFY(clickOnDashboard(app.onScreen("trackerAction")));
+        QVERIFY(app.revealAndClick(app.onScreen("trackerAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("selectProjectListScreen"));
         QVERIFY(app.settle());
         QVERIFY(choose("projectDropdown", QStringLiteral("Compiler")));
@@ -277,7 +260,7 @@ private Q_SLOTS:
         QTRY_VERIFY(card->isVisible());
         QCOMPARE(textOf("timerText", app.find("cardTimer", card)), QStringLiteral("03:00"));
         QVERIFY(!app.screenshot("journey-money-03-dashboard-timer-en").isEmpty());
-        QVERIFY(clickOnDashboard(app.find("cardFinishButton", card)));
+        QVERIFY(app.revealAndClick(app.find("cardFinishButton", card)));
         QTRY_VERIFY_WITH_TIMEOUT(!tracker->logStartTracking(), 15000);
         QTRY_VERIFY(!app.onScreen("dashboardTimerWidget")->isVisible());
         const auto storedSeconds = [&] {
@@ -294,7 +277,7 @@ private Q_SLOTS:
         // Three minutes, drawn to a tenth of an hour.
         QTRY_COMPARE(barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
         QCOMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
-        QVERIFY(reveal(app.onScreen("dashboardCharts")));
+        QVERIFY(app.reveal(app.onScreen("dashboardCharts")));
         QVERIFY(!app.screenshot("journey-money-04-dashboard-after-en").isEmpty());
 
         // Closed and opened again: what the dashboard shows is what the
@@ -310,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
         QCOMPARE(barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
         QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("tr"))));
-        QVERIFY(reveal(app.onScreen("dashboardCharts")));
+        QVERIFY(app.reveal(app.onScreen("dashboardCharts")));
         QVERIFY(!app.screenshot("journey-money-05-dashboard-after-restart-tr").isEmpty());
     }
 };

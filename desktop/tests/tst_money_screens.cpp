@@ -264,9 +264,9 @@ private Q_SLOTS:
         // Continue from the card; a note typed on the tracker screen shows on the card.
         QVERIFY(app.click(app.find("cardPauseButton", card)));
         QTRY_VERIFY(tracker->startTracking());
-        // "showTracker" opens the open track (pressed in place: the card
-        // above has pushed the button below the window's edge).
-        QVERIFY(QMetaObject::invokeMethod(app.onScreen("trackerAction"), "press"));
+        // "showTracker" opens the open track (the card above has pushed the
+        // button below the window's edge: scrolled to first).
+        QVERIFY(app.revealAndClick(app.onScreen("trackerAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createLogScreen"));
         QVERIFY(!app.screenshot("money-04-tracker-running-tr").isEmpty());
         QQuickItem *area = app.find("textArea", app.onScreen("logNoteField"));
@@ -280,7 +280,7 @@ private Q_SLOTS:
 
         // Finish from the card: the card goes, the notes are empty.
         clock.advance(10);
-        QVERIFY(QMetaObject::invokeMethod(app.find("cardFinishButton", app.onScreen("dashboardTimerWidget")), "tapped"));
+        QVERIFY(app.revealAndClick(app.find("cardFinishButton", app.onScreen("dashboardTimerWidget"))));
         QTRY_VERIFY(!tracker->logStartTracking());
         QTRY_COMPARE(router().routes(), QStringList{"/dashboard"});
         QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(app.onScreen("dashboardTimerWidget")->height(), 0.0);
         QCOMPARE(tracker->titleController()->text(), QString());
         QCOMPARE(clock.running(), 0);
-        QVERIFY(QMetaObject::invokeMethod(app.onScreen("trackerAction"), "press"));
+        QVERIFY(app.revealAndClick(app.onScreen("trackerAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("selectProjectListScreen"));
         QCOMPARE(app.find("textArea", app.onScreen("notesField"))->property("text").toString(), QString());
         QCOMPARE(chosenIndex("projectDropdown"), -1);
@@ -448,6 +448,45 @@ private Q_SLOTS:
         QVERIFY(app.click(app.find("dateBox", app.onScreen("dateField"))));
         QTRY_VERIFY(app.onScreen("dateField")->property("opened").toBool());
         QVERIFY(!app.screenshot("money-11-date-picker-tr").isEmpty());
+    }
+
+    void cardButtonsEditAndDelete()
+    {
+        startInExampleMode();
+        router().push(QStringLiteral("/transaction_list"));
+        QTRY_COMPARE(cards().size(), 2);
+        QVERIFY(app.settle());
+        QQuickItem *outcome = nullptr;
+        for (QQuickItem *card : cards())
+            if (card->property("negative").toBool())
+                outcome = card;
+        QVERIFY(outcome);
+
+        // Edit opens the form of that transaction.
+        QVERIFY(app.click(app.find("editTransactionButton", outcome)));
+        QTRY_COMPARE(router().currentRoute(), QStringLiteral("/edit_transaction?transaction_id=121213"));
+        QTRY_VERIFY(app.onScreen("editTransactionForm"));
+        QCOMPARE(app.find("textField", app.onScreen("priceField"))->property("text").toString(), QStringLiteral("100.0"));
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
+        QVERIFY(app.settle());
+
+        // Delete asks first; declining keeps the card, confirming removes it.
+        for (const bool confirm : {false, true}) {
+            for (QQuickItem *card : cards())
+                if (card->property("negative").toBool())
+                    outcome = card;
+            QVERIFY(app.click(app.find("deleteTransactionButton", outcome)));
+            QTRY_VERIFY(app.find("dialogBackdrop"));
+            QVERIFY(app.settle());
+            if (!confirm)
+                QVERIFY(!app.screenshot("money-12-delete-transaction-en").isEmpty());
+            QVERIFY(app.clickNamed(confirm ? "dialogConfirm" : "dialogCancel"));
+            QTRY_VERIFY(!app.find("dialogBackdrop"));
+            QTRY_COMPARE(cards().size(), confirm ? 1 : 2);
+        }
+        QVERIFY(!cards().first()->property("negative").toBool());
+        QCOMPARE(Get::find<TransactionController>()->findTransaction(121213), RecordPtr<TransactionObject>());
     }
 
     // --- charts and what is owed ----------------------------------------------
