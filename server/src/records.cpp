@@ -5,8 +5,11 @@
 #include "json_util.hpp"
 
 #include <boost/json/parse.hpp>
+#include <soci/sqlite3/soci-sqlite3.h>
+#include <sqlite3.h>
 
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 #include <vector>
@@ -65,6 +68,27 @@ void text(std::string& out, std::string_view k, const Nullable<std::string>& v)
     out += "null";
   else
     escaped(out, v.value);
+}
+
+void text(std::string& out, std::string_view k, const std::optional<std::string_view>& v)
+{
+  key(out, k);
+  if (!v)
+    out += "null";
+  else
+    escaped(out, *v);
+}
+
+void integer(std::string& out, std::string_view k, const std::optional<long long>& v)
+{
+  key(out, k);
+  if (!v) {
+    out += "null";
+    return;
+  }
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *v);
+  out.append(buf, end);
 }
 
 void integer(std::string& out, std::string_view k, const Nullable<long long>& v)
@@ -318,6 +342,29 @@ struct TransactionListRow {
     into(st, projectId);
     into(st, currencyId);
   }
+};
+
+// One transaction of the list, as views of its columns.
+struct TransactionView {
+  std::optional<long long> id, projectId, currencyId;
+  std::optional<std::string_view> name, status, date;
+  Nullable<double> price;
+
+  static std::optional<std::string_view> view(const Nullable<std::string>& v)
+  {
+    return v.isNull() ? std::nullopt : std::optional<std::string_view>(v.value);
+  }
+  static std::optional<long long> view(const Nullable<long long>& v)
+  {
+    return v.isNull() ? std::nullopt : std::optional<long long>(v.value);
+  }
+  explicit TransactionView(const TransactionListRow& r)
+      : id(view(r.id)), projectId(view(r.projectId)), currencyId(view(r.currencyId)), name(view(r.name)),
+        status(view(r.status)), date(view(r.date)), price(r.price)
+  {
+  }
+  TransactionView() = default;
+
   // The same text as TransactionRow::write.
   void write(std::string& out, std::string_view currency, std::string_view project) const
   {
@@ -338,6 +385,53 @@ struct TransactionListRow {
     out += '}';
   }
 };
+
+constexpr const char* kTransactionListQuery =
+    "SELECT t.id, t.name, t.price, t.status, t.date, t.project_id, t.currency_id FROM transactions t "
+    "WHERE t.user_id = :u ORDER BY t.date DESC, t.id DESC";
+
+// The transaction rows straight from SQLite, each text column a view of
+// SQLite's own buffer: no copy per column, as SOCI's std::string targets
+// make. Each call of each(view) sees the row until the next step.
+template <class Each>
+void forEachSqliteTransaction(sqlite_api::sqlite3* db, long long userId, Each&& each)
+{
+  sqlite_api::sqlite3_stmt* st = nullptr;
+  // SOCI's ":u" placeholder is SQLite's named parameter syntax as well.
+  if (sqlite_api::sqlite3_prepare_v2(db, kTransactionListQuery, -1, &st, nullptr) != SQLITE_OK)
+    throw soci::soci_error(std::string("sqlite3_prepare_v2: ") + sqlite_api::sqlite3_errmsg(db));
+  struct Finalize {
+    sqlite_api::sqlite3_stmt* st;
+    ~Finalize() { sqlite_api::sqlite3_finalize(st); }
+  } finalize{st};
+  sqlite_api::sqlite3_bind_int64(st, 1, userId);
+  auto integerAt = [&](int c) -> std::optional<long long> {
+    if (sqlite_api::sqlite3_column_type(st, c) == SQLITE_NULL)
+      return std::nullopt;
+    return sqlite_api::sqlite3_column_int64(st, c);
+  };
+  auto textAt = [&](int c) -> std::optional<std::string_view> {
+    if (sqlite_api::sqlite3_column_type(st, c) == SQLITE_NULL)
+      return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite_api::sqlite3_column_text(st, c));
+    return std::string_view(text, static_cast<std::size_t>(sqlite_api::sqlite3_column_bytes(st, c)));
+  };
+  int rc;
+  while ((rc = sqlite_api::sqlite3_step(st)) == SQLITE_ROW) {
+    TransactionView t;
+    t.id = integerAt(0);
+    t.name = textAt(1);
+    if (sqlite_api::sqlite3_column_type(st, 2) != SQLITE_NULL)
+      t.price.set(sqlite_api::sqlite3_column_double(st, 2));
+    t.status = textAt(3);
+    t.date = textAt(4);
+    t.projectId = integerAt(5);
+    t.currencyId = integerAt(6);
+    each(t);
+  }
+  if (rc != SQLITE_DONE)
+    throw soci::soci_error(std::string("sqlite3_step: ") + sqlite_api::sqlite3_errmsg(db));
+}
 
 struct LogRow {
   Nullable<long long> id, projectId, second;
@@ -449,19 +543,17 @@ std::string transactionsBody(soci::session& sql, Id userId)
   });
   forEachRow<ProjectRow>(
       sql, kProjectQuery, [&](const ProjectRow& p) { p.write(projects[p.id.value]); }, userId);
-  auto projectText = [&](const Nullable<long long>& id) -> std::string_view {
-    if (id.isNull())
+  auto projectText = [&](const std::optional<long long>& id) -> std::string_view {
+    if (!id)
       return "null";
-    auto it = projects.find(id.value);
+    auto it = projects.find(*id);
     if (it == projects.end()) {
-      std::string& text = projects[id.value];
+      std::string text;
       forEachRow<ProjectRow>(
           sql, std::string("SELECT ") + ProjectRow::columns +
                    " FROM projects p LEFT JOIN clients cl ON cl.id = p.client_id WHERE p.id = :id",
-          [&](const ProjectRow& p) { p.write(text); }, id.value);
-      if (text.empty())
-        text = "null";
-      it = projects.find(id.value);
+          [&](const ProjectRow& p) { p.write(text); }, *id);
+      it = projects.emplace(*id, text.empty() ? std::string("null") : std::move(text)).first;
     }
     return it->second;
   };
@@ -469,19 +561,20 @@ std::string transactionsBody(soci::session& sql, Id userId)
   std::string out;
   out.reserve(64 * 1024);
   out += "{\"data\":[";
-  forEachRow<TransactionListRow>(
-      sql,
-      "SELECT t.id, t.name, t.price, t.status, t.date, t.project_id, t.currency_id FROM transactions t "
-      "WHERE t.user_id = :u ORDER BY t.date DESC, t.id DESC",
-      [&](const TransactionListRow& row) {
-        const auto currency = currencies.find(row.currencyId.value);
-        if (row.currencyId.isNull() || currency == currencies.end())
-          return; // as the inner join with currencies would
-        if (out.back() != '[')
-          out += ',';
-        row.write(out, currency->second, projectText(row.projectId));
-      },
-      userId);
+  auto write = [&](const TransactionView& t) {
+    const auto currency = t.currencyId ? currencies.find(*t.currencyId) : currencies.end();
+    if (currency == currencies.end())
+      return; // as the inner join with currencies would
+    if (out.back() != '[')
+      out += ',';
+    t.write(out, currency->second, projectText(t.projectId));
+  };
+  if (sql.get_backend_name() == "sqlite3") {
+    forEachSqliteTransaction(static_cast<soci::sqlite3_session_backend*>(sql.get_backend())->conn_, userId, write);
+  } else {
+    forEachRow<TransactionListRow>(
+        sql, kTransactionListQuery, [&](const TransactionListRow& row) { write(TransactionView(row)); }, userId);
+  }
   out += "]}";
   return out;
 }

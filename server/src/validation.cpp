@@ -149,6 +149,11 @@ std::optional<std::string> FieldReader::text(std::string_view key, std::size_t m
                        " characters).");
     return std::nullopt;
   }
+  // PostgreSQL text cannot hold it (the driver would cut the text there).
+  if (s.find('\0') != std::string::npos) {
+    m_errors.push_back("The field " + quoted(key) + " must not contain a NUL character.");
+    return std::nullopt;
+  }
   return s;
 }
 

@@ -171,6 +171,10 @@ TEST_F(Records, InvalidRecordsAreRefusedWithTheFieldName)
   json::object logNoProject = logJson(projectId, 1, "2024-1-1");
   logNoProject.erase("project_id");
   json::object logMissingProject = logJson(987654321, 1, "2024-1-1");
+  // PostgreSQL cannot store a NUL in text (it would cut the text there) and
+  // SQLite can: refused on both, so both databases hold the same records.
+  const json::object nulName = clientJson(std::string("AC\0ME", 5));
+  const json::object nulTitle = logJson(projectId, 1, "2024-1-1", std::string("a\0b", 3));
 
   struct Case {
     const char* path;
@@ -184,6 +188,7 @@ TEST_F(Records, InvalidRecordsAreRefusedWithTheFieldName)
       {"/transactions", badCurrency, "\"currency_id\""}, {"/transactions", badDate, "\"date\""},
       {"/transactions", badTxStatus, "\"status\""}, {"/logs", negativeLog, "\"second\""},
       {"/logs", logNoProject, "\"project_id\""},   {"/logs", logMissingProject, "\"project_id\""},
+      {"/clients", nulName, "\"name\""},           {"/logs", nulTitle, "\"title\""},
   };
   for (const Case& c : cases) {
     const HttpResult r = api->post(c.path, c.body);
