@@ -526,9 +526,11 @@ private Q_SLOTS:
         QCOMPARE(textOf("smallCardValue", app.onScreen("lastSevenDaysCard")), f("minutesCount", "180"));
         QCOMPARE(dashboard->totalLogs(), QStringLiteral("280"));
 
-        // Owed: $1000 in two invoices, the oldest 30 days old; €90.
-        const QList<QQuickItem *> owed = AppHarness::findAll(app.currentScreen(), QStringLiteral("owedEntry"));
-        QCOMPARE(owed.size(), 2);
+        // Owed: $1000 in two invoices, the oldest 30 days old; €90. The
+        // list is built after the dashboard's first frame, one entry at a time.
+        QTRY_COMPARE(AppHarness::findAll(app.currentScreen(), QStringLiteral("owedEntry")).size(), 2);
+        QList<QQuickItem *> owed = AppHarness::findAll(app.currentScreen(), QStringLiteral("owedEntry"));
+        std::sort(owed.begin(), owed.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
         QCOMPARE(textOf("owedTotal", owed[0]), QStringLiteral("$1000.0"));
         QCOMPARE(textOf("owedLine", owed[0]), t("owedLine").replace("%1", "2").replace("%2", "30"));
         QCOMPARE(textOf("owedTotal", owed[1]), QStringLiteral("€90.0"));
