@@ -98,6 +98,22 @@ struct AppHarness {
         return view->status() == QQuickView::Ready;
     }
 
+    // What closing and starting the program again leaves: the preference
+    // and credential stores of the machine, nothing in memory. The caller
+    // points the REST client at its service again, as a new process would.
+    void restartProgram()
+    {
+        engine.reset();
+        view.reset();
+        Router::instance().clear();
+        QuickDialogPresenter::instance().closeAll();
+        ControllerRegistry::instance().reset();
+        AppRouter::rebuild();
+        PreferenceStore::instance().resetForTests();
+        allTranslations().resetForTests();
+        startUpFlags() = StartUpFlags{};
+    }
+
     void tearDown()
     {
         engine.reset();
@@ -173,6 +189,35 @@ struct AppHarness {
     }
 
     bool clickNamed(const QString &name) const { return click(onScreen(name)); }
+
+    // The first shown item under `root` whose text is `text`.
+    static QQuickItem *withText(QQuickItem *root, const QString &text)
+    {
+        if (!root)
+            return nullptr;
+        for (QQuickItem *child : root->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->property("text").toString() == text)
+                return child;
+            if (QQuickItem *found = withText(child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
+    bool clickText(const QString &text) const { return click(withText(view->contentItem(), text)); }
+
+    // Opens a form's drop-down with a click and clicks the entry showing `item`.
+    bool choose(const QString &dropdown, const QString &item) const
+    {
+        if (!click(find(QStringLiteral("dropdown"), onScreen(dropdown))))
+            return false;
+        if (!QTest::qWaitFor([&] { return withText(view->contentItem(), item) != nullptr; }, 3000))
+            return false;
+        settle(); // the list's first layout
+        return clickText(item);
+    }
 
     // Scrolls the nearest scrolling view around `item` until the item is
     // wholly inside it, as a user does before clicking something below the

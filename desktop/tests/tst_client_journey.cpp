@@ -25,31 +25,6 @@ class TestClientJourney : public QObject
 
     void pointAtServer() { QVERIFY(service.pointApiHere()); }
 
-    static QQuickItem *withText(QQuickItem *root, const QString &text)
-    {
-        if (!root)
-            return nullptr;
-        for (QQuickItem *child : root->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->property("text").toString() == text)
-                return child;
-            if (QQuickItem *found = withText(child, text))
-                return found;
-        }
-        return nullptr;
-    }
-
-    bool choose(const QString &dropdown, const QString &item)
-    {
-        if (!app.click(app.find(QStringLiteral("dropdown"), app.onScreen(dropdown))))
-            return false;
-        if (!QTest::qWaitFor([&] { return withText(app.view->contentItem(), item) != nullptr; }, 3000))
-            return false;
-        app.settle();
-        return app.click(withText(app.view->contentItem(), item));
-    }
-
     QStringList titles(const QString &cardName)
     {
         QStringList out;
@@ -58,22 +33,6 @@ class TestClientJourney : public QObject
                 out.append(card->property("title").toString());
         }
         return out;
-    }
-
-    // What closing and starting the program again leaves: the preference
-    // and credential stores of the machine, nothing in memory.
-    void restartProgram()
-    {
-        app.engine.reset();
-        app.view.reset();
-        Router::instance().clear();
-        QuickDialogPresenter::instance().closeAll();
-        ControllerRegistry::instance().reset();
-        AppRouter::rebuild();
-        PreferenceStore::instance().resetForTests();
-        allTranslations().resetForTests();
-        startUpFlags() = StartUpFlags{};
-        pointAtServer();
     }
 
 private Q_SLOTS:
@@ -118,17 +77,18 @@ private Q_SLOTS:
         QVERIFY(app.clickNamed("addProjectButton"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
         QVERIFY(app.type("projectNameField", "Compiler"));
-        QVERIFY(choose("projectClientChoice", "Grace Hopper"));
-        QVERIFY(choose("projectContractChoice", allTranslations().text(QStringLiteral("hourly"))));
+        QVERIFY(app.choose("projectClientChoice", "Grace Hopper"));
+        QVERIFY(app.choose("projectContractChoice", allTranslations().text(QStringLiteral("hourly"))));
         QVERIFY(app.type("projectPriceField", "120"));
         QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
         const QString symbol = app.find("dropdown", app.onScreen("projectCurrencyChoice"))
                                    ->property("model").toStringList().value(0);
-        QVERIFY(choose("projectCurrencyChoice", symbol));
+        QVERIFY(app.choose("projectCurrencyChoice", symbol));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(titles("projectCard"), QStringList{"Compiler"}, 15000);
 
-        restartProgram();
+        app.restartProgram();
+        pointAtServer();
         QVERIFY(app.startWindow());
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
         router().push(QStringLiteral("/client_list"));

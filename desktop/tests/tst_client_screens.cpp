@@ -49,22 +49,6 @@ class TestClientScreens : public QObject
         return AppHarness::findItem(app.view->contentItem(), name, true);
     }
 
-    static QQuickItem *withText(QQuickItem *root, const QString &text)
-    {
-        if (!root)
-            return nullptr;
-        for (QQuickItem *child : root->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->property("text").toString() == text)
-                return child;
-            if (QQuickItem *found = withText(child, text))
-                return found;
-        }
-        return nullptr;
-    }
-    bool clickText(const QString &text) { return app.click(withText(app.view->contentItem(), text)); }
-
     QList<QQuickItem *> visibleCards(const QString &name) const
     {
         QList<QQuickItem *> out;
@@ -118,18 +102,6 @@ class TestClientScreens : public QObject
     {
         QQuickItem *error = app.find(QStringLiteral("errorText"), app.onScreen(field));
         return error ? error->property("text").toString() : QString();
-    }
-
-    // Opens a drop-down of the form and clicks the item with this text.
-    bool choose(const QString &dropdown, const QString &item)
-    {
-        QQuickItem *box = app.find(QStringLiteral("dropdown"), app.onScreen(dropdown));
-        if (!app.click(box))
-            return false;
-        if (!QTest::qWaitFor([&] { return withText(app.view->contentItem(), item) != nullptr; }, 3000))
-            return false;
-        app.settle(); // the list's first layout
-        return clickText(item);
     }
 
     // Opens a date field and turns its wheels to the date.
@@ -334,10 +306,10 @@ private Q_SLOTS:
             keys(QKeySequence(Qt::CTRL | Qt::Key_N));
             QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
             QVERIFY(app.type("projectNameField", c.name));
-            QVERIFY(choose("projectClientChoice", "Ada"));
-            QVERIFY(choose("projectContractChoice", c.contract));
+            QVERIFY(app.choose("projectClientChoice", "Ada"));
+            QVERIFY(app.choose("projectContractChoice", c.contract));
             QVERIFY(app.type("projectPriceField", c.price));
-            QVERIFY(choose("projectCurrencyChoice", c.currency));
+            QVERIFY(app.choose("projectCurrencyChoice", c.currency));
             shot("project-01-create");
             QVERIFY(app.clickNamed("formActionBar"));
             QTRY_COMPARE(router().routes(), (QStringList{"/dashboard", "/project_list"}));
@@ -434,9 +406,9 @@ private Q_SLOTS:
         QCOMPARE(app.find("dateText", startField)->property("text").toString(), QStringLiteral("03/05/2024"));
         QCOMPARE(app.find("dateText", app.onScreen("projectEndDate"))->property("text").toString(), t("selectDate"));
         QVERIFY(app.type("projectNameField", "Dated"));
-        QVERIFY(choose("projectClientChoice", "Ada"));
-        QVERIFY(choose("projectContractChoice", t("hourly")));
-        QVERIFY(choose("projectCurrencyChoice", "$"));
+        QVERIFY(app.choose("projectClientChoice", "Ada"));
+        QVERIFY(app.choose("projectContractChoice", t("hourly")));
+        QVERIFY(app.choose("projectCurrencyChoice", "$"));
         shot("project-08-create-dated");
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE(requestCount("POST", "/projects"), 1);

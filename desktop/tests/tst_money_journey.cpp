@@ -40,32 +40,6 @@ class TestMoneyJourney : public QObject
 
     QString smallCard(const char *card) { return textOf(QStringLiteral("smallCardValue"), app.onScreen(card)); }
 
-    static QQuickItem *withText(QQuickItem *root, const QString &text)
-    {
-        if (!root)
-            return nullptr;
-        for (QQuickItem *child : root->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->property("text").toString() == text)
-                return child;
-            if (QQuickItem *found = withText(child, text))
-                return found;
-        }
-        return nullptr;
-    }
-
-    // Opens a drop-down with a click and clicks the entry showing `item`.
-    bool choose(const QString &dropdown, const QString &item)
-    {
-        if (!app.click(app.find(QStringLiteral("dropdown"), app.onScreen(dropdown))))
-            return false;
-        if (!QTest::qWaitFor([&] { return withText(app.view->contentItem(), item) != nullptr; }, 3000))
-            return false;
-        app.settle();
-        return app.click(withText(app.view->contentItem(), item));
-    }
-
     QList<QQuickItem *> cards(const QString &name)
     {
         QList<QQuickItem *> out;
@@ -118,9 +92,9 @@ class TestMoneyJourney : public QObject
         QVERIFY(app.settle());
         QVERIFY(app.type("titleField", title));
         QVERIFY(app.type("priceField", price));
-        QVERIFY(choose("typeDropdown", type));
-        QVERIFY(choose("statusDropdown", t("paid")));
-        QVERIFY(choose("projectDropdown", QStringLiteral("Compiler")));
+        QVERIFY(app.choose("typeDropdown", type));
+        QVERIFY(app.choose("statusDropdown", t("paid")));
+        QVERIFY(app.choose("projectDropdown", QStringLiteral("Compiler")));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(cards(QStringLiteral("transactionCard")).value(0)
@@ -137,20 +111,6 @@ class TestMoneyJourney : public QObject
         router().replaceAll(QStringLiteral("/dashboard"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
         QVERIFY(app.settle());
-    }
-
-    void restartProgram()
-    {
-        app.engine.reset();
-        app.view.reset();
-        Router::instance().clear();
-        QuickDialogPresenter::instance().closeAll();
-        ControllerRegistry::instance().reset();
-        AppRouter::rebuild();
-        PreferenceStore::instance().resetForTests();
-        allTranslations().resetForTests();
-        startUpFlags() = StartUpFlags{};
-        QVERIFY(service.pointApiHere());
     }
 
 private Q_SLOTS:
@@ -206,11 +166,11 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
         QVERIFY(app.settle());
         QVERIFY(app.type("projectNameField", "Compiler"));
-        QVERIFY(choose("projectClientChoice", "Grace Hopper"));
-        QVERIFY(choose("projectContractChoice", t("hourly")));
+        QVERIFY(app.choose("projectClientChoice", "Grace Hopper"));
+        QVERIFY(app.choose("projectContractChoice", t("hourly")));
         QVERIFY(app.type("projectPriceField", "120"));
         QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
-        QVERIFY(choose("projectCurrencyChoice", symbol));
+        QVERIFY(app.choose("projectCurrencyChoice", symbol));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_project"), true, 15000);
 
@@ -236,7 +196,7 @@ private Q_SLOTS:
         QVERIFY(app.revealAndClick(app.onScreen("trackerAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("selectProjectListScreen"));
         QVERIFY(app.settle());
-        QVERIFY(choose("projectDropdown", QStringLiteral("Compiler")));
+        QVERIFY(app.choose("projectDropdown", QStringLiteral("Compiler")));
         QVERIFY(app.clickNamed("startLogButton"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createLogScreen"));
         auto *tracker = Get::find<LogPageController>();
@@ -282,7 +242,8 @@ private Q_SLOTS:
 
         // Closed and opened again: what the dashboard shows is what the
         // service stored.
-        restartProgram();
+        app.restartProgram();
+        QVERIFY(service.pointApiHere());
         QVERIFY(app.startWindow());
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(smallCard("transactionsCard"), QStringLiteral("2"), 15000);
