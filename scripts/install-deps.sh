@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang-14 libclang-rt-14-dev ccache
   # client: Qt 6.4 and friends
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qt6-svg-dev qt6-lottie-dev qt6-qpa-plugins qt6-l10n-tools
@@ -23,6 +23,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 gnome-keyring xvfb xauth
   hyperfine wrk postgresql openssl curl python3-aiosmtpd nginx-light systemd dpkg-dev
+  # CPack's Debian generator reads the binaries' types with file(1)
+  file python3
 )
 
 missing=()

@@ -10,7 +10,8 @@ LISTEN="${BRIVANE_LISTEN:-127.0.0.1:8443}"
 
 ./scripts/install-deps.sh
 cmake --preset release -DBRIVANE_API_BASE_URL="https://${LISTEN}/api" -DBRIVANE_EXTRA_CA_CERT="${DATA_DIR}/tls/ca.pem"
-cmake --build --preset release -- -j"$(nproc)"
+# The programs only: the release tree also holds the tests that run against this very build.
+cmake --build --preset release --target Brivane brivane-server -- -j"$(nproc)"
 
 SERVER=build/release/server/brivane-server
 APP=build/release/host/Brivane

@@ -280,8 +280,11 @@ struct HttpServer::Impl {
       beast::ssl_stream<beast::tcp_stream> secure(std::move(stream), *tls);
       conn->cancel = [&secure] { beast::get_lowest_layer(secure).cancel(); };
       beast::get_lowest_layer(secure).expires_after(kHandshakeTimeout);
-      auto [ec] = stopping ? std::tuple(boost::system::error_code(net::error::operation_aborted))
-                           : co_await secure.async_handshake(ssl::stream_base::server, tuple);
+      // Decided in a statement of its own: g++ 12 mishandles a conditional
+      // whose branch suspends (scripts/checks/coroutine_conditionals.py).
+      boost::system::error_code ec = net::error::operation_aborted;
+      if (!stopping)
+        std::tie(ec) = co_await secure.async_handshake(ssl::stream_base::server, tuple);
       if (!ec) {
         co_await serve(secure, *conn, peer);
         // A peer that never answers our close_notify must not hold up a shutdown.

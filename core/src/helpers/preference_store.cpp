@@ -113,7 +113,17 @@ QCoro::Task<bool> PreferenceStore::writeToken(std::optional<QString> token)
     // Always asked, also after it once said it was not there: nothing earlier
     // may make a later write, or a sign-out's removal, be skipped.
     auto &store = PlatformServices::instance().credentialStore();
-    const CredentialResult result = token ? co_await store.write(kTokenKey, *token) : co_await store.remove(kTokenKey);
+    // One co_await per statement, on a named task: g++ 12 mishandles the
+    // temporaries of a conditional expression that suspends (see
+    // docs/ARCHITECTURE.md, "Coroutines and lifetimes").
+    CredentialResult result;
+    if (token) {
+        QCoro::Task<CredentialResult> writing = store.write(kTokenKey, *token);
+        result = co_await std::move(writing);
+    } else {
+        QCoro::Task<CredentialResult> removing = store.remove(kTokenKey);
+        result = co_await std::move(removing);
+    }
     switch (result.status) {
     case CredentialStatus::Ok:
         m_secureAvailable = true;

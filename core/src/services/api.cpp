@@ -172,8 +172,15 @@ QCoro::Task<Api::Response> Api::send(Request request, std::optional<QString> tok
         throw TransportError(ApiErrorKind::Network,
                              "refusing to send a request to a service that is not reached over HTTPS");
 
+    // The body is made here and moved into the transport's frame, which
+    // owns it until the reply is gone. It is never a temporary of the
+    // co_await's own expression: g++ 12 destroys such a temporary twice at
+    // -O2 when it comes out of a conditional, freeing the buffer Qt is still
+    // uploading (see docs/ARCHITECTURE.md, "Coroutines and lifetimes").
     const bool withBody = static_cast<bool>(request.body);
-    const QByteArray body = withBody ? request.body() : QByteArray();
+    std::optional<QByteArray> body;
+    if (withBody)
+        body = request.body();
 
     QNetworkRequest http(QUrl(m_baseUrl.toString() + request.path));
     // The cookie text is empty and stays so; it goes out as an empty
@@ -185,14 +192,17 @@ QCoro::Task<Api::Response> Api::send(Request request, std::optional<QString> tok
     http.setRawHeader("Content-Type",
                       withBody ? QByteArrayLiteral("application/json; charset=utf-8") : QByteArrayLiteral("application/json"));
     http.setRawHeader("Accept", "application/json");
+    // The service words its refusals in the interface's language.
+    const QString language = allTranslations().currentLanguage();
+    http.setRawHeader("Accept-Language", language.isEmpty() ? QByteArrayLiteral("en") : language.toLatin1());
     if (hasMarker(request.headers))
         http.setRawHeader("X-Requested-With", "XMLHttpRequest");
     if (isSigned(request.headers))
         http.setRawHeader("Authorization", token.value_or(QString()).toUtf8());
 
     http.setOriginatingObject(requestOwner(this));
-    const HttpsAnswer answer = co_await m_transport->send(
-        std::move(http), request.method, withBody ? std::optional<QByteArray>(body) : std::nullopt);
+    QCoro::Task<HttpsAnswer> sending = m_transport->send(std::move(http), request.method, std::move(body));
+    const HttpsAnswer answer = co_await std::move(sending);
     Response response;
     response.status = answer.status;
     if (request.readsBytes && answer.status == request.expectedStatus) {

@@ -230,6 +230,8 @@ private Q_SLOTS:
             QCOMPARE(r.header("Content-Type"),
                      c.body.isNull() ? QByteArray("application/json") : QByteArray("application/json; charset=utf-8"));
             QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+            // The interface is Turkish here: the service answers in it.
+            QCOMPARE(r.header("Accept-Language"), QByteArray("tr"));
             if (expected.contains("X-Requested-With"))
                 QCOMPARE(r.header("X-Requested-With"), QByteArray("XMLHttpRequest"));
             if (expected.contains("Authorization"))

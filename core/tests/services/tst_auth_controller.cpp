@@ -3,6 +3,7 @@
 #include "data_controllers/core_auth_controller.h"
 #include "helpers/mixpanel_helper.h"
 #include "service_fixture.h"
+#include "services/https_transport.h"
 #include "translations.h"
 
 #include <QJsonArray>
@@ -172,7 +173,12 @@ private Q_SLOTS:
         QCOMPARE(await(f.prefs.getLogedIn()), false);
         QCOMPARE(await(f.prefs.getUserId()), QString(QLatin1String("")));
         QCOMPARE(auth->appLanguage(), QStringLiteral("en")); // kept after sign-out
-        QTRY_COMPARE(f.api->requestsUnderway(), 0);
+        // The sign-out request ends on its own: answered, refused, or failed
+        // to connect. A loaded machine may take a while to say that nothing
+        // listens, so the wait is bounded by the transfer time-out every
+        // request has, not by the test's default of a few seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(f.api->requestsUnderway(), 0,
+                                  int(HttpsTransport::defaultTransferTimeout.count()) + 5000);
         QVERIFY(f.dialogTexts().isEmpty());
         if (status) {
             // The request carried the session being ended, read before its removal.
