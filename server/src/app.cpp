@@ -22,13 +22,13 @@ std::string databaseUrl(const Settings& s)
   return "sqlite:" + (std::filesystem::path(s.dataDir) / "brivane.sqlite3").string();
 }
 
-Response errorResponse(const HttpError& e)
+Response errorResponse(const HttpError& e, Language language)
 {
-  json::object body{{"message", e.what()}};
-  if (!e.errors().empty()) {
+  json::object body{{"message", e.message(language)}};
+  if (std::vector<std::string> list = e.errors(language); !list.empty()) {
     json::array errors;
-    for (const std::string& s : e.errors())
-      errors.emplace_back(s);
+    for (std::string& s : list)
+      errors.emplace_back(std::move(s));
     body["errors"] = std::move(errors);
   }
   Response r = jsonResponse(e.status(), body);
@@ -120,36 +120,37 @@ Response App::handle(const Request& request)
 {
   const auto started = std::chrono::steady_clock::now();
   Response response;
+  RouteContext ctx{request, {}, languageOfAcceptLanguage(request.acceptLanguage)};
   try {
     std::string_view path = request.path;
     if (path != "/api" && path.rfind("/api/", 0) != 0)
-      throw HttpError(404, "There is nothing at this address.");
+      throw HttpError(404, Text(Msg::NothingHere));
     path.remove_prefix(4);
     Router::Match match = m_router.match(request.method, path);
     if (!match.handler) {
       if (match.pathKnown)
-        throw HttpError(405, "This address does not accept " + request.method + ".");
-      throw HttpError(404, "There is nothing at this address.");
+        throw HttpError(405, Text(Msg::MethodNotAllowed, {request.method}));
+      throw HttpError(404, Text(Msg::NothingHere));
     }
-    RouteContext ctx{request, std::move(match.params)};
+    ctx.params = std::move(match.params);
     response = (*match.handler)(ctx);
   } catch (const HttpError& e) {
-    response = errorResponse(e);
+    response = errorResponse(e, ctx.language);
   } catch (const soci::soci_error& e) {
     if (classifyDbFailure(e) == DbFailure::UniqueViolation) {
       // Two requests created the same thing at once and this one lost.
       log::info("http", request.method, " ", loggablePath(request.path), " lost a race: ", loggableDbError(e));
-      response = jsonResponse(409, json::object{{"message", "This already exists. Please reload and try again."}});
+      response = jsonResponse(409, json::object{{"message", say(Msg::AlreadyExists, ctx.language)}});
     } else {
       log::error("http", request.method, " ", loggablePath(request.path), " failed: ", loggableDbError(e));
-      response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
+      response = jsonResponse(500, json::object{{"message", say(Msg::ServerFailed, ctx.language)}});
     }
   } catch (const std::exception& e) {
     log::error("http", request.method, " ", loggablePath(request.path), " failed: ", e.what());
-    response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
+    response = jsonResponse(500, json::object{{"message", say(Msg::ServerFailed, ctx.language)}});
   } catch (...) {
     log::error("http", request.method, " ", loggablePath(request.path), " failed with an unknown error");
-    response = jsonResponse(500, json::object{{"message", "The server could not complete the request."}});
+    response = jsonResponse(500, json::object{{"message", say(Msg::ServerFailed, ctx.language)}});
   }
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   log::debug("http", request.remoteAddress, " ", request.method, " ", loggablePath(request.path), " -> ",
@@ -157,33 +158,35 @@ Response App::handle(const Request& request)
   return response;
 }
 
-App::SessionInfo App::session(const Request& request)
+App::SessionInfo App::session(RouteContext& ctx)
 {
-  const std::string& h = request.authorization;
+  const std::string& h = ctx.request.authorization;
   if (h.size() <= 7 || !(h.compare(0, 7, "Bearer ") == 0 || h.compare(0, 7, "bearer ") == 0))
-    throw HttpError(401, "Please sign in.");
+    throw HttpError(401, Text(Msg::SignIn));
   const std::string token = h.substr(7);
   if (token.size() > 200)
-    throw HttpError(401, "Please sign in again.");
+    throw HttpError(401, Text(Msg::SignInAgain));
   const std::string hash = crypto::sha256Hex(token);
   long long userId = 0;
   long long expires = 0;
   long long revision = 0;
+  std::string language;
   soci::indicator ind = soci::i_null;
   m_db->read([&](soci::session& sql) {
-    sql << "SELECT s.user_id, s.expires_at, u.data_revision FROM sessions s JOIN users u ON u.id = s.user_id "
-           "WHERE s.token_hash = :h",
-        soci::into(userId, ind), soci::into(expires), soci::into(revision), soci::use(hash);
+    sql << "SELECT s.user_id, s.expires_at, u.data_revision, u.language FROM sessions s "
+           "JOIN users u ON u.id = s.user_id WHERE s.token_hash = :h",
+        soci::into(userId, ind), soci::into(expires), soci::into(revision), soci::into(language), soci::use(hash);
   });
   if (ind != soci::i_ok || expires <= unixNow())
-    throw HttpError(401, "Please sign in again.");
+    throw HttpError(401, Text(Msg::SignInAgain));
+  ctx.language = languageOfTag(language);
   return {userId, hash, revision};
 }
 
-Response App::listAnswer(const Request& request, ListCache::Kind kind,
+Response App::listAnswer(RouteContext& ctx, ListCache::Kind kind,
                          std::string (*read)(soci::session&, std::int64_t))
 {
-  const SessionInfo s = session(request);
+  const SessionInfo s = session(ctx);
   Response response;
   if (const ListCache::Text kept = m_listCache.find(s.userId, kind, s.dataRevision)) {
     response.sharedBody = kept;
@@ -213,7 +216,7 @@ void App::rateLimit(std::string_view endpoint, const Request& request)
 {
   if (const unsigned wait = m_rateLimiter.acquire(endpoint, request.remoteAddress)) {
     log::warn("http", "rate limit reached on ", endpoint, " by ", request.remoteAddress);
-    HttpError e(429, "Too many attempts. Please try again in " + std::to_string(wait) + " seconds.");
+    HttpError e(429, Text(Msg::TooManyAttempts, {static_cast<std::int64_t>(wait)}));
     e.headers.emplace_back("Retry-After", std::to_string(wait));
     throw e;
   }
@@ -223,7 +226,7 @@ void App::exportRateLimit(std::int64_t userId)
 {
   if (const unsigned wait = m_exportLimiter.acquire("export", std::to_string(userId))) {
     log::warn("http", "export limit reached by user ", userId);
-    HttpError e(429, "Too many exports. Please try again in " + std::to_string(wait) + " seconds.");
+    HttpError e(429, Text(Msg::TooManyExports, {static_cast<std::int64_t>(wait)}));
     e.headers.emplace_back("Retry-After", std::to_string(wait));
     throw e;
   }

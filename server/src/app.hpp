@@ -53,10 +53,11 @@ public:
     std::string tokenHash; // the sessions row of this sign-in
     std::int64_t dataRevision = 0; // raised by every write of the user's records
   };
-  // The sign-in of "Authorization: Bearer <token>"; 401 otherwise.
-  [[nodiscard]] SessionInfo session(const Request& request);
+  // The sign-in of "Authorization: Bearer <token>"; 401 otherwise. From here
+  // on the request is answered in the user's stored language.
+  [[nodiscard]] SessionInfo session(RouteContext& ctx);
   // The signed-in user of "Authorization: Bearer <token>"; 401 otherwise.
-  [[nodiscard]] std::int64_t authenticate(const Request& request) { return session(request).userId; }
+  [[nodiscard]] std::int64_t authenticate(RouteContext& ctx) { return session(ctx).userId; }
   // Runs fn(soci::session&) in a write transaction that also raises the
   // user's data revision, which tells every instance that the user's lists
   // changed. Every change of a user's clients, projects, transactions or
@@ -72,7 +73,7 @@ public:
   }
   // The answer to a list request of the signed-in user: the text kept from
   // an earlier read at the same data revision, else read(sql, userId)'s.
-  [[nodiscard]] Response listAnswer(const Request& request, ListCache::Kind kind,
+  [[nodiscard]] Response listAnswer(RouteContext& ctx, ListCache::Kind kind,
                                     std::string (*read)(soci::session&, std::int64_t));
   [[nodiscard]] ListCache& listCache() { return m_listCache; }
   // 429 when the client address used up its budget for `endpoint`.

@@ -115,9 +115,12 @@ struct HttpServer::Impl {
   {
   }
 
-  Response jsonError(unsigned status, const char* message)
+  // A refusal before the request reached the application, in the language
+  // its headers ask for (as far as they were read).
+  static Response jsonError(unsigned status, Msg message, const http::request<http::string_body>& req)
   {
-    return jsonResponse(status, boost::json::object{{"message", message}});
+    const Language language = languageOfAcceptLanguage(req[http::field::accept_language]);
+    return jsonResponse(status, boost::json::object{{"message", say(message, language)}});
   }
 
   template <class Stream>
@@ -185,12 +188,12 @@ struct HttpServer::Impl {
         ec = bec;
       }
       if (ec == http::error::body_limit) {
-        co_await write(stream, parser.get(), jsonError(413, "The request body is too large."), false);
+        co_await write(stream, parser.get(), jsonError(413, Msg::BodyTooLarge, parser.get()), false);
         co_return;
       }
       if (ec && ec.category() == http::make_error_code(http::error::bad_target).category() && ec != http::error::end_of_stream &&
           ec != http::error::partial_message) {
-        co_await write(stream, parser.get(), jsonError(400, "The request is not valid HTTP."), false);
+        co_await write(stream, parser.get(), jsonError(400, Msg::NotHttp, parser.get()), false);
         co_return;
       }
       if (ec)
@@ -204,6 +207,7 @@ struct HttpServer::Impl {
       req.path = std::string(target.substr(0, target.find('?')));
       req.authorization = std::string(msg[http::field::authorization]);
       req.host = std::string(msg[http::field::host]);
+      req.acceptLanguage = std::string(msg[http::field::accept_language]);
       req.remoteAddress = clientAddress(parser, peer, settings.trustProxy);
       req.body = std::move(parser.get().body());
 

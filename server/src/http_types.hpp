@@ -1,8 +1,11 @@
 #pragma once
 
+#include "messages.hpp"
+
 #include <boost/json/value.hpp>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -19,6 +22,7 @@ struct Request {
   std::string authorization; // the Authorization header, as sent
   std::string host;          // the Host header
   std::string remoteAddress; // the client's address (or the proxy's X-Forwarded-For)
+  std::string acceptLanguage; // the Accept-Language header, as sent
 };
 
 struct Response {
@@ -35,22 +39,28 @@ struct Response {
 [[nodiscard]] Response jsonResponse(unsigned status, const boost::json::value& body);
 
 // A refusal the client is told about: a status and a message a person can
-// read, optionally with the list of every problem found ("errors").
+// read, optionally with the list of every problem found ("errors"). The
+// words are chosen when the answer is written, in the asker's language.
 class HttpError : public std::runtime_error {
 public:
-  HttpError(unsigned status, std::string message, std::vector<std::string> errors = {})
-      : std::runtime_error(message), m_status(status), m_errors(std::move(errors))
+  HttpError(unsigned status, Text message)
+      : std::runtime_error(message.in(Language::English)), m_status(status), m_message(std::move(message))
   {
   }
+  // Invalid input: every problem, the message being all of them in a row.
+  HttpError(unsigned status, std::vector<Text> errors);
+
   [[nodiscard]] unsigned status() const { return m_status; }
-  [[nodiscard]] const std::vector<std::string>& errors() const { return m_errors; }
+  [[nodiscard]] std::string message(Language language) const;
+  [[nodiscard]] std::vector<std::string> errors(Language language) const;
   std::vector<std::pair<std::string, std::string>> headers;
 
 private:
   unsigned m_status;
-  std::vector<std::string> m_errors;
+  std::optional<Text> m_message; // unset: the errors joined
+  std::vector<Text> m_errors;
 };
 
-[[nodiscard]] inline HttpError notFound() { return HttpError(404, "Record not found."); }
+[[nodiscard]] inline HttpError notFound() { return HttpError(404, Text(Msg::RecordNotFound)); }
 
 } // namespace brivane

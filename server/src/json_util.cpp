@@ -25,9 +25,9 @@ boost::json::object parseBodyObject(const std::string& body, unsigned maxDepth)
   boost::system::error_code ec;
   boost::json::value v = boost::json::parse(body, ec, {}, opts);
   if (ec)
-    throw HttpError(400, "The request body is not valid JSON (" + ec.message() + ").");
+    throw HttpError(400, Text(Msg::BodyNotJson, {ec.message()}));
   if (!v.is_object())
-    throw HttpError(400, "The request body must be a JSON object.");
+    throw HttpError(400, Text(Msg::BodyNotObject));
   return std::move(v.as_object());
 }
 

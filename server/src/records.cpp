@@ -514,7 +514,7 @@ json::object user(soci::session& sql, Id userId)
   sql << "SELECT email, name, language FROM users WHERE id = :u", soci::into(email.value, email.ind),
       soci::into(name.value, name.ind), soci::into(language.value, language.ind), soci::use(uid);
   if (!sql.got_data())
-    throw HttpError(401, "Please sign in again.");
+    throw HttpError(401, Text(Msg::SignInAgain));
   auto orNullText = [](const Nullable<std::string>& v) { return v.isNull() ? json::value(nullptr) : json::value(v.value); };
   return json::object{{"id", userId},
                       {"name", orNullText(name)},

@@ -12,6 +12,9 @@ namespace brivane {
 struct RouteContext {
   const Request& request;
   std::vector<std::string> params; // the "{}" segments of the pattern, in order
+  // The language of the answer's words: the request's Accept-Language until
+  // the request is known to be a signed-in user's, then the user's own.
+  Language language = Language::English;
 };
 
 using Handler = std::function<Response(RouteContext&)>;

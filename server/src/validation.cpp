@@ -13,8 +13,6 @@ namespace brivane {
 namespace json = boost::json;
 
 namespace {
-std::string quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
-
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 bool validDate(int y, int m, int d)
@@ -93,13 +91,13 @@ FieldReader::FieldReader(json::object body) : m_body(std::move(body))
 {
   if (const json::value* f = m_body.if_contains("fields"); f && !f->is_null()) {
     if (!f->is_array()) {
-      m_errors.push_back("The field \"fields\" must be a list of key/value pairs.");
+      m_errors.emplace_back(Msg::MalformedFieldList);
       return;
     }
     m_pairs = &f->as_array();
     for (const json::value& pair : *m_pairs) {
       if (!pair.is_object() || !pair.as_object().if_contains("key") || !pair.as_object().at("key").is_string()) {
-        m_errors.push_back("Every entry of \"fields\" needs a text \"key\" and a \"value\".");
+        m_errors.emplace_back(Msg::MalformedFieldList);
         m_pairs = nullptr;
         return;
       }
@@ -123,46 +121,45 @@ const json::value* FieldReader::find(std::string_view key) const
   return m_body.if_contains(key);
 }
 
-bool FieldReader::has(std::string_view key) const { return find(key) != nullptr; }
+bool FieldReader::has(const Field& field) const { return find(field.key) != nullptr; }
 
-void FieldReader::missing(std::string_view key) { m_errors.push_back("The field " + quoted(key) + " is required."); }
+void FieldReader::missing(const Field& field) { m_errors.push_back(Text(Msg::Required, {&field})); }
 
-std::optional<std::string> FieldReader::text(std::string_view key, std::size_t maxChars, bool required)
+std::optional<std::string> FieldReader::text(const Field& field, std::size_t maxChars, bool required)
 {
-  const json::value* v = find(key);
+  const json::value* v = find(field.key);
   if (!v || v->is_null()) {
     if (required)
-      missing(key);
+      missing(field);
     return std::nullopt;
   }
   if (!v->is_string()) {
-    m_errors.push_back("The field " + quoted(key) + " must be text.");
+    m_errors.push_back(Text(Msg::NotText, {&field}));
     return std::nullopt;
   }
   std::string s(v->as_string());
   if (required && s.find_first_not_of(" \t\r\n") == std::string::npos) {
-    missing(key);
+    missing(field);
     return std::nullopt;
   }
   if (utf8Length(s) > maxChars) {
-    m_errors.push_back("The field " + quoted(key) + " is too long (at most " + std::to_string(maxChars) +
-                       " characters).");
+    m_errors.push_back(Text(Msg::TooLong, {&field, static_cast<std::int64_t>(maxChars)}));
     return std::nullopt;
   }
   // PostgreSQL text cannot hold it (the driver would cut the text there).
   if (s.find('\0') != std::string::npos) {
-    m_errors.push_back("The field " + quoted(key) + " must not contain a NUL character.");
+    m_errors.push_back(Text(Msg::UnstorableCharacter, {&field}));
     return std::nullopt;
   }
   return s;
 }
 
-std::optional<double> FieldReader::number(std::string_view key, bool required)
+std::optional<double> FieldReader::number(const Field& field, bool required)
 {
-  const json::value* v = find(key);
+  const json::value* v = find(field.key);
   if (!v || v->is_null() || (v->is_string() && v->as_string().empty())) {
     if (required)
-      missing(key);
+      missing(field);
     return std::nullopt;
   }
   double d = 0;
@@ -180,18 +177,18 @@ std::optional<double> FieldReader::number(std::string_view key, bool required)
   } else
     ok = false;
   if (!ok || !std::isfinite(d) || std::fabs(d) >= 1e13) {
-    m_errors.push_back("The field " + quoted(key) + " must be a number.");
+    m_errors.push_back(Text(Msg::NotNumber, {&field}));
     return std::nullopt;
   }
   return d;
 }
 
-std::optional<std::int64_t> FieldReader::integer(std::string_view key, bool required)
+std::optional<std::int64_t> FieldReader::integer(const Field& field, bool required)
 {
-  const json::value* v = find(key);
+  const json::value* v = find(field.key);
   if (!v || v->is_null()) {
     if (required)
-      missing(key);
+      missing(field);
     return std::nullopt;
   }
   std::int64_t n = 0;
@@ -209,48 +206,44 @@ std::optional<std::int64_t> FieldReader::integer(std::string_view key, bool requ
   } else
     ok = false;
   if (!ok) {
-    m_errors.push_back("The field " + quoted(key) + " must be a whole number.");
+    m_errors.push_back(Text(Msg::NotWholeNumber, {&field}));
     return std::nullopt;
   }
   return n;
 }
 
-std::optional<std::string> FieldReader::day(std::string_view key, bool required)
+std::optional<std::string> FieldReader::day(const Field& field, bool required)
 {
-  const auto t = text(key, 64, required);
+  const auto t = text(field, 64, required);
   if (!t)
     return std::nullopt;
   auto d = normaliseDay(*t);
   if (!d)
-    m_errors.push_back("The field " + quoted(key) + " must be a date like 2024-3-5.");
+    m_errors.push_back(Text(Msg::NotDate, {&field}));
   return d;
 }
 
-std::optional<std::string> FieldReader::dateTime(std::string_view key, bool required)
+std::optional<std::string> FieldReader::dateTime(const Field& field, bool required)
 {
-  const auto t = text(key, 64, required);
+  const auto t = text(field, 64, required);
   if (!t)
     return std::nullopt;
   if (!isIsoDateTime(*t)) {
-    m_errors.push_back("The field " + quoted(key) + " must be a date like 2024-03-05T00:00:00.000.");
+    m_errors.push_back(Text(Msg::NotDate, {&field}));
     return std::nullopt;
   }
   return t;
 }
 
-std::optional<std::string> FieldReader::oneOf(std::string_view key, const std::vector<std::string>& allowed,
-                                              bool required)
+std::optional<std::string> FieldReader::oneOf(const Field& field, const Text::Choices& allowed, bool required)
 {
-  const auto t = text(key, 64, required);
+  const auto t = text(field, 64, required);
   if (!t)
     return std::nullopt;
-  for (const std::string& a : allowed)
-    if (*t == a)
+  for (const Choice* a : allowed)
+    if (*t == a->value)
       return t;
-  std::string list;
-  for (const std::string& a : allowed)
-    list += (list.empty() ? "" : ", ") + a;
-  m_errors.push_back("The field " + quoted(key) + " must be one of " + list + ".");
+  m_errors.push_back(Text(Msg::NotOneOf, {&field, allowed}));
   return std::nullopt;
 }
 
@@ -258,10 +251,7 @@ void FieldReader::finish() const
 {
   if (m_errors.empty())
     return;
-  std::string message;
-  for (const std::string& e : m_errors)
-    message += (message.empty() ? "" : " ") + e;
-  throw HttpError(422, message, m_errors);
+  throw HttpError(422, m_errors);
 }
 
 } // namespace brivane

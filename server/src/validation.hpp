@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messages.hpp"
+
 #include <boost/json/object.hpp>
 
 #include <cstdint>
@@ -14,40 +16,39 @@ namespace brivane {
 // attributes as top-level keys and the others as a "fields" list of
 // {"key", "value"} pairs; both are looked up here, a pair winning over a
 // top-level key of the same name. Every problem is collected; finish() then
-// refuses the request (422) naming each field at fault.
+// refuses the request (422) naming each field at fault by its label.
 class FieldReader {
 public:
   explicit FieldReader(boost::json::object body);
   FieldReader(const FieldReader&) = delete; // m_pairs points into m_body
   FieldReader& operator=(const FieldReader&) = delete;
 
-  [[nodiscard]] bool has(std::string_view key) const;
+  [[nodiscard]] bool has(const Field& field) const;
   // Text or null. `maxChars` counts characters, not bytes.
-  std::optional<std::string> text(std::string_view key, std::size_t maxChars, bool required = false);
+  std::optional<std::string> text(const Field& field, std::size_t maxChars, bool required = false);
   // A JSON number, or text holding one (finite, |x| < 1e13).
-  std::optional<double> number(std::string_view key, bool required = false);
+  std::optional<double> number(const Field& field, bool required = false);
   // A whole JSON number (or decimal text).
-  std::optional<std::int64_t> integer(std::string_view key, bool required = false);
+  std::optional<std::int64_t> integer(const Field& field, bool required = false);
   // A calendar date "Y-M-D" (month and day with or without leading zero,
   // optionally followed by a time of day), returned as "YYYY-MM-DD".
-  std::optional<std::string> day(std::string_view key, bool required = false);
+  std::optional<std::string> day(const Field& field, bool required = false);
   // An ISO 8601 date with optional time of day and zone, kept as written.
-  std::optional<std::string> dateTime(std::string_view key, bool required = false);
-  // One of `allowed`, or null.
-  std::optional<std::string> oneOf(std::string_view key, const std::vector<std::string>& allowed,
-                                   bool required = false);
+  std::optional<std::string> dateTime(const Field& field, bool required = false);
+  // The value of one of `allowed`, or null.
+  std::optional<std::string> oneOf(const Field& field, const Text::Choices& allowed, bool required = false);
 
-  void addError(std::string message) { m_errors.push_back(std::move(message)); }
+  void addError(Text message) { m_errors.push_back(std::move(message)); }
   // Throws HttpError(422) when any problem was found.
   void finish() const;
 
 private:
   const boost::json::value* find(std::string_view key) const;
-  void missing(std::string_view key);
+  void missing(const Field& field);
 
   const boost::json::object m_body;
   const boost::json::array* m_pairs = nullptr;
-  std::vector<std::string> m_errors;
+  std::vector<Text> m_errors;
 };
 
 [[nodiscard]] std::size_t utf8Length(std::string_view text);

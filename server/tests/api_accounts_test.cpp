@@ -18,12 +18,12 @@ TEST(Accounts, RegisterRefusesBadInputNamingTheField)
     unsigned status;
     std::string inMessage;
   } cases[] = {
-      {{{"email", "not-an-address"}, {"password", "secret1"}}, 422, "\"email\""},
-      {{{"password", "secret1"}}, 422, "\"email\" is required"},
-      {{{"email", uniqueEmail()}, {"password", "12345"}}, 422, "\"password\" needs at least 6"},
-      {{{"email", uniqueEmail()}}, 422, "\"password\" is required"},
+      {{{"email", "not-an-address"}, {"password", "secret1"}}, 422, "valid e-mail address"},
+      {{{"password", "secret1"}}, 422, "E-mail address is required"},
+      {{{"email", uniqueEmail()}, {"password", "12345"}}, 422, "Password needs at least 6"},
+      {{{"email", uniqueEmail()}}, 422, "Password is required"},
       {{{"email", uniqueEmail()}, {"password", "secret1"}, {"password_confirmation", "secret2"}}, 422,
-       "\"password_confirmation\""},
+       "passwords do not match"},
       {{{"email", taken}, {"password", "secret1"}}, 409, "already registered"},
       {{{"email", "  " + taken.substr(0, 1) + taken.substr(1) + " "}, {"password", "secret1"}}, 409,
        "already registered"},

@@ -93,12 +93,12 @@ TEST_F(Isolation, CannotPointAtForeignRecords)
     json::object body;
     const char* field;
   } cases[] = {
-      {"POST", "/projects", projectJson("Sneaky", clientId), "\"client_id\""},
-      {"PUT", "/projects/" + std::to_string(ownProject), projectJson("Sneaky", clientId), "\"client_id\""},
-      {"POST", "/transactions", transactionJson(1, 1, projectId, "2024-1-1"), "\"project_id\""},
-      {"PUT", "/transactions/" + std::to_string(ownTx), transactionJson(1, 1, projectId, "2024-1-1"), "\"project_id\""},
-      {"POST", "/logs", logJson(projectId, 1, "2024-1-1"), "\"project_id\""},
-      {"PUT", "/logs/" + std::to_string(ownLog), logJson(projectId, 1, "2024-1-1"), "\"project_id\""},
+      {"POST", "/projects", projectJson("Sneaky", clientId), "selected client"},
+      {"PUT", "/projects/" + std::to_string(ownProject), projectJson("Sneaky", clientId), "selected client"},
+      {"POST", "/transactions", transactionJson(1, 1, projectId, "2024-1-1"), "selected project"},
+      {"PUT", "/transactions/" + std::to_string(ownTx), transactionJson(1, 1, projectId, "2024-1-1"), "selected project"},
+      {"POST", "/logs", logJson(projectId, 1, "2024-1-1"), "selected project"},
+      {"PUT", "/logs/" + std::to_string(ownLog), logJson(projectId, 1, "2024-1-1"), "selected project"},
   };
   for (const Case& c : cases) {
     const HttpResult r = c.method == "POST" ? them.post(c.path, c.body) : them.put(c.path, c.body);

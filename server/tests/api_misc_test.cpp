@@ -58,6 +58,11 @@ TEST(Protocol, OversizedBodyAnswers413)
   const HttpResult r = Api(server, a.token).post("/clients", big);
   EXPECT_EQ(r.status, 413u);
   EXPECT_FALSE(r.message().empty());
+  // Refused before the request is read, still in the language it asked for.
+  const HttpResult tr = server.client().request("POST", "/api/clients", json::serialize(big), a.token,
+                                                {{"Accept-Language", "tr-TR"}});
+  EXPECT_EQ(tr.status, 413u);
+  EXPECT_EQ(tr.message(), "İsteğin gövdesi çok büyük.");
   // The server is fine afterwards.
   EXPECT_EQ(Api(server, a.token).get("/clients/").status, 200u);
 }
@@ -108,10 +113,10 @@ TEST(Suggestions, CreateListAndToggleVotes)
   struct Bad {
     std::string title, description;
     const char* field;
-  } bad[] = {{"ab", "A long enough description", "\"title\""},
-             {std::string(101, 't'), "A long enough description", "\"title\""},
-             {"Valid title", "fourteen chars", "\"description\""},
-             {"Valid title", std::string(281, 'd'), "\"description\""}};
+  } bad[] = {{"ab", "A long enough description", "Title"},
+             {std::string(101, 't'), "A long enough description", "Title"},
+             {"Valid title", "fourteen chars", "Description"},
+             {"Valid title", std::string(281, 'd'), "Description"}};
   for (const Bad& b : bad) {
     const HttpResult r = a.post("/feature-suggestion/create", {{"title", b.title}, {"description", b.description}});
     EXPECT_EQ(r.status, 422u) << b.title;

@@ -181,14 +181,14 @@ TEST_F(Records, InvalidRecordsAreRefusedWithTheFieldName)
     json::object body;
     std::string field;
   } cases[] = {
-      {"/clients", noName, "\"name\""},           {"/clients", blankName, "\"name\""},
-      {"/clients", longNote, "\"private_note\""}, {"/projects", badRate, "\"hourly_rate\""},
-      {"/projects", badStart, "\"start_date\""},  {"/projects", badStatus, "\"status\""},
-      {"/projects", badFields, "\"fields\""},     {"/transactions", noPrice, "\"price\""},
-      {"/transactions", badCurrency, "\"currency_id\""}, {"/transactions", badDate, "\"date\""},
-      {"/transactions", badTxStatus, "\"status\""}, {"/logs", negativeLog, "\"second\""},
-      {"/logs", logNoProject, "\"project_id\""},   {"/logs", logMissingProject, "\"project_id\""},
-      {"/clients", nulName, "\"name\""},           {"/logs", nulTitle, "\"title\""},
+      {"/clients", noName, "Name"},                {"/clients", blankName, "Name"},
+      {"/clients", longNote, "Note"},              {"/projects", badRate, "Hourly rate"},
+      {"/projects", badStart, "Start date"},       {"/projects", badStatus, "Status"},
+      {"/projects", badFields, "list of fields"},  {"/transactions", noPrice, "Amount"},
+      {"/transactions", badCurrency, "currency"},  {"/transactions", badDate, "Date"},
+      {"/transactions", badTxStatus, "Status"},    {"/logs", negativeLog, "Duration"},
+      {"/logs", logNoProject, "Project"},          {"/logs", logMissingProject, "selected project"},
+      {"/clients", nulName, "Name"},               {"/logs", nulTitle, "Work note"},
   };
   for (const Case& c : cases) {
     const HttpResult r = api->post(c.path, c.body);

@@ -168,12 +168,13 @@ TEST(Fields, PairsWinOverTopLevelKeys)
   FieldReader f(boost::json::object{{"name", "top"},
                                     {"fields", boost::json::array{{{"key", "name"}, {"value", "pair"}},
                                                                   {{"key", "price"}, {"value", "12.5"}}}}});
-  EXPECT_EQ(f.text("name", 10).value_or(""), "pair");
-  EXPECT_EQ(f.number("price").value_or(0), 12.5);
-  EXPECT_FALSE(f.text("missing", 10));
+  EXPECT_EQ(f.text(field::clientName, 10).value_or(""), "pair");
+  EXPECT_EQ(f.number(field::amount).value_or(0), 12.5);
+  const Field missing{"missing", "Missing", "Eksik"};
+  EXPECT_FALSE(f.text(missing, 10));
   EXPECT_NO_THROW(f.finish());
   FieldReader g(boost::json::object{{"name", 5}});
-  (void)g.text("name", 10);
+  (void)g.text(field::clientName, 10);
   EXPECT_THROW(g.finish(), HttpError);
 }
 

@@ -19,26 +19,23 @@ constexpr long long kResetMaxFailures = 5;
 // A notice that could not be delivered within a day is no longer news.
 constexpr std::int64_t kNoticeSeconds = 24 * 3600;
 
-const char* const kWrongCredentials = "The e-mail address or the password is wrong.";
-const char* const kWrongCode = "The code is wrong or has expired. Please ask for a new one.";
-
 std::string requireEmail(FieldReader& f)
 {
-  std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
+  std::string email = normaliseEmail(f.text(field::email, 254, true).value_or(""));
   if (!email.empty() && !isPlausibleEmail(email))
-    f.addError("The field \"email\" must be an e-mail address.");
+    f.addError(Text(Msg::InvalidEmail));
   return email;
 }
 
 std::string requireNewPassword(FieldReader& f)
 {
-  const auto password = f.text("password", kMaxPassword, true);
+  const auto password = f.text(field::password, kMaxPassword, true);
   if (password && utf8Length(*password) < kMinPassword)
-    f.addError("The field \"password\" needs at least " + std::to_string(kMinPassword) + " characters.");
-  if (f.has("password_confirmation")) {
-    const auto confirmation = f.text("password_confirmation", kMaxPassword);
+    f.addError(Text(Msg::TooShort, {&field::password, static_cast<std::int64_t>(kMinPassword)}));
+  if (f.has(field::passwordConfirmation)) {
+    const auto confirmation = f.text(field::passwordConfirmation, kMaxPassword);
     if (password && confirmation != password)
-      f.addError("The field \"password_confirmation\" does not match the password.");
+      f.addError(Text(Msg::PasswordsDiffer));
   }
   return password.value_or("");
 }
@@ -91,7 +88,7 @@ void recordFailure(soci::session& sql, long long userId, const std::string& kind
 HttpError tooManyAttempts(long long oldestFailure)
 {
   const long long wait = std::max<long long>(1, oldestFailure + kFailureWindow - unixNow());
-  HttpError e(429, "Too many attempts. Please try again in " + std::to_string(wait) + " seconds.");
+  HttpError e(429, Text(Msg::TooManyAttempts, {static_cast<std::int64_t>(wait)}));
   e.headers.emplace_back("Retry-After", std::to_string(wait));
   return e;
 }
@@ -100,19 +97,19 @@ Response login(App& app, RouteContext& ctx)
 {
   app.rateLimit("login", ctx.request);
   FieldReader f(app.parseBody(ctx.request));
-  const std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
-  const std::string password = f.text("password", kMaxPassword, true).value_or("");
+  const std::string email = normaliseEmail(f.text(field::email, 254, true).value_or(""));
+  const std::string password = f.text(field::password, kMaxPassword, true).value_or("");
   f.finish();
 
   const std::string& address = ctx.request.remoteAddress;
   long long userId = 0;
-  std::string hash;
+  std::string hash, language;
   soci::indicator ind = soci::i_null;
   long long failures = 0, oldest = 0;
   const long long limit = app.settings().loginFailuresPerHour;
   app.db().read([&](soci::session& sql) {
-    sql << "SELECT id, password_hash FROM users WHERE email = :e", soci::into(userId, ind), soci::into(hash),
-        soci::use(email);
+    sql << "SELECT id, password_hash, language FROM users WHERE email = :e", soci::into(userId, ind),
+        soci::into(hash), soci::into(language), soci::use(email);
     if (ind != soci::i_ok)
       return;
     // An address the owner signed in from before has a budget of its own,
@@ -124,7 +121,7 @@ Response login(App& app, RouteContext& ctx)
   });
   if (ind != soci::i_ok) {
     (void)crypto::verifyPassword(dummyHash(app), password);
-    throw HttpError(401, kWrongCredentials);
+    throw HttpError(401, Text(Msg::WrongCredentials));
   }
   if (failures >= limit) {
     log::warn("accounts", "sign-in refused: account ", userId, " had ", failures, " failed sign-ins within the hour");
@@ -132,8 +129,11 @@ Response login(App& app, RouteContext& ctx)
   }
   if (!crypto::verifyPassword(hash, password)) {
     app.db().write([&](soci::session& sql) { recordFailure(sql, userId, "login", address); });
-    throw HttpError(401, kWrongCredentials);
+    throw HttpError(401, Text(Msg::WrongCredentials));
   }
+  // Refusals before this point stay in the language the request asked for:
+  // the account's own would tell whether the address is registered.
+  ctx.language = languageOfTag(language);
 
   // Parameters raised since the hash was made: upgrade it now that we know the password.
   std::string upgraded;
@@ -148,7 +148,7 @@ Response login(App& app, RouteContext& ctx)
         soci::use(userId), soci::use(address), soci::use(now);
     return app.createSession(sql, userId);
   });
-  return jsonResponse(200, json::object{{"token", token}, {"message", "Signed in."}});
+  return jsonResponse(200, json::object{{"token", token}, {"message", say(Msg::SignedIn, ctx.language)}});
 }
 
 Response registerAccount(App& app, RouteContext& ctx)
@@ -157,13 +157,16 @@ Response registerAccount(App& app, RouteContext& ctx)
   FieldReader f(app.parseBody(ctx.request));
   const std::string email = requireEmail(f);
   const std::string password = requireNewPassword(f);
-  auto name = f.text("name", 200);
+  auto name = f.text(field::userName, 200);
   f.finish();
   if (name && name->empty())
     name.reset();
+  // The account speaks the language the sign-up asked in until the user
+  // chooses another.
+  const std::string language(languageCode(ctx.language));
 
   const std::string hash = crypto::hashPassword(password, app.passwordCost());
-  const HttpError taken(409, "This e-mail address is already registered.");
+  const HttpError taken(409, Text(Msg::EmailTaken));
   try {
     app.db().write([&](soci::session& sql) {
       long long count = 0;
@@ -173,8 +176,8 @@ Response registerAccount(App& app, RouteContext& ctx)
       soci::indicator nameInd = name ? soci::i_ok : soci::i_null;
       std::string nameValue = name.value_or("");
       const long long now = unixNow();
-      sql << "INSERT INTO users (email, name, password_hash, language, created_at) VALUES (:e, :n, :h, 'en', :t)",
-          soci::use(email), soci::use(nameValue, nameInd), soci::use(hash), soci::use(now);
+      sql << "INSERT INTO users (email, name, password_hash, language, created_at) VALUES (:e, :n, :h, :l, :t)",
+          soci::use(email), soci::use(nameValue, nameInd), soci::use(hash), soci::use(language), soci::use(now);
     });
   } catch (const soci::soci_error& e) {
     // Another request registered the same address between the check and the insert.
@@ -183,14 +186,14 @@ Response registerAccount(App& app, RouteContext& ctx)
     throw;
   }
   log::info("accounts", "new account registered");
-  return jsonResponse(200, json::object{{"result", true}, {"message", "Your account has been created."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::AccountCreated, ctx.language)}});
 }
 
 Response checkEmail(App& app, RouteContext& ctx)
 {
   app.rateLimit("check-email", ctx.request);
   FieldReader f(app.parseBody(ctx.request));
-  const std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
+  const std::string email = normaliseEmail(f.text(field::email, 254, true).value_or(""));
   f.finish();
   long long count = 0;
   app.db().read([&](soci::session& sql) {
@@ -231,8 +234,7 @@ Response resetPassword(App& app, RouteContext& ctx)
   if (queued)
     app.mail().wake();
   // The same answer whether or not the address is registered.
-  return jsonResponse(200, json::object{{"result", true},
-                                        {"message", "If an account uses this address, a code has been sent to it."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::ResetCodeSent, ctx.language)}});
 }
 
 Response verifyResetPassword(App& app, RouteContext& ctx)
@@ -247,8 +249,8 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
     *otp = digits;
   }
   FieldReader f(body);
-  const std::string email = normaliseEmail(f.text("email", 254, true).value_or(""));
-  const std::string code = f.text("otp", 32, true).value_or("");
+  const std::string email = normaliseEmail(f.text(field::email, 254, true).value_or(""));
+  const std::string code = f.text(field::resetCode, 32, true).value_or("");
   f.finish();
 
   const std::string& address = ctx.request.remoteAddress;
@@ -294,13 +296,13 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
     throw tooManyAttempts(*lockedSince);
   }
   if (!token)
-    throw HttpError(422, kWrongCode);
+    throw HttpError(422, Text(Msg::WrongCode));
   return jsonResponse(200, json::object{{"token", *token}, {"result", true}});
 }
 
 Response newPasswordCreate(App& app, RouteContext& ctx)
 {
-  const std::int64_t userId = app.authenticate(ctx.request);
+  const std::int64_t userId = app.authenticate(ctx);
   app.rateLimit("new-password-create", ctx.request);
   FieldReader f(app.parseBody(ctx.request));
   const std::string password = requireNewPassword(f);
@@ -325,23 +327,24 @@ Response newPasswordCreate(App& app, RouteContext& ctx)
     return app.createSession(sql, userId);
   });
   app.mail().wake();
-  return jsonResponse(200, json::object{{"token", token}, {"result", true}, {"message", "Your password has been changed."}});
+  return jsonResponse(200, json::object{
+                               {"token", token}, {"result", true}, {"message", say(Msg::PasswordChanged, ctx.language)}});
 }
 
 // Ends this sign-in on the server: the token stops working at once and the
 // export addresses made with it stop answering.
 Response logout(App& app, RouteContext& ctx)
 {
-  const App::SessionInfo session = app.session(ctx.request);
+  const App::SessionInfo session = app.session(ctx);
   app.db().write([&](soci::session& sql) {
     sql << "DELETE FROM sessions WHERE token_hash = :h", soci::use(session.tokenHash);
   });
-  return jsonResponse(200, json::object{{"result", true}, {"message", "Signed out."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::SignedOut, ctx.language)}});
 }
 
 Response getUser(App& app, RouteContext& ctx)
 {
-  const std::int64_t userId = app.authenticate(ctx.request);
+  const std::int64_t userId = app.authenticate(ctx);
   return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) {
                                            return records::user(sql, userId);
                                          })}});
@@ -349,44 +352,47 @@ Response getUser(App& app, RouteContext& ctx)
 
 Response deleteUser(App& app, RouteContext& ctx)
 {
-  const std::int64_t userId = app.authenticate(ctx.request);
+  const std::int64_t userId = app.authenticate(ctx);
   (void)app.parseBody(ctx.request);
   const long long uid = userId;
   // Foreign keys cascade to every record, session, vote and export of the user.
   app.db().write([&](soci::session& sql) { sql << "DELETE FROM users WHERE id = :u", soci::use(uid); });
   log::info("accounts", "account deleted");
-  return jsonResponse(200, json::object{{"result", true}, {"message", "Your account and all its data have been deleted."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::AccountDeleted, ctx.language)}});
 }
 
 Response setUserFields(App& app, RouteContext& ctx)
 {
-  const std::int64_t userId = app.authenticate(ctx.request);
+  const std::int64_t userId = app.authenticate(ctx);
   const json::object body = app.parseBody(ctx.request);
   FieldReader f(body);
-  static const std::regex languageCode("^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8})?$");
+  static const std::regex languageCodePattern("^[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8})?$");
   std::optional<std::string> language, name;
   bool nameGiven = false;
-  if (f.has("language")) {
-    language = f.text("language", 16, true);
-    if (language && !std::regex_match(*language, languageCode)) {
-      f.addError("The field \"language\" must be a language code such as en or tr.");
+  if (f.has(field::language)) {
+    language = f.text(field::language, 16, true);
+    if (language && !std::regex_match(*language, languageCodePattern)) {
+      f.addError(Text(Msg::NotLanguageCode, {&field::language}));
       language.reset();
     }
   }
-  if (f.has("name")) {
+  if (f.has(field::userName)) {
     nameGiven = true;
-    name = f.text("name", 200);
+    name = f.text(field::userName, 200);
   }
   if (const json::value* pairs = body.if_contains("fields"); pairs && pairs->is_array()) {
     for (const json::value& p : pairs->as_array()) {
       const json::object* o = p.if_object();
       const json::value* key = o ? o->if_contains("key") : nullptr;
-      if (key && key->is_string() && key->as_string() != "language" && key->as_string() != "name")
-        f.addError("The field \"" + std::string(key->as_string()) + "\" cannot be changed here.");
+      if (key && key->is_string() && key->as_string() != field::language.key &&
+          key->as_string() != field::userName.key) {
+        f.addError(Text(Msg::OnlyLanguageAndName));
+        break;
+      }
     }
   }
-  if (!language && !nameGiven)
-    f.addError("The field \"language\" is required.");
+  if (!f.has(field::language) && !nameGiven)
+    f.addError(Text(Msg::Required, {&field::language}));
   f.finish();
 
   const long long uid = userId;

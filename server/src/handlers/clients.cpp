@@ -17,26 +17,26 @@ ClientInput readClient(const json::object& body)
 {
   FieldReader f(body);
   ClientInput in;
-  in.name = param(f.text("name", 200, true));
-  in.whatsapp = param(f.text("whatsapp", 100));
-  in.email = param(f.text("email", 254));
-  in.phone = param(f.text("phone", 100));
-  in.twitter = param(f.text("twitter", 500));
-  in.linkedin = param(f.text("linkedin", 500));
-  in.instagram = param(f.text("instagram", 500));
-  in.note = param(f.text("private_note", 10000));
+  in.name = param(f.text(field::clientName, 200, true));
+  in.whatsapp = param(f.text(field::whatsapp, 100));
+  in.email = param(f.text(field::clientEmail, 254));
+  in.phone = param(f.text(field::phone, 100));
+  in.twitter = param(f.text(field::twitter, 500));
+  in.linkedin = param(f.text(field::linkedin, 500));
+  in.instagram = param(f.text(field::instagram, 500));
+  in.note = param(f.text(field::note, 10000));
   f.finish();
   return in;
 }
 
 Response list(App& app, RouteContext& ctx)
 {
-  return app.listAnswer(ctx.request, ListCache::Kind::Clients, records::clientsBody);
+  return app.listAnswer(ctx, ListCache::Kind::Clients, records::clientsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   auto client = app.db().read([&](soci::session& sql) { return records::client(sql, uid, id); });
   if (!client)
@@ -46,7 +46,7 @@ Response get(App& app, RouteContext& ctx)
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   ClientInput in = readClient(app.parseBody(ctx.request)); // "id" (the client's placeholder) is ignored
   json::object client = app.writeRecords(uid, [&](soci::session& sql) {
     long long id = 0, user = uid;
@@ -63,7 +63,7 @@ Response create(App& app, RouteContext& ctx)
 
 Response update(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   ClientInput in = readClient(app.parseBody(ctx.request));
   json::object client = app.writeRecords(uid, [&](soci::session& sql) {
@@ -84,7 +84,7 @@ Response update(App& app, RouteContext& ctx)
 
 Response remove(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request); // the client sends the whole record; only the path counts
   app.writeRecords(uid, [&](soci::session& sql) {
@@ -94,7 +94,7 @@ Response remove(App& app, RouteContext& ctx)
     // Cascades to the client's projects and, through them, their transactions and logs.
     sql << "DELETE FROM clients WHERE id = :id AND user_id = :u", soci::use(cid), soci::use(user);
   });
-  return jsonResponse(200, json::object{{"result", true}, {"message", "The client has been deleted."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::ClientDeleted, ctx.language)}});
 }
 
 } // namespace

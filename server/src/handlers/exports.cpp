@@ -60,7 +60,7 @@ Response publish(App& app, const Request& request, const App::SessionInfo& sessi
 
 Response exportData(App& app, RouteContext& ctx)
 {
-  const App::SessionInfo session = app.session(ctx.request);
+  const App::SessionInfo session = app.session(ctx);
   const auto uid = session.userId;
   // An export reads every record of the account: the costliest request there is.
   app.exportRateLimit(uid);
@@ -109,15 +109,15 @@ std::string duration(std::int64_t seconds)
 
 Response exportProjectLogs(App& app, RouteContext& ctx)
 {
-  const App::SessionInfo session = app.session(ctx.request);
+  const App::SessionInfo session = app.session(ctx);
   const auto uid = session.userId;
   app.exportRateLimit(uid);
   FieldReader f(app.parseBody(ctx.request));
-  const auto projectId = f.integer("project_id", true);
-  const auto from = f.day("start_date", true);
-  const auto to = f.day("end_date", true);
+  const auto projectId = f.integer(field::project, true);
+  const auto from = f.day(field::startDate, true);
+  const auto to = f.day(field::endDate, true);
   if (from && to && *from > *to)
-    f.addError("The field \"start_date\" must not be after \"end_date\".");
+    f.addError(Text(Msg::StartAfterEnd));
   f.finish();
 
   std::string csv = "id,date,project_id,project_name,seconds,duration,title\r\n";
@@ -148,7 +148,7 @@ Response download(App& app, RouteContext& ctx)
 {
   const std::string& token = ctx.params.at(0);
   const std::string& name = ctx.params.at(1);
-  const HttpError gone(404, "This download address is unknown or has expired.");
+  const HttpError gone(404, Text(Msg::DownloadGone));
   if (token.size() > 100)
     throw gone;
   const std::string hash = crypto::sha256Hex(token);

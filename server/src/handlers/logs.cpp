@@ -20,15 +20,15 @@ LogInput readLog(const json::object& body)
 {
   FieldReader f(body);
   LogInput in;
-  if (auto p = f.integer("project_id", true))
+  if (auto p = f.integer(field::project, true))
     in.projectId.set(*p);
-  if (auto s = f.integer("second", true)) {
+  if (auto s = f.integer(field::duration, true)) {
     if (*s < 0 || *s > kMaxSeconds)
-      f.addError("The field \"second\" must be between 0 and " + std::to_string(kMaxSeconds) + ".");
+      f.addError(Text(Msg::DurationOutOfRange, {&field::duration, kMaxSeconds / 3600}));
     in.second.set(*s);
   }
-  in.date = param(f.day("date", true));
-  in.title = param(f.text("title", 1000));
+  in.date = param(f.day(field::date, true));
+  in.title = param(f.text(field::workNote, 1000));
   f.finish();
   return in;
 }
@@ -36,8 +36,7 @@ LogInput readLog(const json::object& body)
 void checkProject(soci::session& sql, std::int64_t uid, const LogInput& in)
 {
   if (!records::ownsProject(sql, uid, in.projectId.value))
-    throw HttpError(422, "The field \"project_id\" names no project of yours.",
-                    {"The field \"project_id\" names no project of yours."});
+    throw HttpError(422, std::vector<Text>{Text(Msg::UnknownProject)});
 }
 
 bool ownsLog(soci::session& sql, long long uid, long long id)
@@ -49,12 +48,12 @@ bool ownsLog(soci::session& sql, long long uid, long long id)
 
 Response list(App& app, RouteContext& ctx)
 {
-  return app.listAnswer(ctx.request, ListCache::Kind::Logs, records::logsBody);
+  return app.listAnswer(ctx, ListCache::Kind::Logs, records::logsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   auto l = app.db().read([&](soci::session& sql) { return records::log(sql, uid, id); });
   if (!l)
@@ -64,7 +63,7 @@ Response get(App& app, RouteContext& ctx)
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   LogInput in = readLog(app.parseBody(ctx.request));
   json::object l = app.writeRecords(uid, [&](soci::session& sql) {
     checkProject(sql, uid, in);
@@ -80,7 +79,7 @@ Response create(App& app, RouteContext& ctx)
 
 Response update(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   LogInput in = readLog(app.parseBody(ctx.request));
   json::object l = app.writeRecords(uid, [&](soci::session& sql) {
@@ -99,7 +98,7 @@ Response update(App& app, RouteContext& ctx)
 
 Response remove(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request);
   app.writeRecords(uid, [&](soci::session& sql) {
@@ -108,7 +107,7 @@ Response remove(App& app, RouteContext& ctx)
       throw notFound();
     sql << "DELETE FROM logs WHERE id = :id AND user_id = :u", soci::use(lid), soci::use(user);
   });
-  return jsonResponse(200, json::object{{"result", true}, {"message", "The work log has been deleted."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::WorkLogDeleted, ctx.language)}});
 }
 
 } // namespace

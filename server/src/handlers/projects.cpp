@@ -19,18 +19,18 @@ ProjectInput readProject(const json::object& body)
 {
   FieldReader f(body);
   ProjectInput in;
-  in.name = param(f.text("name", 200, true));
-  if (auto c = f.integer("client_id"))
+  in.name = param(f.text(field::projectName, 200, true));
+  if (auto c = f.integer(field::client))
     in.clientId.set(*c);
-  in.startDate = param(f.dateTime("start_date"));
-  in.endDate = param(f.dateTime("end_date"));
-  in.note = param(f.text("private_note", 10000));
-  in.hourlyRate = param(f.number("hourly_rate"));
-  in.totalBudget = param(f.number("total_budget"));
-  in.currency = param(f.text("currency", 16));
-  in.currencySymbol = param(f.text("currency_symbol", 16));
+  in.startDate = param(f.dateTime(field::startDate));
+  in.endDate = param(f.dateTime(field::endDate));
+  in.note = param(f.text(field::note, 10000));
+  in.hourlyRate = param(f.number(field::hourlyRate));
+  in.totalBudget = param(f.number(field::totalBudget));
+  in.currency = param(f.text(field::currency, 16));
+  in.currencySymbol = param(f.text(field::currencySymbol, 16));
   // An unset status (the client writes null) means an active project.
-  in.status.set(f.oneOf("status", {"Active", "Passive"}).value_or("Active"));
+  in.status.set(f.oneOf(field::status, {&choice::active, &choice::passive}).value_or(std::string(choice::active.value)));
   f.finish();
   return in;
 }
@@ -39,18 +39,17 @@ ProjectInput readProject(const json::object& body)
 void checkClient(soci::session& sql, std::int64_t uid, const ProjectInput& in)
 {
   if (!in.clientId.isNull() && !records::ownsClient(sql, uid, in.clientId.value))
-    throw HttpError(422, "The field \"client_id\" names no client of yours.",
-                    {"The field \"client_id\" names no client of yours."});
+    throw HttpError(422, std::vector<Text>{Text(Msg::UnknownClient)});
 }
 
 Response list(App& app, RouteContext& ctx)
 {
-  return app.listAnswer(ctx.request, ListCache::Kind::Projects, records::projectsBody);
+  return app.listAnswer(ctx, ListCache::Kind::Projects, records::projectsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   auto project = app.db().read([&](soci::session& sql) { return records::project(sql, uid, id); });
   if (!project)
@@ -60,7 +59,7 @@ Response get(App& app, RouteContext& ctx)
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   ProjectInput in = readProject(app.parseBody(ctx.request));
   json::object project = app.writeRecords(uid, [&](soci::session& sql) {
     checkClient(sql, uid, in);
@@ -81,7 +80,7 @@ Response create(App& app, RouteContext& ctx)
 
 Response update(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   ProjectInput in = readProject(app.parseBody(ctx.request));
   json::object project = app.writeRecords(uid, [&](soci::session& sql) {
@@ -105,7 +104,7 @@ Response update(App& app, RouteContext& ctx)
 
 Response remove(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request);
   app.writeRecords(uid, [&](soci::session& sql) {
@@ -115,7 +114,7 @@ Response remove(App& app, RouteContext& ctx)
     // Cascades to the project's transactions and logs.
     sql << "DELETE FROM projects WHERE id = :id AND user_id = :u", soci::use(pid), soci::use(user);
   });
-  return jsonResponse(200, json::object{{"result", true}, {"message", "The project has been deleted."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::ProjectDeleted, ctx.language)}});
 }
 
 } // namespace

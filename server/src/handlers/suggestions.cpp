@@ -11,20 +11,21 @@ namespace {
 
 Response list(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::suggestions(sql, uid); })}});
 }
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   FieldReader f(app.parseBody(ctx.request));
-  const auto title = f.text("title", 100, true);
-  const auto description = f.text("description", 280, true);
-  if (title && utf8Length(*title) <= 2)
-    f.addError("The field \"title\" needs more than 2 characters.");
-  if (description && utf8Length(*description) <= 14)
-    f.addError("The field \"description\" needs more than 14 characters.");
+  constexpr std::int64_t kMinTitle = 3, kMinDescription = 15;
+  const auto title = f.text(field::suggestionTitle, 100, true);
+  const auto description = f.text(field::suggestionDescription, 280, true);
+  if (title && utf8Length(*title) < std::size_t(kMinTitle))
+    f.addError(Text(Msg::TooShort, {&field::suggestionTitle, kMinTitle}));
+  if (description && utf8Length(*description) < std::size_t(kMinDescription))
+    f.addError(Text(Msg::TooShort, {&field::suggestionDescription, kMinDescription}));
   f.finish();
   json::object created = app.db().write([&](soci::session& sql) {
     long long id = 0, user = uid, now = unixNow();
@@ -39,9 +40,9 @@ Response create(App& app, RouteContext& ctx)
 // Toggles the asking user's vote and answers the new count.
 Response vote(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   FieldReader f(app.parseBody(ctx.request));
-  const auto id = f.integer("feature_suggestion_id", true);
+  const auto id = f.integer(field::suggestion, true);
   f.finish();
   long long count = 0;
   bool voted = false;
@@ -53,7 +54,7 @@ Response vote(App& app, RouteContext& ctx)
                app.db().forUpdate() + ") AS locked",
         soci::into(exists), soci::use(sid);
     if (exists == 0)
-      throw HttpError(404, "This suggestion does not exist.");
+      throw HttpError(404, Text(Msg::SuggestionNotFound));
     sql << "SELECT COUNT(*) FROM feature_votes WHERE suggestion_id = :s AND user_id = :u", soci::into(mine),
         soci::use(sid), soci::use(user);
     if (mine > 0)

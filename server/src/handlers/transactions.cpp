@@ -20,43 +20,39 @@ TransactionInput readTransaction(const json::object& body)
   FieldReader f(body);
   TransactionInput in;
   // The sign carries the direction: below 0 is an outcome, else an income.
-  in.price = param(f.number("price", true));
+  in.price = param(f.number(field::amount, true));
   if (!in.price.isNull() && in.price.value == 0)
     in.price.value = 0; // never store -0
-  if (auto c = f.integer("currency_id", true))
+  if (auto c = f.integer(field::currencyId, true))
     in.currencyId.set(*c);
-  if (auto p = f.integer("project_id"))
+  if (auto p = f.integer(field::project))
     in.projectId.set(*p);
-  in.status = param(f.oneOf("status", {"Pending", "Paid", "Canceled"}, true));
-  in.date = param(f.day("date", true));
-  in.name = param(f.text("name", 200));
+  in.status = param(f.oneOf(field::status, {&choice::pending, &choice::paid, &choice::canceled}, true));
+  in.date = param(f.day(field::date, true));
+  in.name = param(f.text(field::transactionName, 200));
   f.finish();
   return in;
 }
 
 void checkReferences(soci::session& sql, std::int64_t uid, const TransactionInput& in)
 {
-  std::vector<std::string> errors;
+  std::vector<Text> errors;
   if (!records::currencyExists(sql, in.currencyId.value))
-    errors.push_back("The field \"currency_id\" names no known currency.");
+    errors.emplace_back(Msg::UnknownCurrency);
   if (!in.projectId.isNull() && !records::ownsProject(sql, uid, in.projectId.value))
-    errors.push_back("The field \"project_id\" names no project of yours.");
-  if (!errors.empty()) {
-    std::string message;
-    for (const auto& e : errors)
-      message += (message.empty() ? "" : " ") + e;
-    throw HttpError(422, message, errors);
-  }
+    errors.emplace_back(Msg::UnknownProject);
+  if (!errors.empty())
+    throw HttpError(422, std::move(errors));
 }
 
 Response list(App& app, RouteContext& ctx)
 {
-  return app.listAnswer(ctx.request, ListCache::Kind::Transactions, records::transactionsBody);
+  return app.listAnswer(ctx, ListCache::Kind::Transactions, records::transactionsBody);
 }
 
 Response get(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   auto t = app.db().read([&](soci::session& sql) { return records::transaction(sql, uid, id); });
   if (!t)
@@ -66,7 +62,7 @@ Response get(App& app, RouteContext& ctx)
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   TransactionInput in = readTransaction(app.parseBody(ctx.request));
   json::object t = app.writeRecords(uid, [&](soci::session& sql) {
     checkReferences(sql, uid, in);
@@ -84,7 +80,7 @@ Response create(App& app, RouteContext& ctx)
 
 Response update(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   TransactionInput in = readTransaction(app.parseBody(ctx.request));
   json::object t = app.writeRecords(uid, [&](soci::session& sql) {
@@ -107,7 +103,7 @@ Response update(App& app, RouteContext& ctx)
 
 Response remove(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx.request);
+  const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
   (void)app.parseBody(ctx.request);
   app.writeRecords(uid, [&](soci::session& sql) {
@@ -118,7 +114,7 @@ Response remove(App& app, RouteContext& ctx)
       throw notFound();
     sql << "DELETE FROM transactions WHERE id = :id AND user_id = :u", soci::use(tid), soci::use(user);
   });
-  return jsonResponse(200, json::object{{"result", true}, {"message", "The transaction has been deleted."}});
+  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::TransactionDeleted, ctx.language)}});
 }
 
 } // namespace
