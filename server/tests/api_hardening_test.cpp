@@ -417,7 +417,11 @@ TEST(Mail, ARealSmtpServerReceivesTheCode)
 
 // ---------------------------------------------------------------- password hashing
 
-TEST(Hashing, EightRegistrationsAtOnceLeaveHealthChecksFast)
+// Hashing runs beside the network thread, never on it: health checks are
+// answered while eight passwords are being hashed, not queued behind them.
+// Shown by order, not by a time limit (a loaded machine makes every answer
+// slow); the latency itself is measured by the benchmarks.
+TEST(Hashing, EightRegistrationsAtOnceLeaveHealthChecksAnswered)
 {
   TestServer server([](Settings& s) {
     // The production cost, so each hash takes real time.
@@ -425,26 +429,22 @@ TEST(Hashing, EightRegistrationsAtOnceLeaveHealthChecksFast)
     s.argon2Iterations = 3;
   });
   Api anon(server);
-  std::atomic<int> started{0};
+  std::atomic<int> registered{0};
   auto registrations = std::async(std::launch::async, [&] {
     return inParallel(8, [&](int) {
-      ++started;
-      return anon.post("/register", {{"email", uniqueEmail("burst")}, {"password", "secret1"}}).status;
+      const unsigned status = anon.post("/register", {{"email", uniqueEmail("burst")}, {"password", "secret1"}}).status;
+      ++registered;
+      return status;
     });
   });
   ASSERT_TRUE(waitFor([&] { return server.http().requestsInFlight() >= 2; }));
-  std::vector<double> ms;
-  for (int i = 0; i < 5; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(anon.get("/health").status, 200u);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-  }
-  const bool stillHashing = server.http().requestsInFlight() > 0;
-  std::sort(ms.begin(), ms.end());
+  // A health check queued behind the hashing would come back only after at
+  // least one registration had; answered beside it, it comes back first.
+  EXPECT_EQ(anon.get("/health").status, 200u);
+  const int registeredBeforeTheAnswer = registered.load();
   for (unsigned status : registrations.get())
     EXPECT_EQ(status, 200u);
-  ASSERT_TRUE(stillHashing) << "the registrations finished before the health checks; nothing was shown";
-  EXPECT_LT(ms[2], 100.0) << "median health check while eight passwords are hashed";
+  EXPECT_EQ(registeredBeforeTheAnswer, 0) << "the health check waited for a password to be hashed";
 }
 
 // ---------------------------------------------------------------- exports
@@ -552,7 +552,9 @@ TEST(Http, StopDropsPendingHandshakesAtOnce)
   const auto t0 = std::chrono::steady_clock::now();
   server->stop();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(seconds, 2.0);
+  // Waiting for the silent peer would take the handshake time-out (10 s);
+  // the bound is far from both that and an idle machine's few milliseconds.
+  EXPECT_LT(seconds, 8.0);
 }
 
 TEST(Http, ConnectionsPerAddressAreCapped)

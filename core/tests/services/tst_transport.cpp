@@ -9,6 +9,7 @@
 #include "services/https_transport.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QSignalSpy>
@@ -120,17 +121,21 @@ private Q_SLOTS:
             if (request.method != "POST")
                 return std::nullopt;
             arrived = true;
-            received = request.jsonBody().value("note").toString();
+            for (const QJsonValue field : request.jsonBody().value("fields").toArray()) {
+                if (field.toObject().value("key").toString() == QLatin1String("private_note"))
+                    received = field.toObject().value("value").toString();
+            }
             QJsonObject stored = request.jsonBody();
             stored.insert("id", 3);
             return ScriptedResponse{200, QJsonDocument(QJsonObject{{"data", stored}}).toJson(QJsonDocument::Compact)};
         });
         Client client;
         client.name = QStringLiteral("Acme");
-        client.note = QString::fromLatin1(patternedBody(noteSize));
+        client.privateNote = QString::fromLatin1(patternedBody(noteSize));
         const auto result = await(f.api->createClient(std::move(client)));
         QVERIFY(arrived);
-        QVERIFY2(result.ok(), qPrintable(result.error().message));
+        if (!result.ok())
+            QFAIL(qPrintable(result.error().message));
         QCOMPARE(received.size(), noteSize);
         QCOMPARE(received, QString::fromLatin1(patternedBody(noteSize)));
     }
@@ -149,13 +154,22 @@ private Q_SLOTS:
 
         QNetworkRequest request(QUrl(f.peer->baseUrl().toString() + QStringLiteral("/echo")));
         request.setOriginatingObject(owner.get());
-        bool failed = false;
-        try {
-            await(transport.send(request, "POST", patternedBody(200000)));
-        } catch (const TransportError &error) {
-            failed = true;
-            QCOMPARE(error.kind(), ApiErrorKind::Network);
-        }
+        request.setRawHeader("Content-Type", "application/octet-stream");
+        // QCoro's waitFor never returns from a task that throws: the
+        // failure is turned into a value inside the awaited coroutine.
+        auto outcome = [](HttpsTransport &via, QNetworkRequest sent) -> QCoro::Task<std::optional<ApiErrorKind>> {
+            try {
+                QCoro::Task<HttpsAnswer> sending = via.send(std::move(sent), "POST", patternedBody(200000));
+                co_await std::move(sending);
+            } catch (const TransportError &error) {
+                co_return error.kind();
+            }
+            co_return std::nullopt;
+        };
+        const std::optional<ApiErrorKind> failure = await(outcome(transport, request));
+        const bool failed = failure.has_value();
+        if (failed)
+            QCOMPARE(*failure, ApiErrorKind::Network);
         // Either the answer won the race or the abort did; both are sound.
         QVERIFY(failed || !owner);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
