@@ -252,9 +252,19 @@ private Q_SLOTS:
         QTRY_VERIFY(app.find("dialogTitle"));
         QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
         shot(QStringLiteral("forms-03-discard-changes-en-small"), {800, 600});
+        // The question in Turkish, asked anew in that language.
+        QVERIFY(app.click(app.find("dialogCancel")));
+        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
         useLanguage("tr");
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
         shot(QStringLiteral("forms-03-discard-changes-tr-large"), {1600, 1000});
+        QVERIFY(app.click(app.find("dialogCancel")));
+        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
         useLanguage("en");
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
         QVERIFY(app.click(app.find("dialogCancel")));
         QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
         QCOMPARE(router().currentPath(), QStringLiteral("/edit_client"));
