@@ -184,7 +184,7 @@ void BM_CreateOneTransaction(benchmark::State &state)
         state.PauseTiming();
         auto fresh = fixture.freshCopy(middle);
         state.ResumeTiming();
-        QCoro::waitFor(fixture.controller->createTransaction(fresh));
+        (void)QCoro::waitFor(fixture.controller->createTransaction(fresh));
         state.PauseTiming();
         fixture.controller->transactionsModel()->removeIf([&](const RecordPtr<TransactionObject> &t) { return t == fresh; });
         state.ResumeTiming();
@@ -217,7 +217,7 @@ void BM_DeleteOneTransactionThroughController(benchmark::State &state)
         const auto victim = fixture.controller->transactions()[fixture.controller->transactions().size() / 2];
         QCoro::waitFor(fixture.controller->deleteTransaction(victim));
         state.PauseTiming();
-        QCoro::waitFor(fixture.controller->createTransaction(victim));
+        (void)QCoro::waitFor(fixture.controller->createTransaction(victim));
         state.ResumeTiming();
     }
     if (!fixture.inOrder())

@@ -149,8 +149,8 @@ private slots:
         // Example-mode creations get random ids: the listed ids are the old
         // ones and two more.
         QTest::newRow("created entries take their place")
-            << QList<Step>{[](TransactionController &c) { waitFor(c.createTransaction(transaction(0, 4))); },
-                           [](TransactionController &c) { waitFor(c.createTransaction(transaction(0, 50))); }}
+            << QList<Step>{[](TransactionController &c) { (void)waitFor(c.createTransaction(transaction(0, 4))); },
+                           [](TransactionController &c) { (void)waitFor(c.createTransaction(transaction(0, 50))); }}
             << all << 2;
     }
 

@@ -7,6 +7,8 @@
 #include "data_controllers/record_ids.h"
 #include "data_controllers/transaction_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "global_components/discard_dialog.h"
+#include "global_components/form_rules.h"
 #include "global_components/quick_dialog_presenter.h"
 #include "helpers/tools_helper.h"
 #include "model/project/project.h"
@@ -59,10 +61,6 @@ QVariantMap clientParameter(qint64 clientId)
     return {{QStringLiteral("client_id"), QString::number(clientId)}};
 }
 
-QString requiredName(const QString &name)
-{
-    return name.trimmed().isEmpty() ? FormKey::requiredMessage() : QString();
-}
 } // namespace
 
 ClientPageController::ClientPageController()
@@ -79,8 +77,13 @@ ClientPageController::ClientPageController()
     , m_filteredClients(new SearchFilterModel(this))
     , m_clientProjects(new SearchFilterModel(this))
 {
-    m_createFormKey->addField(m_name, requiredName);
-    m_editFormKey->addField(m_name, requiredName);
+    // The service's limits, checked before anything is sent.
+    for (FormKey *form : {m_createFormKey, m_editFormKey}) {
+        form->addField(m_name, form_rules::text(form_rules::kNameMax, true));
+        form->addField(m_phone, form_rules::text(form_rules::kPhoneMax));
+        form->addField(m_email, form_rules::text(form_rules::kEmailMax));
+        form->addField(m_notes, form_rules::text(form_rules::kNoteMax));
+    }
 
     m_filteredClients->setSearchRoles({QByteArrayLiteral("name")});
     m_filteredClients->addComputedRole(QByteArrayLiteral("initials"), [this](int row) -> QVariant {
@@ -306,11 +309,7 @@ QCoro::Task<void> ClientPageController::setTargetClientTask(qint64 clientId)
     // The fetch replaced the listed object.
     if (RecordPtr<Client> fetched = m_clientController->findClient(clientId))
         setTargetClientRecord(fetched);
-    const Client &target = *m_targetClient;
-    m_name->setText(target.name.value_or(QString()));
-    m_notes->setText(target.privateNote.value_or(QString()));
-    m_phone->setText(target.phone.value_or(QString()));
-    m_email->setText(target.email.value_or(QString()));
+    fillInputsFromTarget();
     if (m_requestedId == clientId)
         m_lookupDone = true;
     Q_EMIT targetClientChanged();
@@ -328,17 +327,19 @@ QCoro::Task<void> ClientPageController::createClientTask()
     client->phone = m_phone->text();
     client->email = m_email->text();
     client->privateNote = m_notes->text();
-    const std::size_t before = clients().size();
+    m_createFormKey->setSaveError(QString());
     QPointer self(this);
+    ApiResult<RecordPtr<Client>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no client list")};
     if (m_clientController)
-        co_await m_clientController->createClient(client);
+        outcome = co_await m_clientController->createClient(client);
     if (!self)
         co_return;
     setIsLoading(false);
     m_createFormKey->setBusy(false);
-    if (clients().size() <= before) {
-        // Refused: the service's message is on screen; what was typed stays.
-        qCInfo(lcClientPage) << "the new client was not stored";
+    if (!outcome.ok()) {
+        // The form says why and keeps what was typed.
+        qCInfo(lcClientPage) << "the new client was not stored:" << outcome.error().message;
+        m_createFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
         co_return;
     }
     Router::instance().pushUntil(kClientList, kDashboard);
@@ -350,30 +351,29 @@ QCoro::Task<void> ClientPageController::editClientTask()
         co_return;
     setIsLoading(true);
     m_editFormKey->setBusy(true);
-    RecordPtr<Client> target = m_targetClient;
-    target->name = m_name->text();
-    target->phone = m_phone->text();
-    target->email = m_email->text();
-    target->privateNote = m_notes->text();
-    if (m_clientController)
-        m_clientController->clientsModel()->refresh(target.get());
-    // The data controller tells its listeners once the service stored the
-    // client; without that the save was refused.
-    bool stored = exampleMode();
+    m_editFormKey->setSaveError(QString());
+    // The edits go out on a copy: the listed client, and every screen that
+    // shows it, keeps what is stored until the service has stored the new
+    // values.
+    auto edited = std::make_shared<Client>(*m_targetClient);
+    edited->name = m_name->text();
+    edited->phone = m_phone->text();
+    edited->email = m_email->text();
+    edited->privateNote = m_notes->text();
     QPointer self(this);
-    if (m_clientController) {
-        const auto connection = connect(m_clientController, &Controller::updated, this, [&stored] { stored = true; });
-        co_await m_clientController->updateClient(target);
-        if (!self)
-            co_return;
-        disconnect(connection);
-    }
+    ApiResult<RecordPtr<Client>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no client list")};
+    if (m_clientController)
+        outcome = co_await m_clientController->updateClient(edited);
+    if (!self)
+        co_return;
     m_editFormKey->setBusy(false);
-    if (!stored) {
-        qCInfo(lcClientPage) << "the edited client was not stored";
+    if (!outcome.ok()) {
+        qCInfo(lcClientPage) << "the edited client was not stored:" << outcome.error().message;
+        m_editFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
         setIsLoading(false);
         co_return;
     }
+    setTargetClientRecord(outcome.value());
     clearInputs();
     const std::optional<QString> previous = m_previousRoute;
     const QVariantMap parameters = toRouteParameters(m_routeParameters);
@@ -439,6 +439,42 @@ void ClientPageController::openEdit(qint64 clientId)
 
 void ClientPageController::goBack()
 {
+    if (Router::instance().currentPath() != QLatin1String("/edit_client") || !editChanged()) {
+        leaveEdit();
+        return;
+    }
+    // Something typed is not stored: leaving asks first, and staying keeps it.
+    askDiscardChanges(this, [this] { leaveEdit(); });
+}
+
+bool ClientPageController::editChanged() const
+{
+    if (!m_targetClient)
+        return false;
+    const Client &c = *m_targetClient;
+    return m_name->text() != c.name.value_or(QString()) || m_phone->text() != c.phone.value_or(QString())
+           || m_email->text() != c.email.value_or(QString()) || m_notes->text() != c.privateNote.value_or(QString());
+}
+
+void ClientPageController::fillInputsFromTarget()
+{
+    if (!m_targetClient)
+        return;
+    const Client &target = *m_targetClient;
+    m_name->setText(target.name.value_or(QString()));
+    m_notes->setText(target.privateNote.value_or(QString()));
+    m_phone->setText(target.phone.value_or(QString()));
+    m_email->setText(target.email.value_or(QString()));
+}
+
+void ClientPageController::leaveEdit()
+{
+    // What the inputs hold again is what is stored, so nothing unsaved is
+    // shown anywhere once the form is gone.
+    if (Router::instance().currentPath() == QLatin1String("/edit_client")) {
+        fillInputsFromTarget();
+        m_editFormKey->clearErrors();
+    }
     Router::instance().back();
 }
 

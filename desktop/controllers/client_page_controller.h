@@ -112,7 +112,11 @@ public:
     Q_INVOKABLE void openCreate();
     Q_INVOKABLE void openDetail(qint64 clientId);
     Q_INVOKABLE void openEdit(qint64 clientId);
+    // Leaves the screen; an edit form with unsaved changes asks first, and
+    // leaving it puts the stored values back into the inputs.
     Q_INVOKABLE void goBack();
+    // Whether the edit form's inputs differ from the stored client.
+    [[nodiscard]] bool editChanged() const;
     // The detail screen's back arrow: the inputs are emptied first.
     Q_INVOKABLE void leaveDetail();
     // The way out of a screen whose client no longer exists.
@@ -143,6 +147,8 @@ private:
     void onClientsChanged();
     void onProjectsChanged();
     void emitStatusIfChanged();
+    void fillInputsFromTarget();
+    void leaveEdit();
     [[nodiscard]] bool exampleMode() const;
 
     ProjectController *m_projectController = nullptr;

@@ -7,6 +7,9 @@
 #include "data_controllers/transaction_controller.h"
 #include "data_controllers/record_ids.h"
 #include "global_components/dialog_presenter.h"
+#include "global_components/discard_dialog.h"
+#include "global_components/form_rules.h"
+#include "helpers/locale_number.h"
 #include "global_components/quick_dialog_presenter.h"
 #include "helpers/mixpanel_helper.h"
 #include "helpers/tools_helper.h"
@@ -56,10 +59,6 @@ QVariantMap projectParameter(qint64 projectId)
     return {{QStringLiteral("project_id"), QString::number(projectId)}};
 }
 
-QString requiredName(const QString &name)
-{
-    return name.trimmed().isEmpty() ? FormKey::requiredMessage() : QString();
-}
 
 // A date for the overview: day/month/year, or "-" when there is none.
 QString dateText(const std::optional<QDateTime> &date)
@@ -96,25 +95,32 @@ ProjectPageController::ProjectPageController()
     m_logController = Get::find<LogController>();
     m_transactionController = Get::find<TransactionController>();
 
-    // The forms' rules: a name, and each drop-down chosen. The dates stay
-    // optional: a date field shows no date until one is picked, so what it
-    // shows is always what the form saves.
-    m_createFormKey->addField(m_name, requiredName);
-    m_createFormKey->addChoice(m_clientChoice, FormKey::required());
-    m_createFormKey->addChoice(m_contractChoice, FormKey::required());
-    m_createFormKey->addChoice(m_currencyChoice, FormKey::required());
-    m_editFormKey->addField(m_name, requiredName);
-    m_editFormKey->addChoice(m_clientChoice, FormKey::required());
-    m_editFormKey->addChoice(m_contractChoice, FormKey::required());
-    m_editFormKey->addChoice(m_currencyChoice, FormKey::required());
+    // The forms' rules: a name within the service's limit, each drop-down
+    // chosen, a rate or budget in the interface language's form (0 or more,
+    // optional), notes within the limit, and a start not after the end. The
+    // dates stay optional: a date field shows no date until one is picked,
+    // so what it shows is always what the form saves.
+    const FormKey::ValueRule endNotBeforeStart = [this](const QVariant &end) {
+        const QVariant start = m_startDateChoice->value();
+        auto date = [](const QVariant &v) {
+            return v.isValid() && !v.isNull() ? std::optional<QDateTime>(v.toDateTime()) : std::nullopt;
+        };
+        return form_rules::dateOrder(date(start), date(end));
+    };
+    for (FormKey *form : {m_createFormKey, m_editFormKey}) {
+        form->addField(m_name, form_rules::text(form_rules::kNameMax, true));
+        form->addChoice(m_clientChoice, FormKey::required());
+        form->addChoice(m_contractChoice, FormKey::required());
+        form->addField(m_amount, form_rules::amount(form_rules::Amount::ZeroAllowed));
+        form->addChoice(m_currencyChoice, FormKey::required());
+        form->addChoice(m_startDateChoice, {});
+        form->addChoice(m_endDateChoice, endNotBeforeStart);
+        form->addField(m_notes, form_rules::text(form_rules::kNoteMax));
+    }
     m_editFormKey->addChoice(m_statusChoice, FormKey::required());
     for (ChoiceInputController *choice : {m_clientChoice, m_contractChoice, m_currencyChoice, m_startDateChoice,
                                           m_endDateChoice})
         connect(choice, &ChoiceInputController::valueChanged, this, &ProjectPageController::onChoiceChanged);
-    connect(m_statusChoice, &ChoiceInputController::valueChanged, this, [this] {
-        if (m_statusChoice->hasValue())
-            setTargetStatus(m_statusChoice->value().toString());
-    });
 
     m_filteredProjects->setSearchRoles({QByteArrayLiteral("name"), QByteArrayLiteral("clientName")});
     if (m_projectController) {
@@ -213,7 +219,9 @@ void ProjectPageController::fillEditForm()
         return;
     const Project &p = *m_targetProject;
     m_name->setText(p.name.value_or(QString()));
-    m_amount->setText(p.getRateOrBudget());
+    // The amount alone, in the interface language's form.
+    const std::optional<double> amount = p.hourlyRate ? p.hourlyRate : p.totalBudget;
+    m_amount->setText(amount ? LocaleNumber::write(*amount) : QString());
     m_notes->setText(p.privateNote.value_or(QString()));
     const bool clientListed = p.clientId && m_clientController && m_clientController->findClient(*p.clientId);
     if (clientListed)
@@ -231,6 +239,7 @@ void ProjectPageController::fillEditForm()
         m_endDateChoice->setValue(*p.endDate);
     m_statusChoice->setValue(p.status == ProjectStatus::passive ? QStringLiteral("Passive") : QStringLiteral("Active"));
     m_editFormKey->clearErrors();
+    m_editFormKey->markClean();
 }
 
 void ProjectPageController::onProjectsChanged()
@@ -445,10 +454,9 @@ void ProjectPageController::setTargetProjectRecord(RecordPtr<Project> project)
 
 void ProjectPageController::setTargetStatus(const QString &status)
 {
-    if (!m_targetProject)
-        return;
-    m_targetProject->status = projectStatusFromJson(status);
-    Q_EMIT targetProjectChanged();
+    // The status is the edit form's choice until the form is saved: the
+    // stored project keeps its own.
+    m_statusChoice->setValue(status);
 }
 
 void ProjectPageController::setExportStartDate(const QDateTime &date)
@@ -465,13 +473,7 @@ void ProjectPageController::setExportEndDate(const QDateTime &date)
 
 std::optional<double> ProjectPageController::readAmount(const QString &text)
 {
-    static const QRegularExpression amount(QStringLiteral(R"(^\s*[^\d\s+\-.]*\s*([+-]?(?:\d+\.?\d*|\.\d+))\s*$)"));
-    const QRegularExpressionMatch match = amount.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double value = match.captured(1).toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return LocaleNumber::read(text).value;
 }
 
 QCoro::Task<void> ProjectPageController::setTargetProjectTask(qint64 projectId)
@@ -525,8 +527,19 @@ QCoro::Task<void> ProjectPageController::setTargetProjectTask(qint64 projectId)
     notifyListeners();
 }
 
+bool ProjectPageController::amountAccepted() const
+{
+    // Whoever starts a save, a rate or budget that is no number in the
+    // interface language's form is never stored as some other number.
+    const QString message = form_rules::amount(form_rules::Amount::ZeroAllowed)(m_amount->text());
+    m_amount->setErrorText(message);
+    return message.isEmpty();
+}
+
 QCoro::Task<void> ProjectPageController::createProjectTask()
 {
+    if (!amountAccepted())
+        co_return;
     setIsLoading(true);
     auto project = std::make_shared<Project>();
     project->id = kPlaceholderId;
@@ -544,18 +557,19 @@ QCoro::Task<void> ProjectPageController::createProjectTask()
     project->currencySymbol = m_selectedCurrencySymbol;
     project->privateNote = m_notes->text();
     m_createFormKey->setBusy(true);
-    const std::size_t before = projects().size();
+    m_createFormKey->setSaveError(QString());
     QPointer self(this);
+    ApiResult<RecordPtr<Project>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no project list")};
     if (m_projectController)
-        co_await m_projectController->createProject(project);
+        outcome = co_await m_projectController->createProject(project);
     if (!self)
         co_return;
     setIsLoading(false);
     m_createFormKey->setBusy(false);
-    if (projects().size() <= before) {
-        // Refused: the service's message is on screen; the form keeps
-        // what was typed and chosen.
-        qCInfo(lcProjectPage) << "the new project was not stored";
+    if (!outcome.ok()) {
+        // The form says why and keeps what was typed and chosen.
+        qCInfo(lcProjectPage) << "the new project was not stored:" << outcome.error().message;
+        m_createFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
         co_return;
     }
     // May remove the route that owns this controller: nothing follows.
@@ -564,13 +578,16 @@ QCoro::Task<void> ProjectPageController::createProjectTask()
 
 QCoro::Task<void> ProjectPageController::editProjectTask()
 {
-    setIsLoading(true);
     if (!m_targetProject) {
-        qDebug().noquote() << "Project Not Found";
-        setIsLoading(false);
+        qCInfo(lcProjectPage) << "no project to edit";
         co_return;
     }
-    RecordPtr<Project> target = m_targetProject;
+    if (!amountAccepted())
+        co_return;
+    setIsLoading(true);
+    // The edits go out on a copy: the listed project, and the detail screen
+    // that shows it, keep what is stored until the service has stored them.
+    auto target = std::make_shared<Project>(*m_targetProject);
     target->name = m_name->text();
     if (m_selectedClientId)
         target->clientId = m_selectedClientId;
@@ -589,26 +606,26 @@ QCoro::Task<void> ProjectPageController::editProjectTask()
     }
     if (m_selectedCurrencySymbol)
         target->currencySymbol = m_selectedCurrencySymbol;
+    if (m_statusChoice->hasValue())
+        target->status = projectStatusFromJson(m_statusChoice->value().toString());
     target->privateNote = m_notes->text();
     m_editFormKey->setBusy(true);
-    // The data controller tells its listeners once the project is stored
-    // (at once in example mode); without that the save was refused.
-    bool stored = false;
+    m_editFormKey->setSaveError(QString());
     QPointer self(this);
-    if (m_projectController) {
-        const auto connection =
-            connect(m_projectController, &Controller::updated, this, [&stored] { stored = true; });
-        co_await m_projectController->updateProject(target);
-        if (!self)
-            co_return;
-        disconnect(connection);
-    }
+    ApiResult<RecordPtr<Project>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no project list")};
+    if (m_projectController)
+        outcome = co_await m_projectController->updateProject(target);
+    if (!self)
+        co_return;
     setIsLoading(false);
     m_editFormKey->setBusy(false);
-    if (!stored) {
-        qCInfo(lcProjectPage) << "the edited project was not stored";
+    if (!outcome.ok()) {
+        qCInfo(lcProjectPage) << "the edited project was not stored:" << outcome.error().message;
+        m_editFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
         co_return;
     }
+    setTargetProjectRecord(outcome.value());
+    m_editFormKey->markClean();
     const bool fromClientDetail = m_previousRoute && m_previousRoute->contains(QLatin1String("/client_detail"));
     // May remove the route that owns this controller: nothing follows.
     if (fromClientDetail)
@@ -644,6 +661,14 @@ void ProjectPageController::exportDataLogDate()
     request->confirm = [self] {
         if (!self)
             return;
+        // The service refuses a range that ends before it starts; the
+        // dialog stays open with the dates to correct.
+        const QString order = form_rules::dateOrder(self->m_exportStartDate, self->m_exportEndDate);
+        if (!order.isEmpty()) {
+            if (auto *presenter = DialogPresenter::instance())
+                presenter->showSnackbar(tr_("exportLogRecords"), order, 4000);
+            return;
+        }
         const qint64 projectId = self->m_targetProject && self->m_targetProject->id ? *self->m_targetProject->id : 0;
         self->confirmExport(projectId, self->m_exportStartDate, self->m_exportEndDate); // not awaited
     };
@@ -656,7 +681,6 @@ QCoro::Task<void> ProjectPageController::confirmExport(qint64 projectId, QDateTi
     dto.projectId = projectId;
     dto.startDate = unpaddedDate(start);
     dto.endDate = unpaddedDate(end);
-    // The range goes out as chosen, a start after the end included.
     const ApiResult<QString> answer = co_await Api::instance().exportLogDataByProjectWithDate(dto);
     if (!answer.ok())
         co_return; // the dialog stays open
@@ -693,15 +717,12 @@ QCoro::Task<void> ProjectPageController::finishProjectTask(qint64 projectId)
         co_return;
     project->status = ProjectStatus::passive;
     m_projectController->projectsModel()->refresh(project.get());
-    bool stored = false;
     QPointer self(this);
     QPointer projects(m_projectController);
-    const auto connection = connect(m_projectController, &Controller::updated, this, [&stored] { stored = true; });
-    co_await m_projectController->updateProject(project);
+    const ApiResult<RecordPtr<Project>> outcome = co_await m_projectController->updateProject(project);
     if (!self || !projects)
         co_return;
-    disconnect(connection);
-    if (!stored) {
+    if (!outcome.ok()) {
         // Refused: the card stays as the list has it.
         project->status = ProjectStatus::active;
         projects->projectsModel()->refresh(project.get());
@@ -734,6 +755,11 @@ void ProjectPageController::openEdit(qint64 projectId)
 
 void ProjectPageController::goBack()
 {
+    // An edit form with changes that are not stored asks before it goes.
+    if (Router::instance().currentPath() == QLatin1String("/edit_project") && m_editFormKey->hasChanges()) {
+        askDiscardChanges(this, [] { Router::instance().back(); });
+        return;
+    }
     Router::instance().back();
 }
 

@@ -111,7 +111,8 @@ public:
     Q_INVOKABLE void setSelectedEndDate(const QDateTime &date) { m_endDateChoice->setValue(date); }
     Q_INVOKABLE void setSelectedCurrencySymbol(const QString &symbol) { m_currencyChoice->setValue(symbol); }
     Q_INVOKABLE void setSelectedClientId(qint64 id) { m_clientChoice->setValue(id); }
-    // The edit form's status choice writes into the target at once.
+    // The edit form's status choice; the target keeps its stored status
+    // until the form is saved.
     Q_INVOKABLE void setTargetStatus(const QString &status);
 
     [[nodiscard]] QDateTime exportStartDate() const { return m_exportStartDate; }
@@ -153,9 +154,8 @@ public:
     // Opens the export dialog for the target project's work logs.
     Q_INVOKABLE void exportDataLogDate();
 
-    // The amount input as a number: plain decimal text, or the edit form's
-    // pre-filled display text with a currency code in front ("USD30.00").
-    // Anything else counts as empty.
+    // The amount input as a number in the interface language's form;
+    // anything else (refused by the form's rule) counts as empty.
     [[nodiscard]] static std::optional<double> readAmount(const QString &text);
 
     // What the screens call: each starts the operation above and returns.
@@ -199,6 +199,7 @@ private:
     void forgetFormChoices();
     void onRouteStackChanged();
     void fillEditForm();
+    bool amountAccepted() const;
     void onChoiceChanged();
     void onProjectsChanged();
     void emitStatusIfChanged();

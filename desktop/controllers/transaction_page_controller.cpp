@@ -7,6 +7,9 @@
 #include "data_controllers/record_ids.h"
 #include "data_controllers/transaction_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "global_components/discard_dialog.h"
+#include "global_components/form_rules.h"
+#include "helpers/locale_number.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "state/observable.h"
@@ -16,6 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace brivane {
 
@@ -63,14 +67,11 @@ TransactionPageController::TransactionPageController()
 {
     // The client list must be there for the project choices' labels.
     Q_UNUSED(Get::find<ClientController>());
-    const FormKey::TextRule title = [](const QString &text) {
-        if (text.isEmpty())
-            return FormKey::requiredMessage();
-        return text.size() > 2 ? QString() : allTranslations().text(QStringLiteral("enterMoreLetter3"));
-    };
-    const FormKey::TextRule price = [](const QString &text) {
-        return text.isEmpty() ? FormKey::requiredMessage() : QString();
-    };
+    // A title of 3 to 200 characters (the service's limit); an amount in
+    // the interface language's form, above 0 and without a sign: the type
+    // says which way the money goes.
+    const FormKey::TextRule title = form_rules::text(form_rules::kNameMax, true, 3);
+    const FormKey::TextRule price = form_rules::amount(form_rules::Amount::AboveZero);
     // Both forms show the same inputs and check them by the same rules; the
     // date is optional (a save without one is dated when it is made).
     for (FormKey *form : {m_createFormKey, m_editFormKey}) {
@@ -80,6 +81,7 @@ TransactionPageController::TransactionPageController()
         form->addChoice(m_typeChoice, FormKey::required());
         form->addChoice(m_statusChoice, FormKey::required());
         form->addChoice(m_projectChoice, FormKey::required());
+        form->addChoice(m_dateChoice, {});
     }
     for (ChoiceInputController *choice : {m_typeChoice, m_statusChoice, m_projectChoice, m_dateChoice})
         connect(choice, &ChoiceInputController::valueChanged, this, &TransactionPageController::formChanged);
@@ -281,11 +283,9 @@ void TransactionPageController::setSelectedType(const QString &type)
     m_typeChoice->setValue(type);
 }
 
-double TransactionPageController::readPrice(const QString &text)
+std::optional<double> TransactionPageController::readPrice(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0.0;
+    return LocaleNumber::read(text).value;
 }
 
 void TransactionPageController::prepareCreateForm()
@@ -322,8 +322,8 @@ void TransactionPageController::setTargetTransaction(qint64 transactionId)
         m_statusChoice->setValue(capitalised(transactionStatusToJson(*target->status)));
     if (target->type)
         m_typeChoice->setValue(capitalised(toString(*target->type).section(QLatin1Char('.'), -1)));
-    const double price = target->price.value_or(0.0);
-    m_price->setText(decimalText(target->type == IncomeType::outcome ? price * -1 : price));
+    // Shown without sign, in the interface language's form.
+    m_price->setText(target->price ? LocaleNumber::write(std::fabs(*target->price)) : QString());
     if (target->currency) {
         for (const auto &currency : currencies()) {
             if (currency && currency->id == target->currency->id) {
@@ -334,6 +334,7 @@ void TransactionPageController::setTargetTransaction(qint64 transactionId)
     }
     m_editFormKey->setAutovalidate(false);
     m_editFormKey->clearErrors();
+    m_editFormKey->markClean();
     Q_EMIT targetTransactionChanged();
     Q_EMIT formChanged();
     notifyListeners();
@@ -353,67 +354,78 @@ bool TransactionPageController::requireCurrency() const
     return false;
 }
 
+// The price is stored with the direction as its sign: an income positive,
+// an outcome negative. The form's rule has refused a typed sign.
+void TransactionPageController::writeFormInto(TransactionObject &transaction) const
+{
+    const double amount = readPrice(m_price->text()).value_or(0.0);
+    const bool outcome = selectedType() == QLatin1String("Outcome");
+    transaction.name = m_name->text();
+    transaction.type = outcome ? IncomeType::outcome : IncomeType::income;
+    transaction.price = outcome ? -amount : amount;
+    transaction.projectId = selectedProjectId();
+    transaction.status = transactionStatusFromJson(selectedStatus());
+    transaction.date = selectedDate().value_or(QDateTime::currentDateTime());
+    transaction.currency = m_selectedCurrency;
+}
+
+bool TransactionPageController::amountAccepted() const
+{
+    // Whoever starts a save, a price that is no amount in the interface
+    // language's form is never stored as some other number.
+    const QString message = form_rules::amount(form_rules::Amount::AboveZero)(m_price->text());
+    m_price->setErrorText(message);
+    return message.isEmpty();
+}
+
 QCoro::Task<void> TransactionPageController::createTransactionTask()
 {
-    if (!requireCurrency())
+    if (!amountAccepted() || !requireCurrency())
         co_return;
     setLoading(true);
+    m_createFormKey->setSaveError(QString());
     auto transaction = std::make_shared<TransactionObject>();
     transaction->id = kPlaceholderId;
-    transaction->name = m_name->text();
-    double price = readPrice(m_price->text());
-    const QString selected = selectedType();
-    if (selected == QLatin1String("Income")) {
-        if (!(price > 0))
-            price *= -1;
-    } else if (price >= 0) {
-        price *= -1;
-    }
-    transaction->price = price;
-    transaction->projectId = selectedProjectId();
-    transaction->status = transactionStatusFromJson(selectedStatus());
-    transaction->date = selectedDate().value_or(QDateTime::currentDateTime());
-    transaction->currency = m_selectedCurrency;
-    const QString type = selected.toLower();
-    transaction->type = type == QLatin1String("outcome") ? IncomeType::outcome : IncomeType::income;
+    writeFormInto(*transaction);
     QPointer self(this);
+    ApiResult<RecordPtr<TransactionObject>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no transaction list")};
     if (m_transactionController)
-        co_await m_transactionController->createTransaction(transaction);
+        outcome = co_await m_transactionController->createTransaction(transaction);
     if (!self)
         co_return;
     setLoading(false);
+    if (!outcome.ok()) {
+        // The form says why and keeps what was typed.
+        m_createFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
+        co_return;
+    }
     // May remove the route that owns this controller: nothing follows.
     openTransactionList();
 }
 
 QCoro::Task<void> TransactionPageController::saveEditFormTask()
 {
-    if (!m_targetTransaction || !requireCurrency())
+    if (!m_targetTransaction || !amountAccepted() || !requireCurrency())
         co_return;
     setLoading(true);
-    RecordPtr<TransactionObject> target = m_targetTransaction;
-    target->name = m_name->text();
-    double price = readPrice(m_price->text());
-    if (selectedType() == QLatin1String("Income")) {
-        target->type = IncomeType::income;
-    } else {
-        price *= -1;
-        target->type = IncomeType::outcome;
-    }
-    target->price = price;
-    target->projectId = selectedProjectId();
-    target->status = transactionStatusFromJson(selectedStatus());
-    target->date = selectedDate().value_or(QDateTime::currentDateTime());
-    target->currency = m_selectedCurrency;
-    // The target is the listed entry: its row shows the new values at once.
-    if (m_transactionController)
-        m_transactionController->transactionsModel()->refresh(target.get());
+    m_editFormKey->setSaveError(QString());
+    // The edits go out on a copy: the listed entry keeps what is stored
+    // until the service has stored the new values.
+    auto edited = std::make_shared<TransactionObject>(*m_targetTransaction);
+    writeFormInto(*edited);
     QPointer self(this);
+    ApiResult<RecordPtr<TransactionObject>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no transaction list")};
     if (m_transactionController)
-        co_await m_transactionController->updateClient(target);
+        outcome = co_await m_transactionController->updateClient(edited);
     if (!self)
         co_return;
     setLoading(false);
+    if (!outcome.ok()) {
+        m_editFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
+        co_return;
+    }
+    m_targetTransaction = outcome.value();
+    m_editFormKey->markClean();
     // May remove the route that owns this controller: nothing follows.
     openTransactionList();
 }
@@ -489,6 +501,11 @@ void TransactionPageController::backToDashboard()
 
 void TransactionPageController::back()
 {
+    // An edit form with changes that are not stored asks before it goes.
+    if (Router::instance().currentPath() == QLatin1String("/edit_transaction") && m_editFormKey->hasChanges()) {
+        askDiscardChanges(this, [] { Router::instance().back(); });
+        return;
+    }
     Router::instance().back();
 }
 

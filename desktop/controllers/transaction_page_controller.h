@@ -131,8 +131,9 @@ public:
     // Saves the edit form into the target transaction.
     QCoro::Task<void> saveEditFormTask();
 
-    // The price input as a number; text that is no number reads as 0.
-    [[nodiscard]] static double readPrice(const QString &text);
+    // The price input as a number in the interface language's form;
+    // nothing when it is no such number.
+    [[nodiscard]] static std::optional<double> readPrice(const QString &text);
 
     // What the screens call: each checks its form, then starts the save
     // above and returns. `editProject` saves the edit form: its name is the
@@ -152,6 +153,7 @@ public:
     Q_INVOKABLE void confirmDelete(qint64 transactionId);
     // The list's back arrow: the dashboard alone.
     Q_INVOKABLE void backToDashboard();
+    // Leaves the screen; an edit form with unsaved changes asks first.
     Q_INVOKABLE void back();
 
 Q_SIGNALS:
@@ -166,6 +168,8 @@ private:
     // Tells the user that a save found no currency to use; true when one is
     // there.
     bool requireCurrency() const;
+    void writeFormInto(TransactionObject &transaction) const;
+    bool amountAccepted() const;
 
     ProjectController *m_projectController = nullptr;
     TransactionController *m_transactionController = nullptr;

@@ -20,7 +20,37 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
+        anchors.bottom: saveError.visible ? saveError.top : bar.top
+    }
+
+    // Why the last save was not stored; the fields above keep what was typed.
+    Rectangle {
+        id: saveError
+        objectName: "formSaveError"
+        readonly property string text: root.formKey ? root.formKey.saveError : ""
+        visible: text.length > 0
+        anchors.left: parent.left
+        anchors.right: parent.right
         anchors.bottom: bar.top
+        height: visible ? message.implicitHeight + 2 * AppTheme.r(10) : 0
+        color: Qt.rgba(AppTheme.outcome.r, AppTheme.outcome.g, AppTheme.outcome.b, 0.18)
+        Rectangle {
+            width: AppTheme.r(3)
+            height: parent.height
+            color: AppTheme.outcome
+        }
+        Text {
+            id: message
+            x: AppTheme.r(16)
+            width: parent.width - 2 * AppTheme.r(16)
+            anchors.verticalCenter: parent.verticalCenter
+            text: saveError.text
+            color: AppTheme.white
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            font.family: AppTheme.fontFamily
+            font.pixelSize: AppTheme.sp(13)
+        }
     }
 
     Rectangle {

@@ -65,6 +65,7 @@ bool FormKey::validate()
 
 void FormKey::clearErrors()
 {
+    setSaveError(QString());
     for (const Entry &entry : std::as_const(m_entries)) {
         if (entry.input)
             entry.input->setErrorText(QString());
@@ -85,6 +86,34 @@ void FormKey::setBusy(bool busy)
         return;
     m_busy = busy;
     Q_EMIT busyChanged();
+}
+
+void FormKey::setSaveError(const QString &message)
+{
+    if (message == m_saveError)
+        return;
+    m_saveError = message;
+    Q_EMIT saveErrorChanged();
+}
+
+void FormKey::markClean()
+{
+    m_clean.clear();
+    for (const Entry &entry : std::as_const(m_entries))
+        m_clean.append(entry.input ? entry.input->formValue() : QVariant());
+}
+
+bool FormKey::hasChanges() const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const QVariant now = m_entries[i].input ? m_entries[i].input->formValue() : QVariant();
+        const QVariant then = m_clean.value(i);
+        // An empty text and no text at all are the same to the user.
+        const bool bothEmpty = (!now.isValid() || now.toString().isEmpty()) && (!then.isValid() || then.toString().isEmpty());
+        if (!bothEmpty && now != then)
+            return true;
+    }
+    return false;
 }
 
 int FormKey::fieldCount() const

@@ -29,6 +29,9 @@ class FormKey : public QObject
     // Set by the controller while the form's save is in flight, so the
     // screen can show it busy and refuse a second submission.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // Why the last save of this form was not stored ("" when it was, or
+    // before the first): shown on the form, whose inputs keep what was typed.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
 
 public:
     // The message of the first rule broken, or "" when the value passes.
@@ -54,10 +57,18 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     void setBusy(bool busy);
     [[nodiscard]] int fieldCount() const;
+    [[nodiscard]] QString saveError() const { return m_saveError; }
+    // Remembers the inputs' values as the ones the form started from
+    // (filled from the stored record)...
+    void markClean();
+    // ...and tells whether any input now differs from them.
+    Q_INVOKABLE [[nodiscard]] bool hasChanges() const;
+    void setSaveError(const QString &message);
 
 Q_SIGNALS:
     void autovalidateChanged();
     void busyChanged();
+    void saveErrorChanged();
 
 private:
     struct Entry {
@@ -68,8 +79,10 @@ private:
     static bool check(const Entry &entry);
 
     QList<Entry> m_entries;
+    QVariantList m_clean;
     bool m_autovalidate = false;
     bool m_busy = false;
+    QString m_saveError;
 };
 
 } // namespace brivane

@@ -327,8 +327,8 @@ private Q_SLOTS:
         QTest::newRow("income paid") << 0 << 1 << "250" << "$250" << "$4050.0";
         QTest::newRow("income pending") << 0 << 0 << "250" << "$250" << "$3800.0";
         QTest::newRow("outcome paid") << 1 << 1 << "250" << "-$250" << "$3550.0";
-        QTest::newRow("outcome canceled") << 1 << 2 << "-40" << "-$40" << "$3800.0";
-        QTest::newRow("income canceled typed negative") << 0 << 2 << "-40" << "$40" << "$3800.0";
+        QTest::newRow("outcome canceled") << 1 << 2 << "40" << "-$40" << "$3800.0";
+        QTest::newRow("income canceled") << 0 << 2 << "40" << "$40" << "$3800.0";
         QTest::newRow("outcome pending") << 1 << 0 << "12.5" << "-$12" << "$3800.0";
     }
     void createdTransactionAppearsFirstWithItsSign()
@@ -380,7 +380,7 @@ private Q_SLOTS:
         router().push(QStringLiteral("/edit_transaction?transaction_id=121213"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("editTransactionScreen"));
         QTRY_VERIFY(app.onScreen("editTransactionForm"));
-        QCOMPARE(app.find("textField", app.onScreen("priceField"))->property("text").toString(), QStringLiteral("100.0"));
+        QCOMPARE(app.find("textField", app.onScreen("priceField"))->property("text").toString(), QStringLiteral("100"));
         QCOMPARE(chosenIndex("typeDropdown"), 1);
         QCOMPARE(chosenIndex("statusDropdown"), 0);
         QCOMPARE(chosenIndex("projectDropdown"), 1);
@@ -466,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(app.click(app.find("editTransactionButton", outcome)));
         QTRY_COMPARE(router().currentRoute(), QStringLiteral("/edit_transaction?transaction_id=121213"));
         QTRY_VERIFY(app.onScreen("editTransactionForm"));
-        QCOMPARE(app.find("textField", app.onScreen("priceField"))->property("text").toString(), QStringLiteral("100.0"));
+        QCOMPARE(app.find("textField", app.onScreen("priceField"))->property("text").toString(), QStringLiteral("100"));
         QTest::keyClick(app.view.get(), Qt::Key_Escape);
         QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
         QVERIFY(app.settle());

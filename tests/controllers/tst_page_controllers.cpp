@@ -98,10 +98,103 @@ private Q_SLOTS:
         QCOMPARE(f.requests("PUT", "/clients/1").first().jsonBody().value(QStringLiteral("name")).toString(),
                  QStringLiteral("Ada Lovelace"));
         QCOMPARE(router().routes(), after);
-        // The list keeps the edited object itself, sorted in.
-        QCOMPARE(f.clientController()->findClient(1), target);
+        // The edit went out on a copy: the stored object was never changed
+        // before the service took it, and the list now holds the copy sent,
+        // sorted in, as the target.
+        QCOMPARE(target->name, std::optional<QString>(QStringLiteral("Ada")));
+        QCOMPARE(f.clientController()->findClient(1), page->targetClient());
+        QCOMPARE(page->targetClient()->name, std::optional<QString>(QStringLiteral("Ada Lovelace")));
         QCOMPARE(f.clientController()->clients().front()->id, 1);
         QVERIFY(page->nameController()->text().isEmpty());
+    }
+
+    // A save the service refuses says so on its form, which keeps what was
+    // typed; an edit leaves the stored record as it was.
+    void aRefusedSaveSaysSoOnTheFormAndKeepsIt_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("client create") << "client create";
+        QTest::newRow("client edit") << "client edit";
+        QTest::newRow("project create") << "project create";
+        QTest::newRow("project edit") << "project edit";
+        QTest::newRow("transaction create") << "transaction create";
+    }
+    void aRefusedSaveSaysSoOnTheFormAndKeepsIt()
+    {
+        QFETCH(QString, form);
+        const QJsonObject refusal{{QStringLiteral("message"), QStringLiteral("Not today")}};
+        const QJsonObject ada = json::client(1, QStringLiteral("Ada"));
+        const QJsonObject site = json::project(5, QStringLiteral("Site"), 1);
+        f.peer->expect("GET", "/clients/1").respond(200, json::envelope(ada));
+        f.peer->expect("GET", "/projects/5").respond(200, json::envelope(site));
+        for (const char *method : {"POST", "PUT"}) {
+            for (const char *path : {"/clients", "/clients/1", "/projects", "/projects/5", "/transactions"})
+                f.peer->expect(method, path).respond(422, refusal);
+        }
+        signedInWith(QJsonArray{ada}, QJsonArray{site});
+        ClientPageBinding().dependencies();
+        router().start(QStringLiteral("/dashboard"));
+        const QString expected = allTranslations().text(QStringLiteral("saveFailedRefused")).arg(QStringLiteral("Not today"));
+        const QString typed = QStringLiteral("Typed name");
+        FormKey *key = nullptr;
+        TextInputController *name = nullptr;
+        if (form == QLatin1String("client create")) {
+            router().push(QStringLiteral("/create_client"));
+            auto *page = Get::find<ClientPageController>();
+            page->nameController()->setText(typed);
+            await(page->createClientTask());
+            key = page->createFormKey();
+            name = page->nameController();
+        } else if (form == QLatin1String("client edit")) {
+            router().push(QStringLiteral("/edit_client"), clientParam(1));
+            auto *page = Get::find<ClientPageController>();
+            await(page->setTargetClientTask(1));
+            page->nameController()->setText(typed);
+            await(page->editClientTask());
+            key = page->editFormKey();
+            name = page->nameController();
+            QCOMPARE(f.clientController()->findClient(1)->name, std::optional<QString>(QStringLiteral("Ada")));
+            QCOMPARE(page->targetClient()->name, std::optional<QString>(QStringLiteral("Ada")));
+        } else if (form == QLatin1String("project create")) {
+            router().push(QStringLiteral("/create_project"));
+            auto *page = Get::find<ProjectPageController>();
+            page->nameController()->setText(typed);
+            page->amountController()->setText(QStringLiteral("75.5"));
+            await(page->createProjectTask());
+            key = page->createFormKey();
+            name = page->nameController();
+            QCOMPARE(page->amountController()->text(), QStringLiteral("75.5"));
+        } else if (form == QLatin1String("project edit")) {
+            router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
+            auto *page = Get::find<ProjectPageController>();
+            await(page->setTargetProjectTask(5));
+            page->nameController()->setText(typed);
+            page->statusChoice()->setValue(QStringLiteral("Passive"));
+            await(page->editProjectTask());
+            key = page->editFormKey();
+            name = page->nameController();
+            const RecordPtr<Project> listed = f.projectController()->findProject(5);
+            QCOMPARE(listed->name, std::optional<QString>(QStringLiteral("Site")));
+            QVERIFY(listed->status != ProjectStatus::passive);
+        } else {
+            router().push(QStringLiteral("/create_transaction"));
+            auto *page = Get::find<TransactionPageController>();
+            page->nameController()->setText(typed);
+            page->priceController()->setText(QStringLiteral("250"));
+            page->setSelectedCurrencyId(2);
+            page->setSelectedProjectId(5);
+            await(page->createTransactionTask());
+            key = page->createFormKey();
+            name = page->nameController();
+            QVERIFY(f.transactionController()->transactions().empty());
+        }
+        QCOMPARE(key->saveError(), expected);
+        QCOMPARE(name->text(), typed);
+        QVERIFY(!key->busy());
+        QVERIFY(router().currentPath() != QLatin1String("/dashboard"));
+        // Opened afresh, the form starts without the old message.
+        key->clearErrors();
+        QVERIFY(key->saveError().isEmpty());
     }
 
     void unlistedClientChangesNothing()
@@ -126,8 +219,10 @@ private Q_SLOTS:
         QTest::newRow("fixed 1500") << "Fixed" << "1500" << QJsonValue(QJsonValue::Null) << QJsonValue(1500.0);
         QTest::newRow("hourly 45.5") << "Hourly" << "45.5" << QJsonValue(45.5) << QJsonValue(QJsonValue::Null);
         QTest::newRow("empty keeps both") << "Fixed" << "" << QJsonValue(30.0) << QJsonValue(QJsonValue::Null);
-        QTest::newRow("pre-filled display text") << "Hourly" << "USD30.00" << QJsonValue(30.0)
+        QTest::newRow("grouped with a fraction") << "Hourly" << "1,500.50" << QJsonValue(1500.5)
                                                  << QJsonValue(QJsonValue::Null);
+        QTest::newRow("pre-filled amount unchanged") << "Hourly" << "30" << QJsonValue(30.0)
+                                                     << QJsonValue(QJsonValue::Null);
     }
     void projectAmountFollowsTheContractType()
     {
@@ -146,6 +241,8 @@ private Q_SLOTS:
         auto *page = Get::find<ProjectPageController>();
         await(page->setTargetProjectTask(5));
         QCOMPARE(page->contractType(), QStringLiteral("Hourly"));
+        // The amount alone, as the interface language writes numbers.
+        QCOMPARE(page->amountController()->text(), QStringLiteral("30"));
         page->nameController()->setText(QStringLiteral("Site"));
         page->setContractType(contract);
         page->amountController()->setText(amount);
@@ -200,6 +297,15 @@ private Q_SLOTS:
                                 .toDateTime()
                                 .secsTo(dialog->contentProperties.value(QStringLiteral("endDate")).toDateTime());
         QCOMPARE(span, 2592000);
+
+        // A range that ends before it starts is not sent: the dialog stays.
+        page->setExportStartDate(QDateTime(QDate(2024, 2, 1), QTime(10, 0)));
+        page->setExportEndDate(QDateTime(QDate(2024, 1, 31), QTime(18, 0)));
+        dialog->pressConfirm();
+        QCOMPARE(f.presenter->snackbars.size(), 1);
+        QVERIFY(f.presenter->snackbars.front().contains(allTranslations().text(QStringLiteral("startAfterEnd"))));
+        QCOMPARE(f.presenter->closed, 0);
+        QVERIFY(f.requests("POST", "/export-log-data-project").isEmpty());
 
         page->setExportStartDate(QDateTime(QDate(2024, 1, 1), QTime(10, 0)));
         page->setExportEndDate(QDateTime(QDate(2024, 1, 31), QTime(18, 0)));
@@ -267,18 +373,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");
-        QTest::newRow("outcome 250") << "Outcome" << "250" << -250.0;
-        QTest::newRow("income -250") << "Income" << "-250" << 250.0;
-        QTest::newRow("income 100") << "Income" << "100" << 100.0;
-        QTest::newRow("outcome -50 stays") << "Outcome" << "-50" << -50.0;
-        QTest::newRow("income abc") << "Income" << "abc" << -0.0;
-        QTest::newRow("outcome abc") << "Outcome" << "abc" << -0.0;
+        // The message under the price when the save is refused.
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("outcome 250") << "Outcome" << "250" << -250.0 << "";
+        QTest::newRow("income 100") << "Income" << "100" << 100.0 << "";
+        QTest::newRow("income grouped") << "Income" << "1,500.50" << 1500.5 << "";
+        QTest::newRow("income -250") << "Income" << "-250" << 0.0 << "amountWithoutSign";
+        QTest::newRow("outcome -50") << "Outcome" << "-50" << 0.0 << "amountWithoutSign";
+        QTest::newRow("income abc") << "Income" << "abc" << 0.0 << "numberFormatInvalid";
+        QTest::newRow("outcome abc") << "Outcome" << "abc" << 0.0 << "numberFormatInvalid";
+        QTest::newRow("outcome 0") << "Outcome" << "0" << 0.0 << "amountAboveZero";
     }
     void createdTransactionSign()
     {
         QFETCH(QString, type);
         QFETCH(QString, typed);
         QFETCH(double, stored);
+        QFETCH(QString, refusal);
         f.startCore();
         f.enterExampleMode();
         router().start(QStringLiteral("/dashboard"));
@@ -296,6 +407,14 @@ private Q_SLOTS:
         for (const auto &t : f.transactionController()->transactions())
             if (t->name == QStringLiteral("Hosting"))
                 created = t;
+        if (!refusal.isEmpty()) {
+            // Never stored as 0 or with the sign turned: not stored at all.
+            QVERIFY(!created);
+            QCOMPARE(page->priceController()->errorText(), allTranslations().text(refusal));
+            QCOMPARE(page->priceController()->text(), typed);
+            QCOMPARE(router().currentPath(), QStringLiteral("/create_transaction"));
+            return;
+        }
         QVERIFY(created);
         QCOMPARE(*created->price, stored);
         QCOMPARE(std::signbit(*created->price), std::signbit(stored));
@@ -334,16 +453,17 @@ private Q_SLOTS:
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/transaction_list")}));
     }
 
-    // Editing does not test the sign first: the amount is negated for an
-    // outcome whatever was typed.
+    // The type gives the sign; a typed sign is refused and nothing changes.
     void editedTransactionSign_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");
-        QTest::newRow("unchanged sample outcome") << "Outcome" << "100.0" << -100.0;
-        QTest::newRow("outcome -100") << "Outcome" << "-100" << 100.0;
-        QTest::newRow("income -100 stays") << "Income" << "-100" << -100.0;
+        QTest::newRow("unchanged sample outcome") << "Outcome" << "100" << -100.0;
+        QTest::newRow("outcome with a fraction") << "Outcome" << "100.25" << -100.25;
+        QTest::newRow("turned into an income") << "Income" << "100" << 100.0;
+        QTest::newRow("outcome -100 refused") << "Outcome" << "-100" << -100.0;
+        QTest::newRow("income -100 refused") << "Income" << "-100" << -100.0;
     }
     void editedTransactionSign()
     {
@@ -357,7 +477,7 @@ private Q_SLOTS:
         auto *page = Get::find<TransactionPageController>();
         page->setTargetTransaction(121213);
         // The form shows the sample outcome without its sign.
-        QCOMPARE(page->priceController()->text(), QStringLiteral("100.0"));
+        QCOMPARE(page->priceController()->text(), QStringLiteral("100"));
         QCOMPARE(page->selectedType(), QStringLiteral("Outcome"));
         QCOMPARE(page->selectedStatus(), QStringLiteral("Pending"));
         page->setSelectedType(type);
@@ -365,17 +485,22 @@ private Q_SLOTS:
         await(page->saveEditFormTask());
         RecordPtr<TransactionObject> edited = f.transactionController()->findTransaction(121213);
         QCOMPARE(*edited->price, stored);
+        if (typed.startsWith(QLatin1Char('-'))) {
+            QCOMPARE(page->priceController()->errorText(), allTranslations().text(QStringLiteral("amountWithoutSign")));
+            QCOMPARE(router().currentPath(), QStringLiteral("/edit_transaction"));
+            return;
+        }
         QCOMPARE(router().routes(), (QStringList{QStringLiteral("/dashboard"), QStringLiteral("/transaction_list")}));
     }
 
-    void incomeShowsItsFraction()
+    void incomeShowsItsAmountAsTheLanguageWritesIt()
     {
         f.startCore();
         f.enterExampleMode();
         TransactionPageBinding().dependencies();
         auto *page = Get::find<TransactionPageController>();
         page->setTargetTransaction(121212);
-        QCOMPARE(page->priceController()->text(), QStringLiteral("3800.0"));
+        QCOMPARE(page->priceController()->text(), QStringLiteral("3,800"));
         QCOMPARE(page->selectedType(), QStringLiteral("Income"));
         QCOMPARE(page->selectedStatus(), QStringLiteral("Paid"));
     }

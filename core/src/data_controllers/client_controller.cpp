@@ -42,9 +42,9 @@ RecordList<Client> ClientController::sampleClients()
     };
 }
 
-QCoro::Task<void> ClientController::createClient(RecordPtr<Client> client)
+QCoro::Task<ApiResult<RecordPtr<Client>>> ClientController::createClient(RecordPtr<Client> client)
 {
-    co_await create(std::move(client));
+    co_return co_await createRecord(std::move(client));
 }
 
 QCoro::Task<void> ClientController::afterServiceRemoval()

@@ -34,9 +34,13 @@ public:
     // Fetches the full record of a listed client; it goes to the end of the
     // list with detailLoaded set.
     QCoro::Task<void> getClient(qint64 id) { return fetchDetail(id); }
-    QCoro::Task<void> createClient(RecordPtr<Client> client);
+    // Each save completes with the listed client or why it was not stored.
+    QCoro::Task<ApiResult<RecordPtr<Client>>> createClient(RecordPtr<Client> client);
     // `client` itself (not the service's copy) is what the list keeps.
-    QCoro::Task<void> updateClient(RecordPtr<Client> client) { return update(std::move(client)); }
+    QCoro::Task<ApiResult<RecordPtr<Client>>> updateClient(RecordPtr<Client> client)
+    {
+        return updateRecord(std::move(client));
+    }
     QCoro::Task<void> deleteClient(RecordPtr<Client> client) { return remove(std::move(client)); }
     // The screens' delete buttons.
     Q_INVOKABLE void deleteClient(qint64 id) { removeListed(id, "deleting a client"); }

@@ -53,9 +53,9 @@ RecordList<Project> ProjectController::sampleProjects()
     };
 }
 
-QCoro::Task<void> ProjectController::createProject(RecordPtr<Project> project)
+QCoro::Task<ApiResult<RecordPtr<Project>>> ProjectController::createProject(RecordPtr<Project> project)
 {
-    co_await create(std::move(project));
+    co_return co_await createRecord(std::move(project));
 }
 
 QCoro::Task<void> ProjectController::afterExampleRemoval()

@@ -30,8 +30,12 @@ public:
     QCoro::Task<void> setProjects() { return load(); }
     void setExampleProjects() { showSamples(); }
     QCoro::Task<void> getProjectDetail(qint64 id) { return fetchDetail(id); }
-    QCoro::Task<void> createProject(RecordPtr<Project> project);
-    QCoro::Task<void> updateProject(RecordPtr<Project> project) { return update(std::move(project)); }
+    // Each save completes with the listed project or why it was not stored.
+    QCoro::Task<ApiResult<RecordPtr<Project>>> createProject(RecordPtr<Project> project);
+    QCoro::Task<ApiResult<RecordPtr<Project>>> updateProject(RecordPtr<Project> project)
+    {
+        return updateRecord(std::move(project));
+    }
     QCoro::Task<void> deleteProject(RecordPtr<Project> project) { return remove(std::move(project)); }
     // The screens' delete buttons.
     Q_INVOKABLE void deleteProject(qint64 id) { removeListed(id, "deleting a project"); }

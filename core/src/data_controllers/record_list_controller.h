@@ -230,8 +230,16 @@ protected:
     // mode), or null when the service did not store it.
     QCoro::Task<RecordPtr<T>> create(RecordPtr<T> record)
     {
+        ApiResult<RecordPtr<T>> outcome = co_await createRecord(std::move(record));
+        co_return std::move(outcome).valueOr(RecordPtr<T>());
+    }
+
+    // The same, with why the service did not store it: a form tells its
+    // user whether the service refused, timed out or was out of reach.
+    QCoro::Task<ApiResult<RecordPtr<T>>> createRecord(RecordPtr<T> record)
+    {
         if (!record)
-            co_return RecordPtr<T>();
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to create")};
         if (exampleMode()) {
             record->id = randomExampleId();
             prepareExampleRecord(*record);
@@ -244,8 +252,12 @@ protected:
         }
         QPointer self(this);
         ApiResult<RecordPtr<T>> answer = co_await storeNew(*record);
-        if (!self || !answer.ok() || !answer.value())
-            co_return RecordPtr<T>();
+        if (!self)
+            co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the save")};
+        if (!answer.ok())
+            co_return answer;
+        if (!answer.value())
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service answered without a record")};
         RecordPtr<T> stored = std::move(answer).value();
         place(stored);
         notifyListeners();
@@ -255,23 +267,33 @@ protected:
     // Example mode changes the list only: nothing goes to the service.
     QCoro::Task<void> update(RecordPtr<T> record)
     {
+        ApiResult<RecordPtr<T>> outcome = co_await updateRecord(std::move(record));
+        Q_UNUSED(outcome);
+    }
+
+    // The same, with the record now listed in its place, or why the
+    // service did not store it (the list then stays as it was).
+    QCoro::Task<ApiResult<RecordPtr<T>>> updateRecord(RecordPtr<T> record)
+    {
         if (!record)
-            co_return;
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to update")};
         if (exampleMode()) {
             removeById(record->id);
             place(record);
             notifyListeners();
-            co_return;
+            co_return record;
         }
         QPointer self(this);
         ApiResult<RecordPtr<T>> answer = co_await storeChange(*record);
         if (!self)
-            co_return;
+            co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the save")};
         if (!answer.ok() || !answer.value()) {
-            // The forms write into the listed entry before they send it: its
-            // row shows those values until the next load.
+            // A caller that wrote into the listed entry before sending it
+            // sees its row as it now stands until the next load.
             refresh(record);
-            co_return;
+            if (!answer.ok())
+                co_return answer;
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service answered without a record")};
         }
         RecordPtr<T> kept = keepsSentRecordOnUpdate() ? record : std::move(answer).value();
         const std::optional<qint64> sentId = record->id;
@@ -279,6 +301,7 @@ protected:
         removeRows(rowsWithIds(sentId, keptId));
         place(kept);
         notifyListeners();
+        co_return kept;
     }
 
     QCoro::Task<void> remove(RecordPtr<T> record)

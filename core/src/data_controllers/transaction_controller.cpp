@@ -111,9 +111,10 @@ QCoro::Task<void> TransactionController::setExampleTransactions()
     co_return;
 }
 
-QCoro::Task<void> TransactionController::createTransaction(RecordPtr<TransactionObject> transaction)
+QCoro::Task<ApiResult<RecordPtr<TransactionObject>>>
+TransactionController::createTransaction(RecordPtr<TransactionObject> transaction)
 {
-    co_await create(std::move(transaction));
+    co_return co_await createRecord(std::move(transaction));
 }
 
 RecordList<TransactionObject> TransactionController::getTransactionsByProject(const Project &project) const

@@ -43,15 +43,17 @@ public:
     void sortTransactions() { order(); }
     QCoro::Task<void> setTransactions() { return load(); }
     QCoro::Task<void> setExampleTransactions();
-    QCoro::Task<void> createTransaction(RecordPtr<TransactionObject> transaction);
+    // Completes with the listed transaction or why it was not stored.
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> createTransaction(RecordPtr<TransactionObject> transaction);
     QCoro::Task<void> updateTransaction(RecordPtr<TransactionObject> transaction)
     {
         return update(std::move(transaction));
     }
-    // The name the transaction screens know the update by.
-    QCoro::Task<void> updateClient(RecordPtr<TransactionObject> transaction)
+    // The name the transaction screens know the update by; completes with
+    // the listed transaction or why it was not stored.
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> updateClient(RecordPtr<TransactionObject> transaction)
     {
-        return updateTransaction(std::move(transaction));
+        return updateRecord(std::move(transaction));
     }
     QCoro::Task<void> deleteTransaction(RecordPtr<TransactionObject> transaction)
     {

@@ -26,6 +26,7 @@ FormBuilderWidget {
             CustomTextFormField {
                 objectName: "clientNameField"
                 label: Tr.text("name", Tr.revision)
+                inputLengthLimit: FormLimits.name
                 controller: root.page ? root.page.nameController : null
                 initialText: root.editing && root.page ? root.page.nameController.text : ""
                 onAccepted: root.submit()
@@ -36,6 +37,7 @@ FormBuilderWidget {
             CustomTextFormField {
                 objectName: "clientPhoneField"
                 label: Tr.text("phone", Tr.revision)
+                inputLengthLimit: FormLimits.phone
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 controller: root.page ? root.page.phoneController : null
                 initialText: root.editing && root.page ? root.page.phoneController.text : ""
@@ -47,6 +49,7 @@ FormBuilderWidget {
             CustomTextFormField {
                 objectName: "clientEmailField"
                 label: Tr.text("email", Tr.revision)
+                inputLengthLimit: FormLimits.email
                 inputMethodHints: Qt.ImhEmailCharactersOnly
                 controller: root.page ? root.page.emailController : null
                 initialText: root.editing && root.page ? root.page.emailController.text : ""
@@ -59,6 +62,7 @@ FormBuilderWidget {
                 objectName: "clientNotesField"
                 label: Tr.text("notes", Tr.revision)
                 maxLines: 10
+                inputLengthLimit: FormLimits.note
                 controller: root.page ? root.page.notesController : null
                 initialText: root.editing && root.page ? root.page.notesController.text : ""
             }

@@ -2,9 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Brivane.App
 
-// The client's first tab: avatar and name, e-mail and phone, and the note
-// (typed text stays in the page controller's notes input; nothing is saved
-// from here).
+// The client's first tab: avatar and name, e-mail and phone, and the note,
+// all as the service stored them (edits are made on the edit form).
 Flickable {
     id: root
     property var page
@@ -58,11 +57,25 @@ Flickable {
             fontSize: 15
             fontWeight: Font.Bold
         }
-        CustomTextFormField {
+        Rectangle {
             objectName: "clientNoteField"
-            maxLines: 15
-            controller: root.page ? root.page.notesController : null
-            initialText: root.page ? root.page.notesController.text : ""
+            readonly property string text: root.client.privateNote || ""
+            width: parent.width
+            height: note.implicitHeight + 2 * AppTheme.r(9)
+            color: AppTheme.inputFill
+            radius: AppTheme.r(4)
+            Text {
+                id: note
+                x: AppTheme.r(9)
+                y: AppTheme.r(9)
+                width: parent.width - 2 * AppTheme.r(9)
+                text: parent.text.length > 0 ? parent.text : "-"
+                color: parent.text.length > 0 ? AppTheme.white : AppTheme.mutedText
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(14)
+            }
         }
     }
 }

@@ -36,6 +36,7 @@ FormBuilderWidget {
         CustomTextFormField {
             objectName: "projectNameField"
             label: Tr.text("projectName", Tr.revision)
+            inputLengthLimit: FormLimits.name
             controller: root.page ? root.page.nameController : null
             initialText: root.page ? root.page.nameController.text : ""
             onAccepted: root.submit()
@@ -73,9 +74,9 @@ FormBuilderWidget {
         CustomTextFormField {
             objectName: "projectPriceField"
             label: Tr.text("price", Tr.revision)
-            // The create form takes digits only; the edit form starts
-            // from the amount as shown, currency code included.
-            digitsOnly: !root.editing
+            // Any text: the controller reads it in the interface
+            // language's form and says under the field what it refuses.
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
             controller: root.page ? root.page.amountController : null
             initialText: root.page ? root.page.amountController.text : ""
             onAccepted: root.submit()
@@ -131,6 +132,7 @@ FormBuilderWidget {
             objectName: "projectNotesField"
             label: Tr.text("notes", Tr.revision)
             maxLines: 10
+            inputLengthLimit: FormLimits.note
             controller: root.page ? root.page.notesController : null
             initialText: root.page ? root.page.notesController.text : ""
         }

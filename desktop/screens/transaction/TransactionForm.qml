@@ -17,6 +17,7 @@ FormBuilderWidget {
             CustomTextFormField {
                 objectName: "titleField"
                 label: Tr.text("title", Tr.revision)
+                inputLengthLimit: FormLimits.name
                 controller: root.page ? root.page.nameController : null
                 initialText: root.page ? root.page.nameController.text : ""
             }

@@ -1,0 +1,325 @@
+// The client, project and transaction forms against a real brivane-server
+// through the real window: numbers typed the way the interface language
+// writes them are stored exactly, what is no such number is refused at its
+// field with nothing sent, an edit left with Escape asks first and leaves the
+// detail showing what is stored, and a save while the service is away says so
+// on the form and keeps what was typed.
+
+#include "app_harness.h"
+#include "data_controllers/client_controller.h"
+#include "data_controllers/project_controller.h"
+#include "data_controllers/transaction_controller.h"
+#include "local_service.h"
+
+#include <QApplication>
+
+using namespace brivane;
+using namespace brivane::testing;
+
+class TestFormJourney : public QObject
+{
+    Q_OBJECT
+    AppHarness app;
+    LocalService service;
+
+    Router &router() { return Router::instance(); }
+    static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
+
+    QString errorUnder(const QString &name)
+    {
+        QQuickItem *field = app.onScreen(name);
+        return field ? field->property("errorText").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    QString saveError()
+    {
+        QQuickItem *banner = app.onScreen(QStringLiteral("formSaveError"));
+        return banner ? banner->property("text").toString() : QString();
+    }
+
+    QString fieldText(const QString &name)
+    {
+        QQuickItem *field = app.onScreen(name);
+        return field ? field->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    // What the service holds, read past every cache of the program.
+    std::size_t storedTransactions()
+    {
+        const auto answer = QCoro::waitFor(Api::instance().getTransactions());
+        return answer.ok() ? answer.value().size() : std::size_t(-1);
+    }
+
+    void shot(const QString &name, QSize size)
+    {
+        app.view->resize(size);
+        QVERIFY(app.settle());
+        QVERIFY(!app.screenshot(name).isEmpty());
+        app.view->resize(1280, 800);
+        QVERIFY(app.settle());
+    }
+
+    void useLanguage(const char *code)
+    {
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QString::fromLatin1(code))));
+        QVERIFY(app.settle());
+    }
+
+    void openTransactionForm()
+    {
+        router().push(QStringLiteral("/transaction_list"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.clickNamed("addTransactionButton"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
+        QVERIFY(app.settle());
+    }
+
+    // Types into the first multi-line field under `fieldName`.
+    bool typeInArea(const QString &fieldName, const QString &text)
+    {
+        QQuickItem *area = app.find(QStringLiteral("textArea"), app.onScreen(fieldName));
+        if (!area)
+            return false;
+        area->forceActiveFocus();
+        area->setProperty("cursorPosition", area->property("length"));
+        for (const QChar ch : text)
+            QTest::keyClick(app.view.get(), ch.toLatin1());
+        return area->property("text").toString().endsWith(text);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
+        app.reset({{"seen", false}});
+        QVERIFY(service.pointApiHere());
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        QVERIFY(app.type("emailField", "forms.journey@example.org"));
+        QVERIFY(app.clickNamed("continueWithEmailButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
+        QVERIFY(app.type("passwordField", "secret-pass-1"));
+        QVERIFY(app.clickNamed("signUpButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+    }
+
+    void cleanupTestCase()
+    {
+        app.tearDown();
+        if (service.process.state() != QProcess::NotRunning)
+            QVERIFY(service.stop());
+    }
+
+    // A client, then in Turkish a project at "75,50" an hour and an income
+    // of "1.500,50": both stored exactly, and shown back the Turkish way.
+    void turkishDecimalsAreStoredExactly()
+    {
+        router().push(QStringLiteral("/create_client"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("clientNameField", "Ada Lovelace"));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(router().currentPath(), QStringLiteral("/client_list"), 15000);
+
+        useLanguage("tr");
+        router().push(QStringLiteral("/create_project"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("projectNameField", "Analytical Engine"));
+        QVERIFY(app.choose("projectClientChoice", "Ada Lovelace"));
+        QVERIFY(app.choose("projectContractChoice", t("hourly")));
+        // In Turkish a dot groups thousands: "75.50" is refused, not 7550.
+        QVERIFY(app.type("projectPriceField", "75.50"));
+        QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
+        const QString symbol =
+            app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("model").toStringList().value(0);
+        QVERIFY(app.choose("projectCurrencyChoice", symbol));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE(errorUnder("projectPriceField"), t("numberFormatInvalid"));
+        QCOMPARE(router().currentPath(), QStringLiteral("/create_project"));
+        shot(QStringLiteral("forms-01-project-rate-refused-tr-small"), {800, 600});
+        shot(QStringLiteral("forms-01-project-rate-refused-tr-large"), {1600, 1000});
+        QVERIFY(app.type("projectPriceField", "75,50"));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(router().currentPath(), QStringLiteral("/project_list"), 15000);
+        auto *projects = Get::find<ProjectController>();
+        QCOMPARE(projects->projects().size(), std::size_t(1));
+        const RecordPtr<Project> project = projects->projects().front();
+        QCOMPARE(project->hourlyRate, std::optional<double>(75.5));
+
+        // The edit form shows the stored rate the Turkish way.
+        router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QString::number(*project->id)}});
+        QTRY_COMPARE(app.screenName(), QStringLiteral("editProjectScreen"));
+        QTRY_VERIFY(app.onScreen("projectPriceField"));
+        QTRY_COMPARE(fieldText("projectPriceField"), QStringLiteral("75,50"));
+        QTest::keyClick(app.view.get(), Qt::Key_Escape); // nothing changed: no question
+        QTRY_COMPARE(router().currentPath(), QStringLiteral("/project_list"));
+
+        openTransactionForm();
+        QVERIFY(app.type("titleField", "Bernoulli tables"));
+        QVERIFY(app.type("priceField", "1.500,50"));
+        QVERIFY(app.choose("typeDropdown", t("income")));
+        QVERIFY(app.choose("statusDropdown", t("paid")));
+        QVERIFY(app.choose("projectDropdown", QStringLiteral("Analytical Engine")));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(router().currentPath(), QStringLiteral("/transaction_list"), 15000);
+        auto *transactions = Get::find<TransactionController>();
+        QTRY_COMPARE(transactions->transactions().size(), std::size_t(1));
+        const RecordPtr<TransactionObject> stored = transactions->transactions().front();
+        QCOMPARE(stored->price, std::optional<double>(1500.5));
+        QCOMPARE(storedTransactions(), std::size_t(1));
+        router().push(QStringLiteral("/edit_transaction"),
+                      {{QStringLiteral("transaction_id"), QString::number(*stored->id)}});
+        QTRY_VERIFY(app.onScreen("editTransactionForm"));
+        QTRY_COMPARE(fieldText("priceField"), QStringLiteral("1.500,50"));
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(router().currentPath(), QStringLiteral("/transaction_list"));
+    }
+
+    // Text that is no amount, or an amount with a sign, stays on the form
+    // with its message; nothing reaches the service.
+    void amountsThatAreNoAmountAreRefusedAtTheField_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters en") << "en" << "abc" << "income" << "numberFormatInvalid";
+        QTest::newRow("letters tr") << "tr" << "abc" << "income" << "numberFormatInvalid";
+        QTest::newRow("minus income en") << "en" << "-250" << "income" << "amountWithoutSign";
+        QTest::newRow("minus outcome tr") << "tr" << "-250" << "outcome" << "amountWithoutSign";
+        QTest::newRow("turkish form in english") << "en" << "1.500,50" << "income" << "numberFormatInvalid";
+        QTest::newRow("zero") << "en" << "0" << "outcome" << "amountAboveZero";
+    }
+
+    void amountsThatAreNoAmountAreRefusedAtTheField()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, type);
+        QFETCH(QString, message);
+        useLanguage(language.toLatin1().constData());
+        const std::size_t before = storedTransactions();
+        const std::size_t listed = Get::find<TransactionController>()->transactions().size();
+        openTransactionForm();
+        QVERIFY(app.type("titleField", "Difference engine"));
+        QVERIFY(app.type("priceField", typed));
+        QVERIFY(app.choose("typeDropdown", t(type.toLatin1().constData())));
+        QVERIFY(app.choose("statusDropdown", t("pending")));
+        QVERIFY(app.choose("projectDropdown", QStringLiteral("Analytical Engine")));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE(errorUnder("priceField"), t(message.toLatin1().constData()));
+        QVERIFY(app.settle());
+        QCOMPARE(router().currentPath(), QStringLiteral("/create_transaction"));
+        QCOMPARE(fieldText("priceField"), typed);
+        QCOMPARE(Get::find<TransactionController>()->transactions().size(), listed);
+        QCOMPARE(storedTransactions(), before);
+        if (typed == QLatin1String("-250")) {
+            shot(QStringLiteral("forms-02-transaction-sign-refused-%1-small").arg(language), {800, 600});
+            shot(QStringLiteral("forms-02-transaction-sign-refused-%1-large").arg(language), {1600, 1000});
+        }
+        router().replaceAll(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+    }
+
+    // An edited note left with Escape: the form asks; keeping stays with the
+    // typed text, discarding shows the detail with the stored note.
+    void escapeOnAnEditedClientAsksAndTheDetailShowsTheStoredNote()
+    {
+        useLanguage("en");
+        auto *clients = Get::find<ClientController>();
+        QTRY_COMPARE(clients->clients().size(), std::size_t(1));
+        const qint64 id = *clients->clients().front()->id;
+        const QVariantMap parameter{{QStringLiteral("client_id"), QString::number(id)}};
+        router().push(QStringLiteral("/client_list"));
+        router().push(QStringLiteral("/client_detail"), parameter);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        router().push(QStringLiteral("/edit_client"), parameter);
+        QTRY_VERIFY(app.onScreen("editClientForm"));
+        QVERIFY(app.settle());
+        QVERIFY(typeInArea("clientNotesField", "Stored note"));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("clientDetailScreen"), 15000);
+        QTRY_COMPARE(fieldText("clientNoteField"), QStringLiteral("Stored note"));
+
+        router().push(QStringLiteral("/edit_client"), parameter);
+        QTRY_VERIFY(app.onScreen("editClientForm"));
+        QVERIFY(app.settle());
+        QVERIFY(typeInArea("clientNotesField", " never sent"));
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(app.find("dialogTitle"));
+        QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
+        shot(QStringLiteral("forms-03-discard-changes-en-small"), {800, 600});
+        // The question in Turkish, asked anew in that language.
+        QVERIFY(app.click(app.find("dialogCancel")));
+        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        useLanguage("tr");
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
+        shot(QStringLiteral("forms-03-discard-changes-tr-large"), {1600, 1000});
+        QVERIFY(app.click(app.find("dialogCancel")));
+        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        useLanguage("en");
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        QVERIFY(app.click(app.find("dialogCancel")));
+        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        QCOMPARE(router().currentPath(), QStringLiteral("/edit_client"));
+        QCOMPARE(app.find("textArea", app.onScreen("clientNotesField"))->property("text").toString(),
+                 QStringLiteral("Stored note never sent"));
+
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_VERIFY(app.find("dialogConfirm"));
+        QVERIFY(app.click(app.find("dialogConfirm")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        QVERIFY(app.settle());
+        QCOMPARE(fieldText("clientNoteField"), QStringLiteral("Stored note"));
+        QCOMPARE(clients->findClient(id)->privateNote, std::optional<QString>(QStringLiteral("Stored note")));
+        // Opened again, the form starts from what is stored.
+        router().push(QStringLiteral("/edit_client"), parameter);
+        QTRY_VERIFY(app.onScreen("editClientForm"));
+        QCOMPARE(app.find("textArea", app.onScreen("clientNotesField"))->property("text").toString(),
+                 QStringLiteral("Stored note"));
+        router().replaceAll(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+    }
+
+    // Last, as it stops the service: the save says it failed, on the form,
+    // which keeps what was typed.
+    void aSaveWhileTheServiceIsAwayShowsTheFailureAndKeepsTheForm_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+
+    void aSaveWhileTheServiceIsAwayShowsTheFailureAndKeepsTheForm()
+    {
+        QFETCH(QString, language);
+        if (service.process.state() != QProcess::NotRunning)
+            QVERIFY(service.stop());
+        useLanguage(language.toLatin1().constData());
+        const std::size_t before = Get::find<ClientController>()->clients().size();
+        router().push(QStringLiteral("/create_client"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("clientNameField", "Charles Babbage"));
+        QVERIFY(app.type("clientEmailField", "charles@example.org"));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(saveError(), t("saveFailedNetwork"), 20000);
+        QCOMPARE(router().currentPath(), QStringLiteral("/create_client"));
+        QCOMPARE(fieldText("clientNameField"), QStringLiteral("Charles Babbage"));
+        QCOMPARE(fieldText("clientEmailField"), QStringLiteral("charles@example.org"));
+        QCOMPARE(Get::find<ClientController>()->clients().size(), before);
+        shot(QStringLiteral("forms-04-client-not-saved-%1-small").arg(language), {800, 600});
+        shot(QStringLiteral("forms-04-client-not-saved-%1-large").arg(language), {1600, 1000});
+        router().replaceAll(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+    }
+};
+
+QTEST_MAIN(TestFormJourney)
+#include "tst_form_journey.moc"
