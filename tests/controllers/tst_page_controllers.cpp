@@ -85,8 +85,9 @@ private Q_SLOTS:
         QVERIFY(page);
 
         await(page->setTargetClientTask(1));
-        // The full record replaced the listed one, at the end of the list.
-        QCOMPARE(f.clientController()->clients().back()->id, 1);
+        // The full record replaced the listed one in its row.
+        QCOMPARE(f.clientController()->clients().front()->id, 1);
+        QCOMPARE(f.clientController()->clients().back()->id, 2);
         QVERIFY(page->targetClient()->detailLoaded);
         QCOMPARE(page->emailController()->text(), QStringLiteral("ada@example.com"));
         await(page->setTargetClientTask(1)); // fetched once only
