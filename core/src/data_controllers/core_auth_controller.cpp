@@ -97,9 +97,10 @@ QCoro::Task<bool> CoreAuthController::checkEmail(QString email)
     co_return (co_await api().checkEmail(email)).valueOr(false);
 }
 
-QCoro::Task<void> CoreAuthController::resetPassword(QString email)
+QCoro::Task<ApiResult<Done>> CoreAuthController::resetPassword(QString email)
 {
-    (void)co_await api().resetPassword(email);
+    ApiResult<Done> answer = co_await api().resetPassword(email);
+    co_return answer;
 }
 
 QCoro::Task<bool> CoreAuthController::verifyResetPassword(QString email, QString code)
