@@ -107,18 +107,45 @@ private Q_SLOTS:
 
     void launchInBrowserOpensTheDownloadPage()
     {
-        QCoro::waitFor(tools.launchInBrowser());
+        RecordingPresenter presenter;
+        QVERIFY(QCoro::waitFor(tools.launchInBrowser()));
         QCOMPARE(m_platform.urls->launched, QList<QUrl>{QUrl(Tools::downloadPageUrl)});
         QVERIFY(QUrl(Tools::downloadPageUrl).path().endsWith(QLatin1String("/download")));
+        QVERIFY(presenter.dialogs.empty());
+    }
 
-        m_platform.urls->launched.clear();
-        m_platform.urls->launchable = false;
+    // A download page the system does not open (no handler for the address,
+    // or no browser started for it) is a failure the user is told about,
+    // with the address to open by hand; nothing says it opened.
+    void launchInBrowserThatNothingTakesSaysSoWithTheAddress_data()
+    {
+        QTest::addColumn<bool>("launchable");
+        QTest::addColumn<int>("handedOver");
+        QTest::newRow("no handler for the address") << false << 0;
+        QTest::newRow("no browser started") << true << 1;
+    }
+    void launchInBrowserThatNothingTakesSaysSoWithTheAddress()
+    {
+        QFETCH(bool, launchable);
+        QFETCH(int, handedOver);
+        RecordingPresenter presenter;
+        m_platform.urls->launchable = launchable;
+        m_platform.urls->accepts = false;
         g_debug.clear();
         const auto previous = qInstallMessageHandler(capture);
-        QCoro::waitFor(tools.launchInBrowser());
+        const bool opened = QCoro::waitFor(tools.launchInBrowser());
         qInstallMessageHandler(previous);
-        QVERIFY(m_platform.urls->launched.isEmpty());
-        QCOMPARE(g_debug, QStringList{QStringLiteral("cant open url")});
+        QVERIFY(!opened);
+        QCOMPARE(m_platform.urls->launched.size(), handedOver);
+        QVERIFY(g_debug.contains(QStringLiteral("cant open url")));
+        QVERIFY(presenter.snackbars.isEmpty());
+        QCOMPARE(presenter.dialogs.size(), std::size_t(1));
+        const auto &dialog = *presenter.dialogs.front();
+        QCOMPARE(dialog.title, allTranslations().text(QStringLiteral("browserNotOpened")));
+        QCOMPARE(dialog.contentComponent, Tools::kAddressPart);
+        QCOMPARE(dialog.contentProperties.value(QStringLiteral("address")).toString(), Tools::downloadPageUrl);
+        dialog.pressConfirm();
+        QCOMPARE(presenter.closed, 1);
     }
 
     void askSupportOnTheDesktopOpensAMailtoAddress()
@@ -134,6 +161,34 @@ private Q_SLOTS:
         QCOMPARE(presenter.snackbars,
                  QStringList{allTranslations().text(QStringLiteral("supportFeedback")) + QLatin1Char('|') +
                              allTranslations().text(QStringLiteral("thanksForContactingUs")) + QStringLiteral("|3000")});
+        QVERIFY(presenter.dialogs.empty());
+    }
+
+    // No mail program took the message: no thanks for a message nobody will
+    // send, but the failure and the address to write to.
+    void askSupportWithoutAMailProgramGivesTheAddress_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("desktop, mailto refused") << int(PlatformKind::Linux);
+        QTest::newRow("phone, composer refused") << int(PlatformKind::Android);
+    }
+    void askSupportWithoutAMailProgramGivesTheAddress()
+    {
+        QFETCH(int, kind);
+        RecordingPresenter presenter;
+        m_platform.device->kind = PlatformKind(kind);
+        m_platform.urls->accepts = false;
+        m_platform.mail->accepts = false;
+        QVERIFY(!QCoro::waitFor(tools.askSupport()));
+        QCOMPARE(m_platform.urls->launched.size() + m_platform.mail->mails.size(), 1); // it was tried
+        QVERIFY(presenter.snackbars.isEmpty());
+        QCOMPARE(presenter.dialogs.size(), std::size_t(1));
+        const auto &dialog = *presenter.dialogs.front();
+        QCOMPARE(dialog.title, allTranslations().text(QStringLiteral("supportFeedback")));
+        QCOMPARE(dialog.contentComponent, Tools::kAddressPart);
+        QCOMPARE(dialog.contentProperties.value(QStringLiteral("message")).toString(),
+                 allTranslations().text(QStringLiteral("mailNotOpened")));
+        QCOMPARE(dialog.contentProperties.value(QStringLiteral("address")).toString(), Tools::supportEmailAddress);
     }
 
     void askSupportOnAPhoneWritesTheDeviceDetails()
@@ -156,10 +211,63 @@ private Q_SLOTS:
     void downloadOnTheDesktopGoesThroughTheBrowser()
     {
         const QString address = QStringLiteral("https://example.org/api/exports/abc.zip");
-        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("abc.zip"), address)), QString());
+        DownloadOutcome outcome = QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("abc.zip"), address));
+        QCOMPARE(outcome.kind, DownloadOutcome::Kind::InBrowser);
+        QCOMPARE(outcome.place, address);
         QCOMPARE(m_platform.urls->launched, QList<QUrl>{QUrl(address)});
-        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("x"), QStringLiteral("::not a url"))),
-                 QStringLiteral("Can not fetch url"));
+
+        // Handed over, and nothing took it: nobody downloads the file.
+        m_platform.urls->accepts = false;
+        outcome = QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("abc.zip"), address));
+        QCOMPARE(outcome.kind, DownloadOutcome::Kind::NoBrowser);
+        QCOMPARE(outcome.place, address);
+        QCOMPARE(m_platform.urls->launched.size(), 2);
+
+        outcome = QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("x"), QStringLiteral("::not a url")));
+        QCOMPARE(outcome.kind, DownloadOutcome::Kind::Failed);
+        QCOMPARE(outcome.reason, QStringLiteral("Can not fetch url"));
+        QCOMPARE(m_platform.urls->launched.size(), 2);
+    }
+
+    // What the user is told about a download: the browser's, the file's
+    // place, the address nothing took, or why it failed; never a success
+    // for a failure.
+    void downloadOutcomeIsToldAsItIs_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("snackbar"); // "" when none
+        QTest::addColumn<QString>("dialogPart");
+        QTest::addColumn<QString>("dialogText"); // message or address
+        const QString address = QStringLiteral("https://example.org/exports/a.zip");
+        const auto t = [](const char *key) { return allTranslations().text(QLatin1String(key)); };
+        QTest::newRow("browser downloads") << int(DownloadOutcome::Kind::InBrowser)
+                                           << QStringLiteral("from %1").arg(address) << QString() << QString();
+        QTest::newRow("saved") << int(DownloadOutcome::Kind::Saved) << t("fileSavedAt").arg(address) << QString()
+                               << QString();
+        QTest::newRow("no browser") << int(DownloadOutcome::Kind::NoBrowser) << QString() << Tools::kAddressPart
+                                    << address;
+        QTest::newRow("failed") << int(DownloadOutcome::Kind::Failed) << QString() << QString()
+                                << t("downloadFailed").arg(QStringLiteral("Error code: 404"));
+    }
+    void downloadOutcomeIsToldAsItIs()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, snackbar);
+        QFETCH(QString, dialogPart);
+        QFETCH(QString, dialogText);
+        RecordingPresenter presenter;
+        const QString address = QStringLiteral("https://example.org/exports/a.zip");
+        const DownloadOutcome outcome{DownloadOutcome::Kind(kind), address, QStringLiteral("Error code: 404")};
+        Tools::showDownloadOutcome(outcome, QStringLiteral("Title"), QStringLiteral("from %1"));
+        QCOMPARE(presenter.snackbars, snackbar.isEmpty() ? QStringList() : QStringList{"Title|" + snackbar + "|6000"});
+        QCOMPARE(presenter.dialogs.size(), std::size_t(snackbar.isEmpty() ? 1 : 0));
+        if (!snackbar.isEmpty())
+            return;
+        const auto &dialog = *presenter.dialogs.front();
+        QCOMPARE(dialog.contentComponent, dialogPart);
+        QCOMPARE(dialogPart.isEmpty() ? dialog.contentText
+                                      : dialog.contentProperties.value(QStringLiteral("address")).toString(),
+                 dialogText);
     }
 
     // Fetched through the program's one HTTPS transport: certificate checked,
@@ -172,8 +280,10 @@ private Q_SLOTS:
         const QString base = peer.baseUrl().toString();
         const QByteArray body = "a,b\n1,2\n";
         peer.expect("GET", "/exports/logs.csv").respond(200, body, "text/csv");
-        const QString result = QCoro::waitFor(
+        const DownloadOutcome saved = QCoro::waitFor(
             tools.downloadFileToDesiredLocation({}, QStringLiteral("logs.csv"), base + QStringLiteral("/exports/logs.csv")));
+        QCOMPARE(saved.kind, DownloadOutcome::Kind::Saved);
+        const QString result = saved.place;
         QCOMPARE(result, m_temp.path() + QStringLiteral("/logs.csv"));
         QFile file(result);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -183,18 +293,21 @@ private Q_SLOTS:
 
         // A name from the address never escapes the temporary directory.
         peer.expect("GET", "/x").respond(200, body, "text/csv");
-        const QString escaped = QCoro::waitFor(
+        const DownloadOutcome escaped = QCoro::waitFor(
             tools.downloadFileToDesiredLocation({}, QStringLiteral("../../evil.csv"), base + QStringLiteral("/x")));
-        QCOMPARE(escaped, m_temp.path() + QStringLiteral("/evil.csv"));
+        QCOMPARE(escaped.place, m_temp.path() + QStringLiteral("/evil.csv"));
 
         peer.expect("GET", "/a").respond(404, "");
-        QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), base + QStringLiteral("/a"))),
-                 QStringLiteral("Error code: 404"));
+        const DownloadOutcome missing =
+            QCoro::waitFor(tools.downloadFileToDesiredLocation({}, QStringLiteral("a"), base + QStringLiteral("/a")));
+        QCOMPARE(missing.kind, DownloadOutcome::Kind::Failed);
+        QCOMPARE(missing.reason, QStringLiteral("Error code: 404"));
 
         // Plain HTTP is refused before anything is sent.
         const qsizetype sent = peer.requests().size();
         QCOMPARE(QCoro::waitFor(tools.downloadFileToDesiredLocation(
-                     {}, QStringLiteral("a"), QStringLiteral("http://localhost:%1/api/a").arg(peer.port()))),
+                                    {}, QStringLiteral("a"), QStringLiteral("http://localhost:%1/api/a").arg(peer.port())))
+                     .reason,
                  QStringLiteral("Can not fetch url"));
         QCOMPARE(peer.requests().size(), sent);
     }

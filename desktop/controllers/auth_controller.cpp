@@ -4,6 +4,7 @@
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/transaction_controller.h"
+#include "global_components/dialog_presenter.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "translations.h"
@@ -33,6 +34,7 @@ MobileAuthController::MobileAuthController()
     , m_newPasswordInput(new TextInputController(this))
     , m_repeatedPasswordInput(new TextInputController(this))
     , m_resetCodeInput(new TextInputController(this))
+    , m_resetCodeEntry(new ResetCodeEntry(m_resetCodeInput, this))
 {
     // Built (when lazily registered) before the first screen of the flow.
     Get::find<ClientController>();
@@ -45,6 +47,9 @@ MobileAuthController::MobileAuthController()
     m_signUpForm->addField(m_passwordInput, [this](const QString &t) { return validatePassword(t); });
     m_newPasswordForm->addField(m_newPasswordInput, [this](const QString &t) { return validatePassword(t); });
     m_newPasswordForm->addField(m_repeatedPasswordInput, [this](const QString &t) { return validateRepeatedPassword(t); });
+
+    // The reset code is what the boxes hold, whoever changed it.
+    connect(m_resetCodeInput, &TextInputController::textChanged, this, &MobileAuthController::onOTPChange);
 
     // The e-mail and sign-up forms check themselves on every change.
     m_emailForm->setAutovalidate(true);
@@ -268,8 +273,12 @@ QCoro::Task<void> MobileAuthController::registerTask()
 
 QCoro::Task<void> MobileAuthController::resetPasswordTask()
 {
+    // A new code is on its way: the boxes start empty, whatever an earlier
+    // visit of "/forgot_password" left in them.
+    m_resetCodeEntry->clear();
+    // "/forgot_password" opens whatever the answer: it offers a new code.
     if (m_session)
-        co_await m_session->resetPassword(m_emailInput->text());
+        (void)co_await m_session->resetPassword(m_emailInput->text());
     Router::instance().push(QStringLiteral("/forgot_password"));
 }
 
@@ -281,6 +290,34 @@ QCoro::Task<void> MobileAuthController::verifyResetPasswordTask()
     const bool verified = co_await m_session->verifyResetPassword(m_emailInput->text(), m_resetCode);
     if (verified)
         Router::instance().replaceAll(QStringLiteral("/change_password"));
+}
+
+QCoro::Task<bool> MobileAuthController::resendResetCodeTask()
+{
+    if (!m_session || m_resetCodeEntry->requesting())
+        co_return false;
+    QPointer self(this);
+    const QString email = m_emailInput->text();
+    m_resetCodeEntry->setRequesting(true);
+    const ApiResult<Done> answer = co_await m_session->resetPassword(email);
+    if (!self)
+        co_return false;
+    m_resetCodeEntry->setRequesting(false);
+    if (answer.ok()) {
+        // The service replaced the earlier code: its digits are worthless.
+        m_resetCodeEntry->clear();
+        if (auto *presenter = DialogPresenter::instance())
+            presenter->showSnackbar(text("newCodeSentTitle"), text("newCodeSent").arg(email), 4000);
+        co_return true;
+    }
+    // A refusal or a time-out was shown by the REST client; the rest only
+    // reached the log, and the user would wait for a mail that never comes.
+    if (!answer.failedWith(ApiErrorKind::Refused) && !answer.failedWith(ApiErrorKind::Timeout)) {
+        MessageDialogOptions options;
+        options.width = desktopDialogWidth();
+        showMessageDialog(text("newCodeNotSent"), text("error"), std::move(options));
+    }
+    co_return false;
 }
 
 QCoro::Task<void> MobileAuthController::newPasswordCreateTask()
@@ -343,6 +380,11 @@ void MobileAuthController::onOTPChange(const QString &code)
         return;
     m_resetCode = code;
     Q_EMIT resetCodeChanged();
+}
+
+void MobileAuthController::resendResetCode()
+{
+    resendResetCodeTask();
 }
 
 void MobileAuthController::verifyResetPassword()

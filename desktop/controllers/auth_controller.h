@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/reset_code_entry.h"
 #include "global_components/form_key.h"
 #include "global_components/text_input_controller.h"
 #include "model/user_object.h"
@@ -36,6 +37,8 @@ class BRIVANE_APP_EXPORT MobileAuthController : public Controller
     Q_PROPERTY(brivane::TextInputController *newPasswordInput READ newPasswordInput CONSTANT)
     Q_PROPERTY(brivane::TextInputController *repeatedPasswordInput READ repeatedPasswordInput CONSTANT)
     Q_PROPERTY(brivane::TextInputController *resetCodeInput READ resetCodeInput CONSTANT)
+    // The code boxes of "/forgot_password", over the reset-code input.
+    Q_PROPERTY(brivane::ResetCodeEntry *resetCodeEntry READ resetCodeEntry CONSTANT)
     Q_PROPERTY(brivane::FormKey *emailForm READ emailForm CONSTANT)
     Q_PROPERTY(brivane::FormKey *signInForm READ signInForm CONSTANT)
     Q_PROPERTY(brivane::FormKey *signUpForm READ signUpForm CONSTANT)
@@ -66,6 +69,8 @@ public:
     Q_INVOKABLE void register_();
     Q_INVOKABLE void resetPassword();
     Q_INVOKABLE void onOTPChange(const QString &code);
+    // "/forgot_password"'s "send a new code": the reset request again.
+    Q_INVOKABLE void resendResetCode();
     Q_INVOKABLE void verifyResetPassword();
     Q_INVOKABLE void newPasswordCreate();
     Q_INVOKABLE void exampleModeToggle();
@@ -93,6 +98,8 @@ public:
     QCoro::Task<void> registerTask();
     QCoro::Task<void> resetPasswordTask();
     QCoro::Task<void> verifyResetPasswordTask();
+    // True when the service accepted the request; the boxes are then empty.
+    QCoro::Task<bool> resendResetCodeTask();
     QCoro::Task<void> newPasswordCreateTask();
     QCoro::Task<void> logOutTask();
     QCoro::Task<void> exportDataTask();
@@ -118,6 +125,7 @@ public:
     [[nodiscard]] TextInputController *newPasswordInput() const { return m_newPasswordInput; }
     [[nodiscard]] TextInputController *repeatedPasswordInput() const { return m_repeatedPasswordInput; }
     [[nodiscard]] TextInputController *resetCodeInput() const { return m_resetCodeInput; }
+    [[nodiscard]] ResetCodeEntry *resetCodeEntry() const { return m_resetCodeEntry; }
     [[nodiscard]] FormKey *emailForm() const { return m_emailForm; }
     [[nodiscard]] FormKey *signInForm() const { return m_signInForm; }
     [[nodiscard]] FormKey *signUpForm() const { return m_signUpForm; }
@@ -146,6 +154,7 @@ private:
     TextInputController *m_newPasswordInput;
     TextInputController *m_repeatedPasswordInput;
     TextInputController *m_resetCodeInput;
+    ResetCodeEntry *m_resetCodeEntry;
     QString m_resetCode = QLatin1String("");
     bool m_isLoading = false;
     bool m_sessionUnconfirmed = false;

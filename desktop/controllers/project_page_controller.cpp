@@ -11,6 +11,7 @@
 #include "global_components/form_rules.h"
 #include "helpers/locale_number.h"
 #include "global_components/quick_dialog_presenter.h"
+#include "helpers/detach.h"
 #include "helpers/mixpanel_helper.h"
 #include "helpers/tools_helper.h"
 #include "model/fields.h"
@@ -40,12 +41,6 @@ QString tr_(const char *key)
 }
 
 // Year-month-day without padding: 5 March 2024 gives 2024-3-5.
-QString unpaddedDate(const QDateTime &moment)
-{
-    const QDate date = moment.date();
-    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
-}
-
 bool isProjectForm(const QString &path)
 {
     return path == QLatin1String("/create_project") || path == QLatin1String("/edit_project");
@@ -657,6 +652,7 @@ void ProjectPageController::exportDataLogDate()
     };
     request->analyticsName = QStringLiteral("Export Data");
     request->width = desktopDialogWidth();
+    m_logExport->forgetFailure();
     QPointer self(this);
     request->confirm = [self] {
         if (!self)
@@ -670,25 +666,10 @@ void ProjectPageController::exportDataLogDate()
             return;
         }
         const qint64 projectId = self->m_targetProject && self->m_targetProject->id ? *self->m_targetProject->id : 0;
-        self->confirmExport(projectId, self->m_exportStartDate, self->m_exportEndDate); // not awaited
+        detach(self->m_logExport->run(projectId, self->m_exportStartDate, self->m_exportEndDate),
+               "exporting the work logs");
     };
     showCommonDialog(std::move(request));
-}
-
-QCoro::Task<void> ProjectPageController::confirmExport(qint64 projectId, QDateTime start, QDateTime end)
-{
-    ExportLogDataByProjectWithDateDTO dto;
-    dto.projectId = projectId;
-    dto.startDate = unpaddedDate(start);
-    dto.endDate = unpaddedDate(end);
-    const ApiResult<QString> answer = co_await Api::instance().exportLogDataByProjectWithDate(dto);
-    if (!answer.ok())
-        co_return; // the dialog stays open
-    const std::optional<QString> address = answer.value();
-    const QString fileName = address->section(QLatin1Char('/'), -1);
-    co_await Tools().downloadFileToDesiredLocation(QRect(), fileName, *address);
-    if (auto *presenter = DialogPresenter::instance())
-        presenter->closeDialog();
 }
 
 void ProjectPageController::setTargetProject(qint64 projectId)

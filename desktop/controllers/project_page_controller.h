@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/work_log_export.h"
 #include "controllers/search_filter_model.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/form_key.h"
@@ -50,6 +51,8 @@ class BRIVANE_APP_EXPORT ProjectPageController : public Controller
     Q_PROPERTY(brivane::RecordListModelBase *clients READ clientsModel CONSTANT)
     Q_PROPERTY(QDateTime exportStartDate READ exportStartDate WRITE setExportStartDate NOTIFY exportDatesChanged)
     Q_PROPERTY(QDateTime exportEndDate READ exportEndDate WRITE setExportEndDate NOTIFY exportDatesChanged)
+    // The running export of the work logs: busy, or why it gave no file.
+    Q_PROPERTY(brivane::WorkLogExport *logExport READ logExport CONSTANT)
     // "loading", "ready" or "missing" (the requested project is not in the
     // loaded list) for the detail and edit screens.
     Q_PROPERTY(QString targetStatus READ targetStatus NOTIFY targetStatusChanged)
@@ -122,6 +125,7 @@ public:
 
     [[nodiscard]] QString targetStatus() const;
     [[nodiscard]] bool exportVisible() const { return m_tabIndex == 1; }
+    [[nodiscard]] WorkLogExport *logExport() const { return m_logExport; }
     [[nodiscard]] QVariantMap figures() const;
     [[nodiscard]] QString totalMinutes() const;
     [[nodiscard]] QString last7DaysMinutes() const;
@@ -206,7 +210,6 @@ private:
     void setRequestedId(qint64 projectId);
     [[nodiscard]] bool exampleMode() const;
     [[nodiscard]] qint64 loggedSeconds() const;
-    static QCoro::Task<void> confirmExport(qint64 projectId, QDateTime start, QDateTime end);
 
     ProjectController *m_projectController = nullptr;
     ClientController *m_clientController = nullptr;
@@ -223,6 +226,7 @@ private:
     std::optional<qint64> m_selectedClientId;
     QDateTime m_exportStartDate;
     QDateTime m_exportEndDate;
+    WorkLogExport *m_logExport = new WorkLogExport(this);
     QString m_contractType = QStringLiteral("Hourly");
     RecordPtr<Project> m_targetProject;
     std::optional<qint64> m_targetProjectId;

@@ -3,6 +3,7 @@
 #include "controllers/auth_controller.h"
 #include "controllers/translation_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
 #include "helpers/tools_helper.h"
 #include "platform/platform_services.h"
 #include "router/router.h"
@@ -211,7 +212,9 @@ void SettingsPageController::closeLanguageSheet()
 void SettingsPageController::contactSupport()
 {
     static const Tools tools;
-    tools.askSupport(); // not awaited: the thank-you notice follows by itself
+    // Not awaited: the thank-you notice, or the address to write to when no
+    // mail program took the message, follows by itself.
+    detach(tools.askSupport(), "asking for support");
 }
 
 void SettingsPageController::openSuggestions()

@@ -14,6 +14,7 @@ const QList<DialogPart> &dialogParts()
         {QStringLiteral("ExportLogDatesContent"), QStringLiteral("screens/project/ExportLogDatesContent.qml")},
         {QStringLiteral("SuggestFeatureForm"), QStringLiteral("screens/suggest_feature/SuggestFeatureForm.qml")},
         {QStringLiteral("ExtraChoiceContent"), QStringLiteral("global_components/ExtraChoiceContent.qml")},
+        {QStringLiteral("UnopenedAddressContent"), QStringLiteral("global_components/UnopenedAddressContent.qml")},
     };
     return parts;
 }

@@ -24,6 +24,8 @@ struct RecordService {
     // The next POST or PUT is refused with this message (422).
     QString refuseNextWrite;
     QString exportUrl = QStringLiteral("https://files.example.com/exports/logs.xlsx");
+    // The next work-log export is refused with this message (422).
+    QString refuseNextExport;
 
     static ScriptedResponse reply(int status, const QJsonObject &body)
     {
@@ -112,8 +114,11 @@ struct RecordService {
             return data(kUser);
         if (r.method == "GET" && path == "/currencies/")
             return data(QJsonArray{currency(1, "USD", "$"), currency(2, "EUR", "€")});
-        if (path == "/export-log-data-project")
+        if (path == "/export-log-data-project") {
+            if (!refuseNextExport.isEmpty())
+                return reply(422, QJsonObject{{"message", std::exchange(refuseNextExport, QString())}});
             return reply(200, QJsonObject{{"export_data_url", exportUrl}});
+        }
         if (parts.size() >= 1 && (parts[0] == "clients" || parts[0] == "projects")) {
             QMap<qint64, QJsonObject> &store = parts[0] == "clients" ? clients : projects;
             const bool isProject = parts[0] == "projects";

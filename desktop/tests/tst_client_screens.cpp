@@ -9,6 +9,7 @@
 #include "controllers/project_page_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/project_controller.h"
+#include "global_components/quick_dialog_presenter.h"
 #include "record_service.h"
 
 #include <QColor>
@@ -48,6 +49,14 @@ class TestClientScreens : public QObject
     {
         return AppHarness::findItem(app.view->contentItem(), name, true);
     }
+
+    // An item of the topmost dialog (dialogs stack over each other).
+    QQuickItem *topDialogItem(const QString &name) const
+    {
+        const auto all = AppHarness::findAll(app.find(QStringLiteral("dialogLayer")), name);
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    static QString textOf(QQuickItem *item) { return item ? item->property("text").toString() : QString(); }
 
     QList<QQuickItem *> visibleCards(const QString &name) const
     {
@@ -287,6 +296,48 @@ private Q_SLOTS:
         QTRY_COMPARE(router().routes(), (QStringList{"/dashboard", backTo}));
     }
 
+    // Opening a client fetches its full record; the list keeps its order,
+    // so after going back the card under the pointer is still the one shown
+    // there and the next click opens it.
+    void openingAClientKeepsTheListsOrder()
+    {
+        service.addClient("Ada", "ada@example.com");
+        service.addClient("Bea", "bea@example.com");
+        service.addClient("Cem", "cem@example.com");
+        QVERIFY(start());
+        QVERIFY(app.clickNamed("navigationItem1"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        const QStringList order{"Ada", "Bea", "Cem"};
+        QTRY_COMPARE(cardTitles("clientCard"), order);
+        const QPoint firstCard = card("clientCard", "Ada")->mapToScene({10, 10}).toPoint();
+
+        QVERIFY(app.click(card("clientCard", "Ada")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        QTRY_COMPARE(app.onScreen("emailValue")->property("text").toString(), QStringLiteral("ada@example.com"));
+        QTRY_COMPARE(requestCount("GET", "/clients/100"), 1);
+        QTRY_VERIFY(Get::find<ClientController>()->findClient(100)->detailLoaded);
+        QVERIFY(app.clickNamed("appBarLeading"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        QVERIFY(app.settle());
+        QCOMPARE(cardTitles("clientCard"), order);
+        QVERIFY(Get::find<ClientController>()->findClient(100)->detailLoaded);
+
+        // The first card's place still opens Ada; the second opens Bea.
+        QTest::mouseClick(app.view.get(), Qt::LeftButton, Qt::NoModifier, firstCard);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        QTRY_COMPARE(app.onScreen("clientName")->property("text").toString(), QStringLiteral("Ada"));
+        QVERIFY(app.clickNamed("appBarLeading"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.click(card("clientCard", "Bea")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        QTRY_COMPARE(app.onScreen("clientName")->property("text").toString(), QStringLiteral("Bea"));
+        QVERIFY(app.clickNamed("appBarLeading"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        QVERIFY(app.settle());
+        QCOMPARE(cardTitles("clientCard"), order);
+    }
+
     void projectsOfEveryKindOnTheList()
     {
         const qint64 ada = service.addClient("Ada");
@@ -388,6 +439,84 @@ private Q_SLOTS:
                  (QJsonObject{{"project_id", site}, {"start_date", "2024-1-1"}, {"end_date", "2024-1-31"}}));
         QTRY_VERIFY(!app.find("dialogBackdrop"));
         QCOMPARE(app.platform.urls->launched, QList<QUrl>{QUrl(service.exportUrl)});
+        // ... and the window says where the file comes from.
+        auto &notices = QuickDialogPresenter::instance();
+        QTRY_VERIFY(notices.snackbarVisible());
+        QCOMPARE(notices.snackbarMessage(), t("workLogOpensInBrowser").arg(service.exportUrl));
+    }
+
+    // The export shows that it runs, and what became of it: a refused export
+    // keeps the dialog with the reason under the dates; a file whose address
+    // nothing on the machine took gives that address instead of a notice
+    // that a browser downloads it.
+    void workLogExportShowsItsProgressAndResult_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("tr") << "tr";
+    }
+    void workLogExportShowsItsProgressAndResult()
+    {
+        QFETCH(QString, language);
+        const qint64 ada = service.addClient("Ada");
+        const qint64 site = service.addProject("Site", ada, 40, -1, "$");
+        service.logs.append(QJsonObject{{"id", 1}, {"project_id", site}, {"second", 5400}, {"date", "2024-01-15"}, {"title", "Wireframes"}});
+        service.refuseNextExport = QStringLiteral("The export is not ready");
+        QVERIFY(start());
+        useLanguage(language);
+        QStringList notices; // shown from here on
+        auto &presenter = QuickDialogPresenter::instance();
+        connect(&presenter, &QuickDialogPresenter::snackbarChanged, this, [&] {
+            if (presenter.snackbarVisible() && !notices.contains(presenter.snackbarMessage()))
+                notices.append(presenter.snackbarMessage());
+        });
+        open("/project_list", "projectListScreen");
+        QTRY_VERIFY(card("projectCard", "Site"));
+        QVERIFY(app.click(card("projectCard", "Site")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("projectDetailScreen"));
+        QTRY_VERIFY(app.onScreen("projectDetailTabs") && app.onScreen("projectDetailTabs")->isVisible());
+        QVERIFY(app.clickNamed("projectTab1"));
+        QTRY_VERIFY(app.onScreen("exportLogsButton")->isVisible());
+        QVERIFY(app.clickNamed("exportLogsButton"));
+        QTRY_VERIFY(inWindow("exportStartDate"));
+        QQuickItem *busyLine = AppHarness::findItem(app.view->contentItem(), "exportBusy", false);
+        QVERIFY(busyLine && !busyLine->isVisible());
+        // The busy line comes and goes with each export.
+        QList<bool> shownWhileBusy;
+        const auto watch = connect(busyLine, &QQuickItem::visibleChanged, this,
+                                   [&] { shownWhileBusy.append(busyLine->isVisible()); });
+
+        // Refused: the service's reason on top, then the dialog says it
+        // gave no file and stays for another try.
+        QVERIFY(app.clickNamed("dialogConfirm"));
+        QTRY_VERIFY(shownWhileBusy.size() >= 2);
+        QCOMPARE(shownWhileBusy.mid(0, 2), (QList<bool>{true, false}));
+        QTRY_COMPARE(textOf(topDialogItem("dialogMessage")), QStringLiteral("The export is not ready"));
+        QVERIFY(app.click(topDialogItem("dialogConfirm")));
+        QTRY_VERIFY(inWindow("exportFailure"));
+        QCOMPARE(textOf(inWindow("exportFailure")), t("exportLogFailed"));
+        QVERIFY(app.platform.urls->launched.isEmpty());
+        for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+            app.view->resize(size);
+            shot(QStringLiteral("project-export-failed-%1-%2").arg(language).arg(size.width()));
+        }
+        app.view->resize(1280, 800);
+
+        // The file, handed to a system that opens nothing: its address.
+        app.platform.urls->accepts = false;
+        QVERIFY(app.click(topDialogItem("dialogConfirm")));
+        QTRY_VERIFY(inWindow("unopenedAddress"));
+        disconnect(watch);
+        QVERIFY(!Get::find<ProjectPageController>()->logExport()->busy());
+        QCOMPARE(textOf(inWindow("unopenedAddress")), service.exportUrl);
+        QCOMPARE(textOf(topDialogItem("dialogTitle")), t("browserNotOpened"));
+        QTRY_VERIFY(!inWindow("exportStartDate")); // the export dialog is closed
+        presenter.disconnect(this);
+        QCOMPARE(notices, QStringList()); // no notice that a browser downloads it
+        shot(QStringLiteral("project-export-unopened-%1").arg(language));
+        QVERIFY(app.click(topDialogItem("dialogConfirm")));
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+        QCOMPARE(requestCount("POST", "/export-log-data-project"), 2);
     }
 
     // The date field shows no date until one is picked, and saves what it

@@ -6,7 +6,11 @@
 #include "controllers/settings_page_controller.h"
 #include "data_controllers/config_controller.h"
 #include "data_controllers/core_auth_controller.h"
+#include "helpers/tools_helper.h"
 #include "settings_test_support.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <QSignalSpy>
 
@@ -105,6 +109,78 @@ private Q_SLOTS:
         auto &notices = QuickDialogPresenter::instance();
         QTRY_VERIFY(notices.snackbarVisible());
         QCOMPARE(notices.snackbarMessage(), tr_("exportOpensInBrowser").arg(address));
+    }
+
+    // Nothing on the machine took what an action handed over (no browser for
+    // the export, no mail program for the support mail): the window says it
+    // failed and shows the address, selectable and copyable; no notice says
+    // the browser is downloading or thanks for a mail nobody will send.
+    void actionNothingTookSaysItFailedAndGivesTheAddress_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("tileId");
+        QTest::addColumn<bool>("confirmFirst"); // the export's own dialog comes first
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("address"); // "" here: the export's address
+        for (const QString language : {"en", "tr"}) {
+            QTest::addRow("export without a browser, %s", qPrintable(language))
+                << language << "export" << true << "browserNotOpened" << "openAddressYourself" << QString();
+            QTest::addRow("support without a mail program, %s", qPrintable(language))
+                << language << "contact" << false << "supportFeedback" << "mailNotOpened"
+                << Tools::supportEmailAddress;
+        }
+    }
+    void actionNothingTookSaysItFailedAndGivesTheAddress()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, tileId);
+        QFETCH(bool, confirmFirst);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(QString, address);
+        QVERIFY(startSignedIn(app));
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(language)));
+        if (address.isEmpty())
+            address = app.peer->baseUrl().toString() + "/files/export-7.zip";
+        app.answer("GET", "/export-data", 200, QJsonObject{{"export_data_url", address}});
+        app.platform.urls->accepts = false; // handed over; nothing opens it
+        QStringList notices; // shown from here on
+        auto &presenter = QuickDialogPresenter::instance();
+        connect(&presenter, &QuickDialogPresenter::snackbarChanged, this, [&] {
+            if (presenter.snackbarVisible() && !notices.contains(presenter.snackbarMessage()))
+                notices.append(presenter.snackbarMessage());
+        });
+        QVERIFY(openSettings());
+        QVERIFY(app.click(tile(tileId)));
+        if (confirmFirst) {
+            QTRY_COMPARE(textOf(app.onScreen("dialogConfirm")), tr_("downloadYourData"));
+            QVERIFY(app.clickNamed("dialogConfirm"));
+        }
+        QTRY_VERIFY(inTopDialog(app, "unopenedAddress"));
+        QCOMPARE(app.platform.urls->launched.size(), 1);
+        QCOMPARE(textOf(inTopDialog(app, "dialogTitle")), tr_(title.toLatin1()));
+        QCOMPARE(textOf(inTopDialog(app, "unopenedMessage")), tr_(message.toLatin1()));
+        QQuickItem *field = inTopDialog(app, "unopenedAddress");
+        QCOMPARE(textOf(field), address);
+        QVERIFY(field->property("readOnly").toBool());
+        QVERIFY(field->property("selectByMouse").toBool());
+
+        for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+            app.view->resize(size);
+            QVERIFY(!app.screenshot(QStringLiteral("settings-unopened-%1-%2-%3")
+                                        .arg(tileId, language).arg(size.width()))
+                         .isEmpty());
+        }
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(app.click(inTopDialog(app, "copyAddressButton")));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), address);
+        QTRY_COMPARE(textOf(inTopDialog(app, "copyAddressButton")), tr_("addressCopied"));
+
+        QVERIFY(app.click(inTopDialog(app, "dialogConfirm")));
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+        presenter.disconnect(this);
+        QCOMPARE(notices, QStringList()); // neither "downloading" nor "thanks"
     }
 
     void deleteAsksDeletesAndEndsOnAuth()

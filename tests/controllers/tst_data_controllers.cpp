@@ -235,6 +235,91 @@ private Q_SLOTS:
         QCOMPARE(inserted.first().at(1).toInt(), 0);
     }
 
+    // Opening a record fetches its full copy; the copy takes the listed
+    // entry's row, announced as one changed row, so a view keeps every row
+    // where it was (the next click opens what is under the pointer). A copy
+    // that sorts elsewhere (renamed on another computer) stays in the row
+    // until the next change sorts the list.
+    void openingARecordKeepsTheListsOrder_data()
+    {
+        QTest::addColumn<QString>("kind"); // "client" or "project"
+        QTest::addColumn<QString>("fetchedName");
+        QTest::addColumn<QList<qint64>>("afterNextChange");
+        QTest::newRow("client, same name") << "client" << "alice" << QList<qint64>{1, 2, 4, 3};
+        QTest::newRow("client renamed elsewhere") << "client" << "zoe" << QList<qint64>{2, 4, 3, 1};
+        QTest::newRow("project") << "project" << "p1" << QList<qint64>{1, 2, 4, 3};
+    }
+    void openingARecordKeepsTheListsOrder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, fetchedName);
+        QFETCH(QList<qint64>, afterNextChange);
+        const bool clients = kind == QLatin1String("client");
+        f.peer->expect("GET", "/clients/")
+            .respond(200, json::envelope(QJsonArray{json::client(3, QStringLiteral("dora")),
+                                                    json::client(1, QStringLiteral("alice")),
+                                                    json::client(2, QStringLiteral("Bob"))}));
+        f.peer->expect("GET", "/projects/")
+            .respond(200, json::envelope(QJsonArray{json::project(1, QStringLiteral("p1"), 1),
+                                                    json::project(2, QStringLiteral("p2"), 1),
+                                                    json::project(3, QStringLiteral("p3"), 1, QStringLiteral("Passive"))}));
+        QJsonObject full = clients ? json::client(1, fetchedName) : json::project(1, fetchedName, 1);
+        full.insert(QStringLiteral("email"), QStringLiteral("alice@example.com"));
+        f.peer->expect("GET", clients ? "/clients/1" : "/projects/1").respond(200, json::envelope(full));
+        if (clients)
+            f.peer->expect("POST", "/clients").respond(200, json::envelope(json::client(4, QStringLiteral("carl"))));
+        else
+            f.peer->expect("POST", "/projects").respond(200, json::envelope(json::project(4, QStringLiteral("p0"), 1)));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(3));
+        QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(3));
+        RecordListModelBase *model = clients ? static_cast<RecordListModelBase *>(f.clientController()->clientsModel())
+                                             : f.projectController()->projectsModel();
+        const auto listed = [&] { return clients ? ids(f.clientController()->clients()) : ids(f.projectController()->projects()); };
+        const QList<qint64> before = listed();
+        QCOMPARE(before, (QList<qint64>{1, 2, 3}));
+
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(model, &QAbstractItemModel::layoutChanged);
+        QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy updated(clients ? static_cast<Controller *>(f.clientController()) : f.projectController(),
+                           &Controller::updated);
+        if (clients)
+            await(f.clientController()->getClient(1));
+        else
+            await(f.projectController()->getProjectDetail(1));
+        QCOMPARE(listed(), before);
+        QCOMPARE(removed.size() + inserted.size() + moved.size() + reset.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(updated.size(), 1);
+        if (clients) {
+            QVERIFY(f.clientController()->findClient(1)->detailLoaded);
+            QCOMPARE(f.clientController()->findClient(1)->email, QStringLiteral("alice@example.com"));
+        } else {
+            QVERIFY(f.projectController()->findProject(1)->detailLoaded);
+        }
+
+        // The next change puts every entry at its place again.
+        if (clients) {
+            auto client = std::make_shared<Client>();
+            client->id = kPlaceholderId;
+            client->name = QStringLiteral("carl");
+            await(f.clientController()->createClient(client));
+        } else {
+            auto project = std::make_shared<Project>();
+            project->id = kPlaceholderId;
+            project->name = QStringLiteral("p0");
+            project->clientId = 1;
+            await(f.projectController()->createProject(project));
+        }
+        QCOMPARE(listed(), afterNextChange);
+    }
+
     // Example mode lives in memory: an update there never reaches the
     // service, even when a token happens to be stored.
     void exampleModeUpdateStaysLocal()

@@ -85,8 +85,9 @@ private Q_SLOTS:
         QVERIFY(page);
 
         await(page->setTargetClientTask(1));
-        // The full record replaced the listed one, at the end of the list.
-        QCOMPARE(f.clientController()->clients().back()->id, 1);
+        // The full record replaced the listed one in its row.
+        QCOMPARE(f.clientController()->clients().front()->id, 1);
+        QCOMPARE(f.clientController()->clients().back()->id, 2);
         QVERIFY(page->targetClient()->detailLoaded);
         QCOMPARE(page->emailController()->text(), QStringLiteral("ada@example.com"));
         await(page->setTargetClientTask(1)); // fetched once only
@@ -318,15 +319,30 @@ private Q_SLOTS:
         QTRY_COMPARE(f.presenter->closed, 1);
         QCOMPARE(f.platform.urls->launched,
                  QList<QUrl>{QUrl(QStringLiteral("https://files.example.com/exports/logs-7.xlsx"))});
+        // The result: the browser downloads it from there.
+        QCOMPARE(f.presenter->snackbars.size(), 1);
+        QVERIFY(f.presenter->snackbars.first().contains(QStringLiteral("https://files.example.com/exports/logs-7.xlsx")));
+        QVERIFY(!page->logExport()->busy());
+        QVERIFY(page->logExport()->failure().isEmpty());
 
         // The next dialog proposes the dates chosen last; a failed export
-        // leaves it open.
+        // leaves it open and says that it gave no file.
         page->exportDataLogDate();
         dialog = f.presenter->dialogs.back();
         QCOMPARE(dialog->contentProperties.value(QStringLiteral("startDate")).toDateTime().date(), QDate(2024, 1, 1));
         dialog->pressConfirm();
+        QVERIFY(page->logExport()->busy());
+        dialog->pressConfirm(); // a second click while it runs sends nothing more
         QVERIFY(f.waitForRequest("POST", "/export-log-data-project", 2));
-        QTRY_COMPARE(f.presenter->closed, 1);
+        QTRY_VERIFY(!page->logExport()->busy());
+        QCOMPARE(page->logExport()->failure(), allTranslations().text(QStringLiteral("exportLogFailed")));
+        QCOMPARE(f.presenter->closed, 1);
+        QCOMPARE(f.presenter->snackbars.size(), 1);
+        QVERIFY(f.idle());
+        QCOMPARE(f.requests("POST", "/export-log-data-project").size(), 2);
+        // A new dialog starts without the old failure.
+        page->exportDataLogDate();
+        QVERIFY(page->logExport()->failure().isEmpty());
     }
 
     // Choices made in a project form that was left without saving, or in

@@ -31,8 +31,8 @@ public:
     QCoro::Task<void> setClients() { return load(); }
     void resetClients() { emptyList(); }
     void setExampleClients() { showSamples(); }
-    // Fetches the full record of a listed client; it goes to the end of the
-    // list with detailLoaded set.
+    // Fetches the full record of a listed client; it takes the listed
+    // entry's row, with detailLoaded set.
     QCoro::Task<void> getClient(qint64 id) { return fetchDetail(id); }
     // Each save completes with the listed client or why it was not stored.
     QCoro::Task<ApiResult<RecordPtr<Client>>> createClient(RecordPtr<Client> client);

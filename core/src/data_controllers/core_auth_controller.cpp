@@ -36,6 +36,16 @@ void useHeadlineTitle(CommonDialogRequest &request)
     request.contentProperties.insert(QStringLiteral("titleFontSize"), 22);
     request.contentProperties.insert(QStringLiteral("titleBold"), true);
 }
+
+// The download of the exported data, then the truth about it: the browser
+// fetches it from its address, or nothing took the address (then the user
+// gets it to open), or it failed.
+QCoro::Task<void> deliverExportedData(QString fileName, QString address)
+{
+    static const Tools tools;
+    const DownloadOutcome outcome = co_await tools.downloadFileToDesiredLocation(QRect(), fileName, address);
+    Tools::showDownloadOutcome(outcome, tr_("exportedData"), tr_("exportOpensInBrowser"));
+}
 } // namespace
 
 CoreAuthController::CoreAuthController(QObject *parent)
@@ -97,9 +107,10 @@ QCoro::Task<bool> CoreAuthController::checkEmail(QString email)
     co_return (co_await api().checkEmail(email)).valueOr(false);
 }
 
-QCoro::Task<void> CoreAuthController::resetPassword(QString email)
+QCoro::Task<ApiResult<Done>> CoreAuthController::resetPassword(QString email)
 {
-    (void)co_await api().resetPassword(email);
+    ApiResult<Done> answer = co_await api().resetPassword(email);
+    co_return answer;
 }
 
 QCoro::Task<bool> CoreAuthController::verifyResetPassword(QString email, QString code)
@@ -246,15 +257,8 @@ QCoro::Task<void> CoreAuthController::exportData()
     request->width = desktopDialogWidth();
     request->dismissable = false;
     request->confirm = [fileName, address = *address] {
-        static const Tools tools;
-        detach(tools.downloadFileToDesiredLocation(QRect(), fileName, address), "downloading the exported data");
         closeTopDialog();
-        // On the desktop the browser fetches the file: say where it comes
-        // from, so the download the browser starts is recognisable.
-        if (PlatformServices::instance().isDesktop()) {
-            if (auto *presenter = DialogPresenter::instance())
-                presenter->showSnackbar(tr_("exportedData"), tr_("exportOpensInBrowser").arg(address), 6000);
-        }
+        detach(deliverExportedData(fileName, address), "downloading the exported data");
     };
     showCommonDialog(std::move(request));
 }

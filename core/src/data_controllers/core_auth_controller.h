@@ -40,7 +40,8 @@ public:
     // `register` is a C++ keyword. True only when the service said so.
     QCoro::Task<bool> register_(QString email, QString password);
     QCoro::Task<bool> checkEmail(QString email);
-    QCoro::Task<void> resetPassword(QString email);
+    // The service's answer: "/forgot_password" offers a new code on it.
+    QCoro::Task<ApiResult<Done>> resetPassword(QString email);
     // True when a session token is stored after the request.
     QCoro::Task<bool> verifyResetPassword(QString email, QString code);
     QCoro::Task<bool> newPasswordCreate(QString password);

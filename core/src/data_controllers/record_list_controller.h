@@ -88,9 +88,10 @@ private:
 // order (`Key` other than std::monostate) keep the list in that order: a load
 // sorts it, a created or updated record is inserted at its place by binary
 // search (after the entries that do not come after it, where an append
-// followed by a stable sort would put it). Records placed at the end on
-// purpose (one fetched singly, an example-mode client) leave the list out of
-// order until the next change sorts it once more.
+// followed by a stable sort would put it). A record fetched singly takes the
+// row of the entry it replaces: opening a record never moves it. Records
+// placed at the end on purpose (an example-mode client) leave the list out
+// of order until the next change sorts it once more.
 template <typename T, typename Key = std::monostate>
 class RecordListController : public DataListController
 {
@@ -208,8 +209,10 @@ protected:
         notifyListeners();
     }
 
-    // Fetches the full record of a listed one; it replaces the entry at the
-    // end of the list with detailLoaded set. Nothing in example mode.
+    // Fetches the full record of a listed one; it replaces the entry in its
+    // row, with detailLoaded set, so that the list under the pointer stays as
+    // it was when the user opened the record. Nothing in example mode, and
+    // nothing when the entry left the list while the fetch ran.
     QCoro::Task<void> fetchDetail(qint64 id)
     {
         if (exampleMode() || !findById(id))
@@ -219,10 +222,15 @@ protected:
         if (!self || !answer.ok() || !answer.value())
             co_return;
         RecordPtr<T> record = std::move(answer).value();
-        removeById(record->id);
+        std::vector<std::size_t> rows = rowsWithIds(id, id);
+        if (rows.empty())
+            co_return;
         if constexpr (requires { record->detailLoaded = true; })
             record->detailLoaded = true;
-        appendAtEnd(record);
+        const std::size_t row = rows.front();
+        rows.erase(rows.begin());
+        removeRows(rows); // later duplicates only: `row` stays where it is
+        replaceAt(row, std::move(record));
         notifyListeners();
     }
 
@@ -434,6 +442,28 @@ private:
             return;
         }
         m_model->append(std::move(record));
+    }
+
+    // The service's copy may sort elsewhere (renamed on another computer):
+    // it stays in the row, and the next change sorts the list again.
+    void replaceAt(std::size_t row, RecordPtr<T> record)
+    {
+        if constexpr (kOrdered) {
+            if (m_inOrder) {
+                const auto &list = items();
+                const Key key = orderKey(record);
+                const bool afterPrevious = row == 0 || !keyBefore(key, orderKey(list[row - 1]));
+                const bool beforeNext = row + 1 >= list.size() || !keyBefore(orderKey(list[row + 1]), key);
+                m_inOrder = afterPrevious && beforeNext;
+            }
+        }
+        const bool mirrored = m_ids.valid;
+        const std::optional<qint64> id = record ? record->id : std::nullopt;
+        m_model->replace(row, std::move(record));
+        if (mirrored) {
+            m_ids.ids[row] = id;
+            m_ids.valid = true;
+        }
     }
 
     void appendAtEnd(RecordPtr<T> record)

@@ -209,6 +209,19 @@ public:
         applyOrder(order);
     }
 
+    // Another object for the entry at `row` (a fuller copy of the same
+    // record): one changed row; nothing moves, so a view keeps its rows, its
+    // scroll position and what is under the pointer.
+    void replace(std::size_t row, Ptr item)
+    {
+        if (row >= m_items.size())
+            return;
+        m_items[row] = std::move(item);
+        const QModelIndex at = index(static_cast<int>(row));
+        Q_EMIT dataChanged(at, at);
+        Q_EMIT changed();
+    }
+
     // An entry was changed in place (the forms write into the listed
     // record): its row shows the new values.
     void refresh(const T *record)

@@ -14,6 +14,12 @@
 namespace brivane {
 
 namespace {
+QString tr_(const char *key)
+{
+    return allTranslations().text(QLatin1String(key));
+}
+
+
 // Device details listed in a support mail, in their order.
 const QStringList kAndroidDetails{
     QStringLiteral("version.securityPatch"), QStringLiteral("version.sdkInt"), QStringLiteral("version.release"),
@@ -71,52 +77,57 @@ QCoro::Task<std::optional<qint64>> Tools::getBuildNumber() const
     co_return value;
 }
 
-QCoro::Task<void> Tools::launchInBrowser() const
+QCoro::Task<bool> Tools::launchInBrowser() const
 {
     auto &launcher = PlatformServices::instance().urlLauncher();
     const QUrl url(downloadPageUrl);
-    if (!launcher.canLaunch(url)) {
+    if (!launcher.canLaunch(url) || !launcher.launch(url)) {
         qCDebug(lcTools) << "cant open url";
-        co_return;
+        showUnopenedAddress(tr_("browserNotOpened"), tr_("openAddressYourself"), downloadPageUrl);
+        co_return false;
     }
-    launcher.launch(url);
+    co_return true;
 }
 
-QCoro::Task<QString> Tools::downloadFileToDesiredLocation(QRect anchor, QString fileName, QString address) const
+QCoro::Task<DownloadOutcome> Tools::downloadFileToDesiredLocation(QRect anchor, QString fileName, QString address) const
 {
     auto &platform = PlatformServices::instance();
     const QString directory = platform.pathProvider().temporaryDirectory();
     const QUrl url(address, QUrl::StrictMode);
-    if (platform.isDesktop()) {
-        // The browser downloads the file; nothing to wait for here.
-        if (!url.isValid() || url.scheme().isEmpty())
-            co_return QStringLiteral("Can not fetch url");
-        platform.urlLauncher().launch(url);
-        co_return QString();
-    }
+    const auto failed = [&address](QString reason) {
+        return DownloadOutcome{DownloadOutcome::Kind::Failed, address, std::move(reason)};
+    };
     if (!url.isValid() || url.scheme().isEmpty())
-        co_return QStringLiteral("Can not fetch url");
+        co_return failed(QStringLiteral("Can not fetch url"));
+    if (platform.isDesktop()) {
+        // The browser downloads the file: whether the system took the
+        // address is all there is to know here.
+        const bool taken = platform.urlLauncher().launch(url);
+        if (!taken)
+            qCInfo(lcTools).noquote() << "no browser took the download address";
+        co_return DownloadOutcome{taken ? DownloadOutcome::Kind::InBrowser : DownloadOutcome::Kind::NoBrowser, address, {}};
+    }
     // The name comes from the service's address: keep it to one plain file
     // name inside the temporary directory.
     const QString safeName = fileName.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
     if (safeName.isEmpty() || safeName == QLatin1String(".") || safeName == QLatin1String(".."))
-        co_return QStringLiteral("Can not fetch url");
+        co_return failed(QStringLiteral("Can not fetch url"));
     HttpsAnswer answer;
     try {
         answer = co_await HttpsTransport::shared()->send(QNetworkRequest(url), "GET", std::nullopt);
     } catch (const std::exception &error) {
         qCDebug(lcTools).noquote() << "download failed:" << error.what();
-        co_return QStringLiteral("Can not fetch url");
+        co_return failed(QStringLiteral("Can not fetch url"));
     }
     if (answer.status != 200)
-        co_return QStringLiteral("Error code: ") + QString::number(answer.status);
+        co_return failed(QStringLiteral("Error code: ") + QString::number(answer.status));
     const QString path = directory + QLatin1Char('/') + safeName;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(answer.body) < 0)
-        co_return QStringLiteral("Can not fetch url");
+        co_return failed(QStringLiteral("Can not fetch url"));
     file.close();
     co_await _onShare(anchor, path);
-    co_return path;
+    co_return DownloadOutcome{DownloadOutcome::Kind::Saved, path, {}};
 }
 
 QCoro::Task<void> Tools::_onShare(QRect anchor, QString filePath) const
@@ -139,7 +150,52 @@ QUrl Tools::supportMailtoUrl()
                 QUrl::StrictMode);
 }
 
-QCoro::Task<void> Tools::askSupport() const
+void Tools::showUnopenedAddress(const QString &title, const QString &message, const QString &address)
+{
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->title = title;
+    request->contentComponent = kAddressPart;
+    request->contentProperties = {
+        {QStringLiteral("message"), message},
+        {QStringLiteral("address"), address},
+        {QStringLiteral("copyText"), tr_("copyAddress")},
+        {QStringLiteral("copiedText"), tr_("addressCopied")},
+    };
+    request->confirmText = tr_("ok");
+    request->analyticsName = QStringLiteral("Address Not Opened");
+    request->width = desktopDialogWidth();
+    request->confirm = [] {
+        if (auto *presenter = DialogPresenter::instance())
+            presenter->closeDialog();
+    };
+    showCommonDialog(std::move(request));
+}
+
+void Tools::showDownloadOutcome(const DownloadOutcome &outcome, const QString &title, const QString &inBrowser)
+{
+    auto *presenter = DialogPresenter::instance();
+    switch (outcome.kind) {
+    case DownloadOutcome::Kind::InBrowser:
+        if (presenter)
+            presenter->showSnackbar(title, QString(inBrowser).arg(outcome.place), 6000);
+        return;
+    case DownloadOutcome::Kind::Saved:
+        if (presenter)
+            presenter->showSnackbar(title, tr_("fileSavedAt").arg(outcome.place), 6000);
+        return;
+    case DownloadOutcome::Kind::NoBrowser:
+        showUnopenedAddress(tr_("browserNotOpened"), tr_("openAddressYourself"), outcome.place);
+        return;
+    case DownloadOutcome::Kind::Failed: {
+        MessageDialogOptions options;
+        options.width = desktopDialogWidth();
+        showMessageDialog(tr_("downloadFailed").arg(outcome.reason), tr_("error"), std::move(options));
+        return;
+    }
+    }
+}
+
+QCoro::Task<bool> Tools::askSupport() const
 {
     auto &platform = PlatformServices::instance();
     const PlatformKind kind = platform.platform();
@@ -159,14 +215,23 @@ QCoro::Task<void> Tools::askSupport() const
                          QStringLiteral(" \n\n\n\n\n ------------------------------------- \n ") + device;
     const QString subject = QStringLiteral("Brivane ") + allTranslations().text(QStringLiteral("support"));
 
+    bool taken = false;
     if (platform.isDesktop())
-        platform.urlLauncher().launch(supportMailtoUrl());
+        taken = platform.urlLauncher().launch(supportMailtoUrl());
     else
-        co_await platform.emailComposer().send(subject, supportEmailAddress, body);
+        taken = co_await platform.emailComposer().send(subject, supportEmailAddress, body);
 
+    if (!taken) {
+        // Thanking the user for a message no program will send would be a
+        // lie: say so and give the address to write to.
+        qCInfo(lcTools).noquote() << "no mail program took the support message";
+        showUnopenedAddress(tr_("supportFeedback"), tr_("mailNotOpened"), supportEmailAddress);
+        co_return false;
+    }
     if (auto *presenter = DialogPresenter::instance())
         presenter->showSnackbar(allTranslations().text(QStringLiteral("supportFeedback")),
                                 allTranslations().text(QStringLiteral("thanksForContactingUs")), 3000);
+    co_return true;
 }
 
 } // namespace brivane

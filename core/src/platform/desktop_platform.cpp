@@ -209,15 +209,14 @@ QCoro::Task<void> DesktopShareSheet::shareFile(QString path, QString subject, QR
     co_return;
 }
 
-QCoro::Task<void> MailtoEmailComposer::send(QString subject, QString recipient, QString body)
+QCoro::Task<bool> MailtoEmailComposer::send(QString subject, QString recipient, QString body)
 {
     QUrl url(QStringLiteral("mailto:") + recipient);
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("subject"), subject);
     query.addQueryItem(QStringLiteral("body"), body);
     url.setQuery(query);
-    QDesktopServices::openUrl(url);
-    co_return;
+    co_return QDesktopServices::openUrl(url);
 }
 
 void DesktopInAppReview::openStoreListing()

@@ -88,7 +88,7 @@ public:
 class MailtoEmailComposer final : public EmailComposer
 {
 public:
-    QCoro::Task<void> send(QString subject, QString recipient, QString body) override;
+    QCoro::Task<bool> send(QString subject, QString recipient, QString body) override;
 };
 
 // Desktop builds are not distributed through a store with a rating prompt;

@@ -50,7 +50,7 @@ public:
 class NoMail final : public EmailComposer
 {
 public:
-    QCoro::Task<void> send(QString, QString, QString) override { co_return; }
+    QCoro::Task<bool> send(QString, QString, QString) override { co_return false; }
 };
 } // namespace
 

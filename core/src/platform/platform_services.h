@@ -63,7 +63,9 @@ class UrlLauncher
 public:
     virtual ~UrlLauncher() = default;
     [[nodiscard]] virtual bool canLaunch(const QUrl &url) = 0;
-    virtual bool launch(const QUrl &url) = 0;
+    // True when the system took the address (a browser or mail program was
+    // started for it); false when nothing will open it.
+    [[nodiscard]] virtual bool launch(const QUrl &url) = 0;
 };
 
 class PackageInfo
@@ -102,7 +104,8 @@ class EmailComposer
 {
 public:
     virtual ~EmailComposer() = default;
-    virtual QCoro::Task<void> send(QString subject, QString recipient, QString body) = 0;
+    // True when a mail program took the message.
+    virtual QCoro::Task<bool> send(QString subject, QString recipient, QString body) = 0;
 };
 
 class InAppReview

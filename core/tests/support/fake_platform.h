@@ -119,10 +119,13 @@ public:
     bool launch(const QUrl &url) override
     {
         launched.append(url);
-        return true;
+        return accepts;
     }
     QList<QUrl> launched;
     bool launchable = true;
+    // What the system answers: false as on a machine without a browser or
+    // mail program (the address was handed over and nothing took it).
+    bool accepts = true;
 };
 
 class FakePackageInfo final : public PackageInfo
@@ -166,12 +169,13 @@ public:
 class FakeEmailComposer final : public EmailComposer
 {
 public:
-    QCoro::Task<void> send(QString subject, QString recipient, QString body) override
+    QCoro::Task<bool> send(QString subject, QString recipient, QString body) override
     {
         mails.append({subject, recipient, body});
-        co_return;
+        co_return accepts;
     }
     QList<QStringList> mails;
+    bool accepts = true;
 };
 
 // Every fake, registered in PlatformServices for the lifetime of the object.

@@ -2,10 +2,11 @@ import QtQuick
 import Brivane.App
 
 // "/forgot_password": the six-digit code sent by e-mail. The code goes out
-// as typed, even when shorter than six digits.
+// as typed, even when shorter than six digits; a new code can be asked for.
 AuthPage {
     id: root
     objectName: "forgotPasswordScreen"
+    readonly property ResetCodeEntry entry: root.auth ? root.auth.resetCodeEntry : null
 
     HeadlineText {
         width: parent.width
@@ -21,11 +22,36 @@ AuthPage {
     }
 
     ResetCodeCells {
+        id: cells
         objectName: "resetCodeCells"
         anchors.horizontalCenter: parent.horizontalCenter
         width: parent.width
-        controller: root.auth ? root.auth.resetCodeInput : null
-        onCodeChanged: code => root.auth.onOTPChange(code)
+        entry: root.entry
+        onAccepted: verify.press()
+    }
+
+    // The screen gets the keyboard as it comes in front: the boxes take it.
+    onActiveFocusChanged: if (activeFocus) cells.forceActiveFocus()
+
+    Text {
+        objectName: "sendNewCodeLink"
+        width: parent.width
+        horizontalAlignment: Text.AlignRight
+        text: Tr.text("sendNewCode", Tr.revision)
+        color: AppTheme.accent
+        opacity: root.entry && root.entry.requesting ? 0.5 : 1
+        font.family: AppTheme.fontFamily
+        font.pixelSize: AppTheme.sp(12)
+        wrapMode: Text.WordWrap
+        MouseArea {
+            anchors.fill: parent
+            enabled: !(root.entry && root.entry.requesting)
+            cursorShape: Qt.PointingHandCursor
+            onClicked: {
+                root.auth.resendResetCode()
+                cells.forceActiveFocus()
+            }
+        }
     }
 
     CustomButton {

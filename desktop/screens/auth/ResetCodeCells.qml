@@ -1,88 +1,77 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Brivane.App
 
-// Six cells of one digit each. Typing moves to the next cell, Backspace in
-// an empty cell to the previous one; pasting a code fills the cells. Every
-// change reports the whole code as typed.
+// Six boxes of one digit each that behave as one field. Every key, click and
+// paste goes to the entry (C++), which decides what the boxes hold and which
+// box is next; the boxes only show its code and cursor.
 Row {
     id: root
-    property TextInputController controller
-    readonly property int count: 6
-    signal codeChanged(string code)
+    property ResetCodeEntry entry
+    readonly property int count: entry ? entry.length : 6
+    readonly property string code: entry ? entry.code : ""
+    // Enter in the boxes.
+    signal accepted()
 
     spacing: AppTheme.r(8)
     readonly property real cellWidth: (width - (count - 1) * spacing) / count
 
-    function code() {
-        let value = ""
-        for (let i = 0; i < count; ++i)
-            value += cells.itemAt(i) ? cells.itemAt(i).text : ""
-        return value
-    }
-    function publish() {
-        const value = code()
-        if (controller)
-            controller.text = value
-        root.codeChanged(value)
-    }
-    function fill(from, digits) {
-        for (let i = 0; i < digits.length && from + i < count; ++i)
-            cells.itemAt(from + i).text = digits[i]
-        const next = Math.min(from + digits.length, count - 1)
-        cells.itemAt(next).forceActiveFocus()
+    activeFocusOnTab: true
+    Accessible.role: Accessible.EditableText
+    Accessible.name: Tr.text("enterCode", Tr.revision)
+    Accessible.description: root.code
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            root.accepted()
+            event.accepted = true
+            return
+        }
+        event.accepted = root.entry ? root.entry.handleKey(event.key, event.modifiers, event.text) : false
     }
 
     Repeater {
-        id: cells
         model: root.count
-        delegate: TextField {
+        delegate: Rectangle {
             id: cell
             required property int index
+            readonly property bool current: root.activeFocus && root.entry !== null && root.entry.activeBox === index
+            readonly property string digit: root.code.charAt(index)
             objectName: "codeCell" + index
             width: root.cellWidth
             height: width * 1.15
-            horizontalAlignment: TextInput.AlignHCenter
-            verticalAlignment: TextInput.AlignVCenter
-            inputMethodHints: Qt.ImhDigitsOnly
-            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
-            color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(18)
-            font.weight: Font.Bold
-            padding: 0
-            background: Rectangle {
-                radius: AppTheme.r(6)
-                color: AppTheme.inputFill
-                border.width: cell.activeFocus ? 2 : 1
-                border.color: cell.activeFocus ? AppTheme.accent : "#3A4150"
+            radius: AppTheme.r(6)
+            color: AppTheme.inputFill
+            border.width: cell.current ? 2 : 1
+            border.color: cell.current ? AppTheme.accent : "#3A4150"
+
+            Text {
+                objectName: "codeDigit"
+                anchors.centerIn: parent
+                text: cell.digit
+                color: AppTheme.white
+                font.family: AppTheme.fontFamily
+                font.pixelSize: AppTheme.sp(18)
+                font.weight: Font.Bold
             }
-            onTextEdited: {
-                if (text.length > 1) {
-                    // A paste or a second digit: spread over the following cells.
-                    const digits = text
-                    text = digits[0]
-                    root.fill(index + 1, digits.slice(1))
-                } else if (text.length === 1 && index + 1 < root.count) {
-                    cells.itemAt(index + 1).forceActiveFocus()
-                }
-                root.publish()
+
+            // The caret of an empty current box: where the next digit goes.
+            Rectangle {
+                anchors.centerIn: parent
+                width: 2
+                height: AppTheme.sp(20)
+                color: AppTheme.white
+                visible: cell.current && cell.digit === ""
             }
-            Keys.onPressed: event => {
-                if (event.key === Qt.Key_Backspace && text.length === 0 && index > 0) {
-                    const previous = cells.itemAt(index - 1)
-                    previous.text = ""
-                    previous.forceActiveFocus()
-                    root.publish()
-                    event.accepted = true
+
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.IBeamCursor
+                onClicked: {
+                    root.forceActiveFocus()
+                    if (root.entry)
+                        root.entry.select(cell.index)
                 }
             }
         }
-    }
-
-    Component.onCompleted: {
-        const existing = controller ? controller.text : ""
-        for (let i = 0; i < count; ++i)
-            cells.itemAt(i).text = i < existing.length ? existing[i] : ""
     }
 }
