@@ -54,6 +54,8 @@ MobileAuthController::MobileAuthController()
     // The e-mail and sign-up forms check themselves on every change.
     m_emailForm->setAutovalidate(true);
     m_signUpForm->setAutovalidate(true);
+
+    connect(&Router::instance(), &Router::stackChanged, this, &MobileAuthController::_handleRouteChange);
 }
 
 MobileAuthController::~MobileAuthController() = default;
@@ -65,6 +67,8 @@ void MobileAuthController::onInit()
                                    [this](const std::shared_ptr<UserObject> &user) { _handleAuthChange(user); }));
         m_listeners.append(connect(m_session, &CoreAuthController::exampleModeChanged, this,
                                    [this](bool on) { _handleExampleModeChange(on); }));
+        m_listeners.append(connect(m_session, &CoreAuthController::sessionOwnerChanged, this,
+                                   &MobileAuthController::forgetPasswords));
     }
     checkToken();
 }
@@ -101,6 +105,27 @@ void MobileAuthController::_handleAuthChange(const std::shared_ptr<UserObject> &
 void MobileAuthController::_handleExampleModeChange(bool exampleMode)
 {
     Router::instance().replaceAll(exampleMode ? QStringLiteral("/dashboard") : QStringLiteral("/auth"));
+}
+
+// A password belongs to the form it was typed in: once its route is no
+// longer the current one (closed, replaced, or covered by another screen) it
+// is gone, so that a password typed for one address is never offered on the
+// next screen, for another address or account.
+void MobileAuthController::_handleRouteChange()
+{
+    const quint64 current = Router::instance().currentKey();
+    if (current == m_passwordRouteKey)
+        return;
+    m_passwordRouteKey = current;
+    forgetPasswords();
+}
+
+void MobileAuthController::forgetPasswords()
+{
+    for (TextInputController *input : {m_passwordInput, m_newPasswordInput, m_repeatedPasswordInput}) {
+        input->clear();
+        input->setErrorText(QString()); // after the clear: the sign-up form checks each change
+    }
 }
 
 void MobileAuthController::setIsLoading(bool loading)
@@ -158,6 +183,16 @@ void MobileAuthController::finishOnboarding()
 void MobileAuthController::backToSignIn()
 {
     Router::instance().replaceAll(QStringLiteral("/auth"));
+}
+
+void MobileAuthController::leaveRestricted()
+{
+    Router &router = Router::instance();
+    if (router.stack().size() > 1)
+        router.back();
+    else
+        router.replaceAll(m_session && m_session->getExampleMode() ? QStringLiteral("/dashboard")
+                                                                   : QStringLiteral("/auth"));
 }
 
 void MobileAuthController::setLoadingFallbackMs(int ms)
@@ -264,9 +299,11 @@ QCoro::Task<void> MobileAuthController::registerTask()
 {
     if (!m_session)
         co_return;
-    const bool ok = co_await m_session->register_(m_emailInput->text(), m_passwordInput->text());
+    // Taken now: the sign-in after the registration uses what was sent.
+    const QString password = m_passwordInput->text();
+    const bool ok = co_await m_session->register_(m_emailInput->text(), password);
     if (ok)
-        co_await loginTask();
+        co_await loginTask(password);
     else
         Router::instance().replaceAll(QStringLiteral("/sign_up"));
 }
@@ -400,6 +437,16 @@ void MobileAuthController::newPasswordCreate()
 void MobileAuthController::exampleModeToggle()
 {
     if (m_session)
+        m_session->exampleModeToggle();
+}
+
+void MobileAuthController::enterExampleMode()
+{
+    if (!m_session)
+        return;
+    if (m_session->getExampleMode())
+        Router::instance().replaceAll(QStringLiteral("/dashboard"));
+    else
         m_session->exampleModeToggle();
 }
 

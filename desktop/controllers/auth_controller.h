@@ -23,7 +23,9 @@ class CoreAuthController;
 // "/sign_up", "/forgot_password" and "/change_password", the calls into the
 // session controller, the navigation between those screens, and the two
 // listeners that move the whole stack when the session changes. One
-// permanent instance; what was typed stays for the life of the process.
+// permanent instance. The typed address stays for the life of the process;
+// the passwords only as long as the route they were typed on is the current
+// one, so none is ever shown on another screen or for another account.
 //
 // The screens call the invokables, which start the operation and return at
 // once; the operations themselves are the ...Task coroutines.
@@ -74,10 +76,17 @@ public:
     Q_INVOKABLE void verifyResetPassword();
     Q_INVOKABLE void newPasswordCreate();
     Q_INVOKABLE void exampleModeToggle();
+    // The example-mode button of "/auth": turns example mode on, or, when it
+    // is on already (the restricted screen's way back to "/auth" leaves it
+    // on), returns to its dashboard.
+    Q_INVOKABLE void enterExampleMode();
     // Where the welcome, loading and restricted screens lead.
     Q_INVOKABLE void finishSplash();
     Q_INVOKABLE void finishOnboarding();
     Q_INVOKABLE void backToSignIn();
+    // The restricted screen's way back: the screen it covers, or the
+    // example's dashboard when it is the only one.
+    Q_INVOKABLE void leaveRestricted();
     // "/loading" came up: start waiting for the stored session.
     Q_INVOKABLE void beginLoading();
     // The buttons of the forms: each checks its own form and starts the
@@ -142,6 +151,9 @@ Q_SIGNALS:
 private:
     void _handleAuthChange(const std::shared_ptr<UserObject> &user);
     void _handleExampleModeChange(bool exampleMode);
+    void _handleRouteChange();
+    // Empties the password inputs and their messages.
+    void forgetPasswords();
     void setIsLoading(bool loading);
 
     QPointer<CoreAuthController> m_session;
@@ -161,6 +173,8 @@ private:
     int m_loadingFallbackMs = 15000;
     bool m_waitedLong = false;
     QTimer *m_loadingWatch = nullptr;
+    // The route the password inputs were last shown for.
+    quint64 m_passwordRouteKey = 0;
     QList<QMetaObject::Connection> m_listeners;
 };
 

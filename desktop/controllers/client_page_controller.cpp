@@ -111,7 +111,29 @@ ClientPageController::ClientPageController()
     onProjectsChanged();
 
     connect(&Router::instance(), &Router::stackChanged, this, &ClientPageController::onRouteStackChanged);
+    if (auto *auth = Get::find<CoreAuthController>())
+        connect(auth, &CoreAuthController::sessionOwnerChanged, this, &ClientPageController::forgetSession);
     m_lastStatus = targetStatus();
+}
+
+void ClientPageController::forgetSession()
+{
+    clearInputs();
+    m_search->clear();
+    m_createFormKey->clearErrors();
+    m_editFormKey->clearErrors();
+    m_requestedId.reset();
+    m_lookupDone = false;
+    m_previousRoute.reset();
+    m_routeParameters.clear();
+    m_formRouteKey = 0;
+    setOptionsSheetOpen(false);
+    if (m_targetClient) {
+        m_targetClient.reset();
+        m_clientProjects->setEqualityFilter(QByteArrayLiteral("clientId"), QVariant());
+        Q_EMIT targetClientChanged();
+    }
+    emitStatusIfChanged();
 }
 
 bool ClientPageController::exampleMode() const

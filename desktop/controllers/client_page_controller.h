@@ -144,6 +144,9 @@ private:
     void setTargetClientRecord(RecordPtr<Client> client);
     void setOptionsSheetOpen(bool open);
     void onRouteStackChanged();
+    // The session's owner changed: nothing typed, searched or opened for one
+    // account stays for the next one.
+    void forgetSession();
     void onClientsChanged();
     void onProjectsChanged();
     void emitStatusIfChanged();

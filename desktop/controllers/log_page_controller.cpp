@@ -51,15 +51,11 @@ void LogPageController::onInit()
                 &LogPageController::projectItemsChanged);
     // This controller lives for the whole run (see LogPageBinding), so a
     // track must not outlive the session it was started in: signing out,
-    // or entering or leaving example mode, ends it unsaved, as closing the
-    // tracker's screens with the session would.
-    if (auto *auth = Get::find<CoreAuthController>()) {
-        connect(auth, &CoreAuthController::userChanged, this, [this](const std::shared_ptr<UserObject> &user) {
-            if (!user)
-                discardTrack();
-        });
-        connect(auth, &CoreAuthController::exampleModeChanged, this, [this] { discardTrack(); });
-    }
+    // signing in as another account, or entering or leaving example mode
+    // ends it unsaved, as closing the tracker's screens with the session
+    // would; the picked project and the typed note go with it.
+    if (auto *auth = Get::find<CoreAuthController>())
+        connect(auth, &CoreAuthController::sessionOwnerChanged, this, &LogPageController::discardTrack);
 }
 
 QString LogPageController::seconds() const
@@ -336,8 +332,13 @@ QCoro::Task<void> LogPageController::finishTimerTask()
 
 void LogPageController::discardTrack()
 {
-    if (!m_isLogStarted && !m_logObject && !m_project)
+    if (!m_isLogStarted && !m_logObject && !m_project) {
+        // No track, but perhaps a note typed or a project picked for one.
+        m_targetProjectId.reset();
+        setProject(nullptr);
+        m_title->clear();
         return;
+    }
     ++m_track;
     m_timer.reset();
     setIsTracking(false);

@@ -4,6 +4,7 @@
 #include "data_controllers/record_ids.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -26,6 +27,88 @@ QList<qint64> ids(const auto &records)
         out.append(r->id.value_or(-1));
     return out;
 }
+
+std::shared_ptr<UserObject> account(qint64 id)
+{
+    auto user = std::make_shared<UserObject>();
+    user->id = id;
+    user->email = QStringLiteral("user%1@example.com").arg(id);
+    return user;
+}
+
+RecordPtr<LogObject> logWithId(qint64 id)
+{
+    auto log = std::make_shared<LogObject>();
+    log->id = id;
+    log->second = 60;
+    return log;
+}
+
+// Runs whatever is queued, so that a check after it sees that nothing more happens.
+void drainEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Lets a request of the fake below wait until the test answers it.
+class Gate : public QObject
+{
+    Q_OBJECT
+public:
+    void open() { Q_EMIT opened(); }
+Q_SIGNALS:
+    void opened();
+};
+
+// A list controller whose service answers when the test says so, and in
+// the order the test chooses: the fault it finds is an answer for one
+// session landing in the next one's list.
+class GatedList : public RecordListController<LogObject>
+{
+public:
+    GatedList()
+        : RecordListController(SessionRules{}, {})
+    {
+    }
+    using RecordListController::create;
+
+    // One per request, in the order the requests were made.
+    std::vector<std::unique_ptr<Gate>> loads;
+    std::vector<RecordList<LogObject>> loadAnswers;
+    std::unique_ptr<Gate> storeGate;
+    RecordPtr<LogObject> storeAnswer;
+    int answered = 0;
+
+    void answerLoad(std::size_t at, RecordList<LogObject> records)
+    {
+        loadAnswers[at] = std::move(records);
+        loads[at]->open();
+    }
+
+protected:
+    QCoro::Task<ApiResult<RecordList<LogObject>>> fetchAll() override
+    {
+        const std::size_t at = loads.size();
+        loads.push_back(std::make_unique<Gate>());
+        loadAnswers.emplace_back();
+        co_await qCoro(loads[at].get(), &Gate::opened);
+        ++answered;
+        co_return loadAnswers[at];
+    }
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> storeNew(const LogObject &) override
+    {
+        storeGate = std::make_unique<Gate>();
+        co_await qCoro(storeGate.get(), &Gate::opened);
+        ++answered;
+        co_return storeAnswer;
+    }
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> storeChange(const LogObject &) override { co_return storeAnswer; }
+    QCoro::Task<ApiResult<bool>> erase(const LogObject &) override { co_return true; }
+    [[nodiscard]] RecordList<LogObject> sampleRecords() const override { return {logWithId(kSampleId1)}; }
+};
 } // namespace
 
 class TestDataControllers : public QObject
@@ -65,18 +148,124 @@ private Q_SLOTS:
         QVERIFY(f.waitForRequest("GET", "/clients/", 2));
     }
 
-    void signOutEmptiesClientsButKeepsProjects()
+    // What one account loaded is gone as soon as it signs out, from every
+    // list; the next account (or example mode) starts from nothing.
+    void signOutEmptiesEveryList_data()
     {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("signed out") << "none";
+        QTest::newRow("another account") << "account";
+        QTest::newRow("example mode") << "example";
+    }
+
+    void signOutEmptiesEveryList()
+    {
+        QFETCH(QString, next);
         f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("A"))}));
         f.peer->expect("GET", "/projects/")
             .respond(200, json::envelope(QJsonArray{json::project(5, QStringLiteral("P"), 1)}));
+        f.peer->expect("GET", "/transactions/")
+            .respond(200, json::envelope(QJsonArray{json::transaction(9, QStringLiteral("T"), QStringLiteral("10"),
+                                                                      QStringLiteral("Income"), QStringLiteral("Paid"),
+                                                                      QStringLiteral("2024-01-15"), 5)}));
+        f.peer->expect("GET", "/logs/").respond(200, json::envelope(QJsonArray{json::log(3, 5, 600)}));
         f.startCore();
         f.signIn();
         QTRY_COMPARE(f.clientController()->clients().size(), std::size_t(1));
         QTRY_COMPARE(f.projectController()->projects().size(), std::size_t(1));
-        f.auth()->setUser(nullptr);
+        QTRY_COMPARE(f.transactionController()->transactions().size(), std::size_t(1));
+        QTRY_COMPARE(f.logController()->logs().size(), std::size_t(1));
+        f.transactionController()->getTransactionsByClient(1);
+        QCOMPARE(f.transactionController()->clientTransactions().size(), std::size_t(1));
+
+        QCoro::waitFor(f.auth()->logOut());
         QVERIFY(f.clientController()->clients().empty());
-        QCOMPARE(f.projectController()->projects().size(), std::size_t(1));
+        QVERIFY(f.projectController()->projects().empty());
+        QVERIFY(f.transactionController()->transactions().empty());
+        QVERIFY(f.transactionController()->clientTransactions().empty());
+        QVERIFY(f.logController()->logs().empty());
+
+        if (next == QLatin1String("account")) {
+            // The second account's lists are read afresh (the service
+            // answers them empty): nothing of the first comes back.
+            await(f.prefs.setToken(QStringLiteral("Bearer 0th3r")));
+            f.auth()->setUser(account(8));
+            QVERIFY(f.waitForRequest("GET", "/transactions/", 2));
+            QVERIFY(f.waitForRequest("GET", "/logs/", 2));
+            QVERIFY(f.idle());
+            QVERIFY(f.clientController()->clients().empty());
+            QVERIFY(f.projectController()->projects().empty());
+            QVERIFY(f.transactionController()->transactions().empty());
+            QVERIFY(f.logController()->logs().empty());
+        } else if (next == QLatin1String("example")) {
+            // The samples, every one, in every list.
+            f.enterExampleMode();
+            QCOMPARE(ids(f.clientController()->clients()), (QList<qint64>{121212, 121213, 121214}));
+            QCOMPARE(f.projectController()->projects().size(), std::size_t(2));
+            QCOMPARE(f.transactionController()->transactions().size(), std::size_t(2));
+            QCOMPARE(f.logController()->logs().size(), std::size_t(6));
+        }
+    }
+
+    // An answer to a request made for one session is dropped when it arrives
+    // in another: after a sign-out, after another account signed in, or in
+    // example mode.
+    void lateLoadOfAnEndedSessionIsDropped_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("signed out") << "none" << QList<qint64>{};
+        QTest::newRow("another account") << "account" << QList<qint64>{20};
+        QTest::newRow("example mode") << "example" << QList<qint64>{kSampleId1};
+    }
+
+    void lateLoadOfAnEndedSessionIsDropped()
+    {
+        QFETCH(QString, next);
+        QFETCH(QList<qint64>, expected);
+        AuthBinding().dependencies();
+        auto *list = Get::put(std::make_unique<GatedList>(), true);
+        f.auth()->setUser(account(7));
+        QCOMPARE(list->loads.size(), std::size_t(1)); // the first account's load, unanswered
+
+        f.auth()->setUser(nullptr);
+        if (next == QLatin1String("account")) {
+            f.auth()->setUser(account(8));
+            QCOMPARE(list->loads.size(), std::size_t(2));
+            list->answerLoad(1, {logWithId(20)}); // the second account's answer comes first
+            QTRY_COMPARE(list->answered, 1);
+            QTRY_COMPARE(ids(list->items()), expected);
+        } else if (next == QLatin1String("example")) {
+            f.enterExampleMode();
+        }
+        QCOMPARE(ids(list->items()), expected);
+
+        list->answerLoad(0, {logWithId(10), logWithId(11)});
+        QTRY_COMPARE(list->answered, next == QLatin1String("account") ? 2 : 1);
+        drainEvents();
+        QCOMPARE(ids(list->items()), expected);
+    }
+
+    // A record stored for one account whose answer arrives after another
+    // signed in is not listed for the second, and its caller hears that
+    // nothing was stored for the session it asked in.
+    void lateCreationOfAnEndedSessionIsNotListed()
+    {
+        AuthBinding().dependencies();
+        auto *list = Get::put(std::make_unique<GatedList>(), true);
+        f.auth()->setUser(account(7));
+        list->answerLoad(0, {});
+        QTRY_COMPARE(list->answered, 1);
+        auto created = list->create(logWithId(kPlaceholderId));
+        QVERIFY(list->storeGate);
+
+        f.auth()->setUser(account(8));
+        list->answerLoad(1, {logWithId(20)});
+        QTRY_COMPARE(ids(list->items()), QList<qint64>{20});
+        list->storeAnswer = logWithId(30);
+        list->storeGate->open();
+        QVERIFY(!QCoro::waitFor(std::move(created)));
+        QCOMPARE(ids(list->items()), QList<qint64>{20});
     }
 
     void exampleModeShowsTheSamplesAndLeavingEmptiesThem()
@@ -101,12 +290,20 @@ private Q_SLOTS:
         QVERIFY(f.logController()->logs().empty());
     }
 
-    void exampleModeOnWithListedLogsEmptiesInsteadOfSamples()
+    // Whatever was listed before (here an entry nobody's session loaded),
+    // example mode shows exactly the samples, and does so every time.
+    void exampleModeShowsExactlyTheSamplesWhateverWasListed()
     {
         f.startCore();
         f.logController()->logsModel()->append(std::make_shared<LogObject>());
         f.enterExampleMode();
+        QCOMPARE(f.logController()->logs().size(), std::size_t(6));
+        f.auth()->exampleModeToggle();
         QVERIFY(f.logController()->logs().empty());
+        f.enterExampleMode();
+        QCOMPARE(f.logController()->logs().size(), std::size_t(6));
+        QCOMPARE(f.projectController()->projects().size(), std::size_t(2));
+        QCOMPARE(f.transactionController()->transactions().size(), std::size_t(2));
     }
 
     void exampleModeCreatesGetLocalIdsAndSendNothing()

@@ -28,7 +28,7 @@ RecordPtr<Client> sampleClient(qint64 id, int number, const QString &email)
 } // namespace
 
 ClientController::ClientController(QObject *parent)
-    : RecordListController({.onSignIn = OnSignIn::LoadIntoEmptyElseEmpty, .loadAtStart = false, .loadNeedsUser = false},
+    : RecordListController({.reloadForSameAccount = false, .loadAtStart = false, .loadNeedsUser = false},
                            clientRoles(), parent)
 {
 }

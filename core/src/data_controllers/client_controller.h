@@ -10,9 +10,9 @@ namespace brivane {
 using ClientListModel = RecordListModel<Client>;
 
 // The one in-memory list of the user's clients, by name ignoring case. It
-// follows the session: a sign-in with an empty list loads it from the
-// service, any other change of the user empties it; example mode shows three
-// sample clients. A client deleted on the service takes its projects and
+// follows the session's owner (see DataListController): a sign-in loads it
+// from the service, a sign-out empties it; example mode shows three sample
+// clients. A client deleted on the service takes its projects and
 // their transactions with it, so both lists are read again.
 class ClientController : public RecordListController<Client, QString>
 {

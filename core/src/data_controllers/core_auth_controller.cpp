@@ -66,14 +66,37 @@ QString CoreAuthController::userEmail() const
 
 void CoreAuthController::setUser(std::shared_ptr<UserObject> user)
 {
-    if (assignIfDifferent(m_user, std::move(user)))
-        Q_EMIT userChanged(m_user);
+    if (!assignIfDifferent(m_user, std::move(user)))
+        return;
+    followOwner();
+    Q_EMIT userChanged(m_user);
 }
 
 void CoreAuthController::setExampleMode(bool on)
 {
-    if (assignIfDifferent(m_exampleMode, on))
-        Q_EMIT exampleModeChanged(m_exampleMode);
+    if (!assignIfDifferent(m_exampleMode, on))
+        return;
+    followOwner();
+    Q_EMIT exampleModeChanged(m_exampleMode);
+}
+
+SessionOwner CoreAuthController::currentOwner() const
+{
+    if (m_user && m_user->id)
+        return {SessionOwner::Kind::account, *m_user->id};
+    if (m_exampleMode)
+        return {SessionOwner::Kind::samples, 0};
+    return {};
+}
+
+void CoreAuthController::followOwner()
+{
+    const SessionOwner now = currentOwner();
+    if (now == m_owner)
+        return;
+    m_owner = now;
+    ++m_generation;
+    Q_EMIT sessionOwnerChanged();
 }
 
 void CoreAuthController::setIsMobile(bool on)
@@ -178,13 +201,18 @@ QCoro::Task<void> CoreAuthController::logOut()
     // the local sign-out never waits for the network.
     if (!m_exampleMode)
         detach(api().logout(), "ending the session on the service");
+    endLocalSession();
+    co_return;
+}
+
+void CoreAuthController::endLocalSession()
+{
     setUser(nullptr);
     // Issued in this order without waiting; the store keeps the order.
     detach(m_prefs.setLoggedIn(false), "storing the signed-out flag");
     detach(m_prefs.deleteToken(), "removing the session token");
     detach(m_prefs.deleteUserId(), "removing the user id");
     loggedInToggle();
-    co_return;
 }
 
 void CoreAuthController::loggedInToggle()
@@ -234,10 +262,13 @@ QCoro::Task<void> CoreAuthController::deleteAccountConfirmed()
     // The question is answered: only the farewell stays, so nothing of the
     // deleted account is left over the sign-in screen after it.
     closeTopDialog();
+    // Signed out at once: the account's records leave memory and the screens
+    // now, not when the farewell is read. The service ended its sessions
+    // with the account, so there is no session to end there.
+    endLocalSession();
     MessageDialogOptions options;
     options.confirmButtonText = tr_("seeYou") + QLatin1Char('!');
     options.dismissible = false;
-    options.onConfirm = [this] { detach(logOut(), "signing out"); };
     showMessageDialog(tr_("successfullyDeleted"), tr_("success"), std::move(options));
 }
 

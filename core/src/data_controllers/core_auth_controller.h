@@ -12,6 +12,18 @@
 
 namespace brivane {
 
+// Whose records the program holds: nobody's, the samples of example mode, or
+// the records of one account. A signed-in account wins over example mode (a
+// sign-in from example mode turns the flag off a moment later).
+struct SessionOwner {
+    enum class Kind { nobody, samples, account };
+    Kind kind = Kind::nobody;
+    qint64 accountId = 0;
+
+    [[nodiscard]] bool isAccount() const { return kind == Kind::account; }
+    friend bool operator==(const SessionOwner &, const SessionOwner &) = default;
+};
+
 // The session: who is signed in, whether example mode is on, and every
 // account operation. The data controllers follow two of its signals:
 // userChanged (a new user, or none) and exampleModeChanged.
@@ -74,21 +86,33 @@ public:
     void setUser(std::shared_ptr<UserObject> user);
     void setExampleMode(bool on);
 
+    [[nodiscard]] SessionOwner owner() const { return m_owner; }
+    // Counts the changes of owner; a request records it when it is made.
+    [[nodiscard]] quint64 sessionGeneration() const { return m_generation; }
+
 Q_SIGNALS:
     void exampleModeChanged(bool exampleMode);
     void loggedInChanged(bool loggedIn);
     void isMobileChanged(bool isMobile);
     void userChanged(std::shared_ptr<brivane::UserObject> user);
+    // Emitted before userChanged / exampleModeChanged when the owner changed.
+    void sessionOwnerChanged();
     void appLanguageChanged(const QString &language);
 
 private:
     void setIsMobile(bool on);
     QCoro::Task<void> deleteAccountConfirmed();
+    // The local half of a sign-out: no user, no stored session.
+    void endLocalSession();
+    [[nodiscard]] SessionOwner currentOwner() const;
+    void followOwner();
 
     bool m_exampleMode = false;
     bool m_loggedIn = false;
     bool m_isMobile = true;
     std::shared_ptr<UserObject> m_user;
+    SessionOwner m_owner;
+    quint64 m_generation = 0;
     QString m_appLanguage = QLatin1String("");
     SharedPreference m_prefs;
 };

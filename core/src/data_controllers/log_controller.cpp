@@ -42,7 +42,7 @@ qint64 sumSeconds(const RecordList<LogObject> &logs, const Project *project, std
 } // namespace
 
 LogController::LogController(QObject *parent)
-    : RecordListController({.onSignIn = OnSignIn::LoadIntoEmpty, .loadAtStart = true, .loadNeedsUser = true},
+    : RecordListController({.reloadForSameAccount = false, .loadAtStart = true, .loadNeedsUser = true},
                            logRoles(), parent)
 {
     // The minute totals follow every change of the list.

@@ -38,7 +38,7 @@ RecordPtr<Project> sampleProject(qint64 id, int number, const QString &clientNam
 } // namespace
 
 ProjectController::ProjectController(QObject *parent)
-    : RecordListController({.onSignIn = OnSignIn::LoadAlways, .loadAtStart = true, .loadNeedsUser = true},
+    : RecordListController({.reloadForSameAccount = true, .loadAtStart = true, .loadNeedsUser = true},
                            projectRoles(), parent)
 {
 }

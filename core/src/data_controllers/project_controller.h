@@ -10,9 +10,9 @@ namespace brivane {
 using ProjectListModel = RecordListModel<Project>;
 
 // The one in-memory list of the user's projects, Active ones before Passive
-// ones (keeping the order inside each group). Unlike clients it is read
-// again at every sign-in, even when projects are listed, and a sign-out
-// leaves it as it is. A project deleted on the service takes its
+// ones (keeping the order inside each group). It follows the session's
+// owner like every list, and is also read again when a new record of the
+// signed-in user arrives. A project deleted on the service takes its
 // transactions with it, so that list is read again.
 class ProjectController : public RecordListController<Project, int>
 {

@@ -21,8 +21,12 @@ void DataListController::onInit()
             [this](bool flag) { _handleExampleModeChanges(flag); });
     connect(m_auth, &CoreAuthController::userChanged, this,
             [this](const std::shared_ptr<UserObject> &user) { _handleAuthChanges(user); });
-    if (m_rules.loadAtStart && m_auth->getUser())
-        detach(loadList(), "loading a list at start-up");
+    // Started in example mode: the samples at once. Signed in already: the
+    // account's records, for the kinds that load at start; the others load
+    // at the next change of the session.
+    const SessionOwner owner = m_auth->owner();
+    if (owner.kind == SessionOwner::Kind::samples || (owner.isAccount() && m_rules.loadAtStart))
+        followOwner(false);
 }
 
 bool DataListController::exampleMode() const
@@ -35,32 +39,46 @@ bool DataListController::signedIn() const
     return m_auth && m_auth->getUser();
 }
 
+quint64 DataListController::generation() const
+{
+    return m_auth ? m_auth->sessionGeneration() : 0;
+}
+
 void DataListController::_handleAuthChanges(const std::shared_ptr<UserObject> &user)
 {
-    switch (m_rules.onSignIn) {
-    case OnSignIn::LoadIntoEmptyElseEmpty:
-        if (!user || !listEmpty())
-            emptyList();
-        else
-            detach(loadList(), "loading a list for the signed-in user");
-        return;
-    case OnSignIn::LoadAlways:
-        if (user)
-            detach(loadList(), "loading a list for the signed-in user");
-        return;
-    case OnSignIn::LoadIntoEmpty:
-        if (user && listEmpty())
-            detach(loadList(), "loading a list for the signed-in user");
-        return;
-    }
+    Q_UNUSED(user);
+    followOwner(true);
 }
 
 void DataListController::_handleExampleModeChanges(bool flag)
 {
-    if (flag && listEmpty())
+    Q_UNUSED(flag);
+    followOwner(false);
+}
+
+void DataListController::followOwner(bool userSignal)
+{
+    const SessionOwner owner = m_auth->owner();
+    if (owner == m_listOwner) {
+        if (userSignal && owner.isAccount() && m_rules.reloadForSameAccount)
+            detach(loadList(), "loading a list for the signed-in user");
+        return;
+    }
+    m_listOwner = owner;
+    // Emptied before anything else: what the previous owner's records were
+    // must not be shown for a moment under the next one, nor wait there for
+    // a load that may fail.
+    emptyList();
+    switch (owner.kind) {
+    case SessionOwner::Kind::samples:
         showSamples();
-    else
-        emptyList();
+        return;
+    case SessionOwner::Kind::account:
+        detach(loadList(), "loading a list for the signed-in user");
+        return;
+    case SessionOwner::Kind::nobody:
+        return;
+    }
 }
 
 } // namespace brivane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data_controllers/core_auth_controller.h"
 #include "data_controllers/record_ids.h"
 #include "data_controllers/record_list_model.h"
 #include "helpers/detach.h"
@@ -19,28 +20,21 @@
 
 namespace brivane {
 
-class CoreAuthController;
-
 // The part of a data controller that does not depend on the record type:
-// following the session. Each data controller registers two listeners on the
-// session controller while it initialises; what they do differs per record
-// kind only in what a change of the signed-in user means.
+// following the session. The list belongs to one owner at a time (see
+// SessionOwner): an account, the samples of example mode, or nobody. When the
+// session controller's owner changes, the list is emptied first and then
+// filled for the new owner (the account's records are loaded, the samples
+// shown), so nothing of one account is ever listed for the next one; and an
+// answer to a request made for an earlier owner is dropped when it arrives.
 class DataListController : public Controller
 {
     Q_OBJECT
 public:
-    enum class OnSignIn {
-        // Clients: a user with an empty list loads it; any other change of
-        // the user (a sign-out, or a user while records are listed) empties it.
-        LoadIntoEmptyElseEmpty,
-        // Projects: every signed-in user loads the list again.
-        LoadAlways,
-        // Transactions and work logs: a user with an empty list loads it;
-        // nothing else happens.
-        LoadIntoEmpty,
-    };
     struct SessionRules {
-        OnSignIn onSignIn = OnSignIn::LoadIntoEmpty;
+        // A new user record of the account already listed (the same id) loads
+        // the list again (projects); otherwise it changes nothing.
+        bool reloadForSameAccount = false;
         // Load at once when a user is already signed in as the controller starts.
         bool loadAtStart = false;
         // A load without a signed-in user does nothing.
@@ -59,6 +53,11 @@ protected:
     // process-wide client is followed.
     [[nodiscard]] static Api &api() { return Api::instance(); }
 
+    // The session generation a request is made in; an answer is taken only
+    // while it is still the current one (stillCurrent).
+    [[nodiscard]] quint64 generation() const;
+    [[nodiscard]] bool stillCurrent(quint64 madeIn) const { return generation() == madeIn; }
+
     [[nodiscard]] virtual bool listEmpty() const = 0;
     virtual void emptyList() = 0;
     virtual QCoro::Task<void> loadList() = 0;
@@ -66,13 +65,17 @@ protected:
 
     // The change listeners (their names follow the rest of the program's).
     void _handleAuthChanges(const std::shared_ptr<UserObject> &user);
-    // The one rule every kind shares: example mode switched on while the
-    // list is empty shows the samples; every other change empties the list.
     void _handleExampleModeChanges(bool flag);
 
 private:
+    // Empties the list and fills it for the session's owner when that is not
+    // whom the list is held for; `userSignal`: a new user record arrived.
+    void followOwner(bool userSignal);
+
     SessionRules m_rules;
     CoreAuthController *m_auth = nullptr;
+    // Whom the list was last filled for.
+    SessionOwner m_listOwner;
 };
 
 // A data controller over one record type: the one in-memory list of the
@@ -186,8 +189,10 @@ protected:
         if (!loadAllowed())
             co_return;
         QPointer self(this);
+        const quint64 madeIn = generation();
         ApiResult<RecordList<T>> answer = co_await fetchAll();
-        if (!self)
+        // The records of an account that is no longer the session's.
+        if (!self || !stillCurrent(madeIn))
             co_return;
         // A failed load leaves an empty list; the user was told by Api where
         // there was something to tell.
@@ -218,8 +223,9 @@ protected:
         if (exampleMode() || !findById(id))
             co_return;
         QPointer self(this);
+        const quint64 madeIn = generation();
         ApiResult<RecordPtr<T>> answer = co_await fetchOne(id);
-        if (!self || !answer.ok() || !answer.value())
+        if (!self || !stillCurrent(madeIn) || !answer.ok() || !answer.value())
             co_return;
         RecordPtr<T> record = std::move(answer).value();
         std::vector<std::size_t> rows = rowsWithIds(id, id);
@@ -235,7 +241,8 @@ protected:
     }
 
     // The listed record (the stored copy, or the record itself in example
-    // mode), or null when the service did not store it.
+    // mode), or null when the service did not store it or the session it was
+    // made in has ended meanwhile (it is not listed for the next one).
     QCoro::Task<RecordPtr<T>> create(RecordPtr<T> record)
     {
         ApiResult<RecordPtr<T>> outcome = co_await createRecord(std::move(record));
@@ -259,9 +266,14 @@ protected:
             co_return record;
         }
         QPointer self(this);
+        const quint64 madeIn = generation();
         ApiResult<RecordPtr<T>> answer = co_await storeNew(*record);
         if (!self)
             co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the save")};
+        // Stored for an account that is no longer the one signed in: the
+        // next session does not list it, and the form that asked is gone.
+        if (!stillCurrent(madeIn))
+            co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the save")};
         if (!answer.ok())
             co_return answer;
         if (!answer.value())
@@ -292,9 +304,12 @@ protected:
             co_return record;
         }
         QPointer self(this);
+        const quint64 madeIn = generation();
         ApiResult<RecordPtr<T>> answer = co_await storeChange(*record);
         if (!self)
             co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the save")};
+        if (!stillCurrent(madeIn))
+            co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the save")};
         if (!answer.ok() || !answer.value()) {
             // A caller that wrote into the listed entry before sending it
             // sees its row as it now stands until the next load.
@@ -317,21 +332,22 @@ protected:
         if (!record)
             co_return;
         QPointer self(this);
+        const quint64 madeIn = generation();
         if (exampleMode()) {
             removeById(record->id);
             co_await afterExampleRemoval();
-            if (!self)
+            if (!self || !stillCurrent(madeIn))
                 co_return;
             restoreOrder();
             notifyListeners();
             co_return;
         }
         ApiResult<bool> answer = co_await erase(*record);
-        if (!self || !answer.valueOr(false))
+        if (!self || !stillCurrent(madeIn) || !answer.valueOr(false))
             co_return;
         removeById(record->id);
         co_await afterServiceRemoval();
-        if (!self)
+        if (!self || !stillCurrent(madeIn))
             co_return;
         restoreOrder();
         notifyListeners();

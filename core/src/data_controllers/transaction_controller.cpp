@@ -55,7 +55,7 @@ RecordPtr<TransactionObject> sampleTransaction(qint64 id, const QString &name, I
 } // namespace
 
 TransactionController::TransactionController(QObject *parent)
-    : RecordListController({.onSignIn = OnSignIn::LoadIntoEmpty, .loadAtStart = false, .loadNeedsUser = true},
+    : RecordListController({.reloadForSameAccount = false, .loadAtStart = false, .loadNeedsUser = true},
                            transactionRoles(), parent)
     , m_projects(Get::find<ProjectController>())
     , m_clientTransactions(new TransactionListModel(transactionRoles(), this))
@@ -103,6 +103,12 @@ RecordList<TransactionObject> TransactionController::sampleRecords() const
         });
     }
     return samples;
+}
+
+void TransactionController::emptyList()
+{
+    m_clientTransactions->reset({});
+    RecordListController::emptyList();
 }
 
 QCoro::Task<void> TransactionController::setExampleTransactions()

@@ -97,6 +97,8 @@ protected:
     {
         return a > b;
     }
+    // The per-client selection goes with the list it was taken from.
+    void emptyList() override;
 
 private:
     ProjectController *m_projects = nullptr;

@@ -46,6 +46,6 @@ AuthPage {
         iconPath: "assets/icons/explore.svg"
         text: Tr.text("letMeSeeAppFirst", Tr.revision)
         analyticsName: "Example Mode"
-        onClicked: root.auth.exampleModeToggle()
+        onClicked: root.auth.enterExampleMode()
     }
 }

@@ -1,14 +1,25 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/restricted": what example mode sees instead of a page that needs an
-// account, with the way back to signing in.
+// account. The chevron (or Escape) goes back to the example it came from;
+// the button leads to signing in.
 RouteScreen {
     id: root
     objectName: "restrictedScreen"
+    readonly property bool current: StackView.status === StackView.Active
+
+    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: Controllers.mobileAuth.leaveRestricted() }
 
     MainLayout {
         anchors.fill: parent
+        appBar: CustomAppBar {
+            objectName: "restrictedAppBar"
+            type: "withLeading"
+            title: Tr.text("backToExample", Tr.revision)
+            onLeadingTapped: Controllers.mobileAuth.leaveRestricted()
+        }
         Column {
             anchors.centerIn: parent
             width: Math.min(parent.width - AppTheme.r(32), AppTheme.r(300))
