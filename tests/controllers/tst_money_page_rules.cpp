@@ -122,7 +122,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("priceError");
         QTest::newRow("empty") << "" << "" << "fieldIsRequired" << "fieldIsRequired";
         QTest::newRow("two letters") << "Ab" << "5" << "enterMoreLetter3" << "";
-        QTest::newRow("three letters, text price") << "Abc" << "abc" << "" << "";
+        // A price that is not a number is refused, never read as 0.
+        QTest::newRow("three letters, text price") << "Abc" << "abc" << "" << "numberFormatInvalid";
+        QTest::newRow("three letters, decimal price") << "Abc" << "12.50" << "" << "";
     }
     void titleAndPriceRules()
     {

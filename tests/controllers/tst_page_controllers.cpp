@@ -319,9 +319,10 @@ private Q_SLOTS:
         QTRY_COMPARE(f.presenter->closed, 1);
         QCOMPARE(f.platform.urls->launched,
                  QList<QUrl>{QUrl(QStringLiteral("https://files.example.com/exports/logs-7.xlsx"))});
-        // The result: the browser downloads it from there.
-        QCOMPARE(f.presenter->snackbars.size(), 1);
-        QVERIFY(f.presenter->snackbars.first().contains(QStringLiteral("https://files.example.com/exports/logs-7.xlsx")));
+        // The result: the browser downloads it from there (after the
+        // refused range's notice above).
+        QCOMPARE(f.presenter->snackbars.size(), 2);
+        QVERIFY(f.presenter->snackbars.last().contains(QStringLiteral("https://files.example.com/exports/logs-7.xlsx")));
         QVERIFY(!page->logExport()->busy());
         QVERIFY(page->logExport()->failure().isEmpty());
 
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->logExport()->busy());
         QCOMPARE(page->logExport()->failure(), allTranslations().text(QStringLiteral("exportLogFailed")));
         QCOMPARE(f.presenter->closed, 1);
-        QCOMPARE(f.presenter->snackbars.size(), 1);
+        QCOMPARE(f.presenter->snackbars.size(), 2); // no new notice for the failure: the dialog says it
         QVERIFY(f.idle());
         QCOMPARE(f.requests("POST", "/export-log-data-project").size(), 2);
         // A new dialog starts without the old failure.
