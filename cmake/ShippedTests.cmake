@@ -10,6 +10,16 @@ function(brivane_shipped_test target test)
   set_property(GLOBAL APPEND PROPERTY BRIVANE_SHIPPED_TEST_TARGETS ${target})
 endfunction()
 
+# The client's network tests (the transport, the REST client and the end-to-end
+# run against brivane-server): label "network", target `network_tests`. The
+# optimised sanitizer build runs these: they are where a body, a reply or a
+# task outlives what holds it, and they build without the screens.
+function(brivane_network_test target test)
+  brivane_shipped_test(${target} ${test})
+  set_property(TEST ${test} APPEND PROPERTY LABELS network)
+  set_property(GLOBAL APPEND PROPERTY BRIVANE_NETWORK_TEST_TARGETS ${target})
+endfunction()
+
 function(brivane_add_shipped_tests_target)
   get_property(targets GLOBAL PROPERTY BRIVANE_SHIPPED_TEST_TARGETS)
   add_custom_target(shipped_tests)
@@ -21,4 +31,12 @@ function(brivane_add_shipped_tests_target)
       add_dependencies(shipped_tests ${product})
     endif()
   endforeach()
+  get_property(network GLOBAL PROPERTY BRIVANE_NETWORK_TEST_TARGETS)
+  add_custom_target(network_tests)
+  if(network)
+    add_dependencies(network_tests ${network})
+  endif()
+  if(TARGET brivane-server)
+    add_dependencies(network_tests brivane-server)
+  endif()
 endfunction()

@@ -5,8 +5,10 @@
 #                 PostgreSQL in a throw-away cluster, the packages);
 #   release       the build run.sh and the packages ship: the window journeys and screens,
 #                 the client's network and end-to-end tests (ctest label "shipped");
-#   release-asan  the same optimisation with both sanitizers, the same tests: lifetimes that
-#                 only the optimiser exposes (objects and temporaries held across co_await).
+#   release-asan  the same optimisation with both sanitizers: the client's network tests
+#                 (transport, REST client, end to end against brivane-server; label "network"),
+#                 where lifetimes that only the optimiser exposes (objects and temporaries held
+#                 across co_await) show.
 # Every run goes ahead when an earlier one failed; the exit status says whether all passed.
 # Extra arguments go to every ctest call (e.g. -R desktop.).
 set -uo pipefail
@@ -38,7 +40,7 @@ run() {
 
 run debug all "$@"
 run release shipped_tests "$@"
-run release-asan shipped_tests "$@"
+run release-asan network_tests "$@"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: failed in ${failed[*]}"
