@@ -268,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(ids(list->items()), QList<qint64>{20});
     }
 
+    // A list asked for before a record was stored, and answered after, does
+    // not drop that record: the list is asked for again.
+    void loadAnsweredAfterACreationKeepsTheCreatedRecord()
+    {
+        AuthBinding().dependencies();
+        auto *list = Get::put(std::make_unique<GatedList>(), true);
+        f.auth()->setUser(account(7));
+        QCOMPARE(list->loads.size(), std::size_t(1)); // asked for, not answered yet
+        auto created = list->create(logWithId(kPlaceholderId));
+        QVERIFY(list->storeGate);
+        list->storeAnswer = logWithId(30);
+        list->storeGate->open();
+        QVERIFY(QCoro::waitFor(std::move(created)));
+        QCOMPARE(ids(list->items()), QList<qint64>{30});
+
+        list->answerLoad(0, {logWithId(10)}); // made before the creation reached the service
+        QTRY_COMPARE(list->loads.size(), std::size_t(2));
+        QCOMPARE(ids(list->items()), QList<qint64>{30});
+        list->answerLoad(1, {logWithId(10), logWithId(30)});
+        QTRY_COMPARE(list->answered, 3);
+        drainEvents();
+        QCOMPARE(ids(list->items()), (QList<qint64>{10, 30}));
+    }
+
     void exampleModeShowsTheSamplesAndLeavingEmptiesThem()
     {
         f.startCore();

@@ -190,10 +190,20 @@ protected:
             co_return;
         QPointer self(this);
         const quint64 madeIn = generation();
-        ApiResult<RecordList<T>> answer = co_await fetchAll();
-        // The records of an account that is no longer the session's.
-        if (!self || !stillCurrent(madeIn))
-            co_return;
+        ApiResult<RecordList<T>> answer;
+        for (int attempt = 0;; ++attempt) {
+            const quint64 changesBefore = m_storedChanges;
+            answer = co_await fetchAll();
+            // The records of an account that is no longer the session's.
+            if (!self || !stillCurrent(madeIn))
+                co_return;
+            // A record the service stored or removed while this list was on
+            // its way is missing from it (or still in it): the list would
+            // drop what the user just saved. The service has it by now, so
+            // the list is asked for again, a bounded number of times.
+            if (m_storedChanges == changesBefore || attempt >= 3)
+                break;
+        }
         // A failed load leaves an empty list; the user was told by Api where
         // there was something to tell.
         m_model->reset(std::move(answer).valueOr({}));
@@ -279,6 +289,7 @@ protected:
         if (!answer.value())
             co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service answered without a record")};
         RecordPtr<T> stored = std::move(answer).value();
+        ++m_storedChanges;
         place(stored);
         notifyListeners();
         co_return stored;
@@ -321,6 +332,7 @@ protected:
         RecordPtr<T> kept = keepsSentRecordOnUpdate() ? record : std::move(answer).value();
         const std::optional<qint64> sentId = record->id;
         const std::optional<qint64> keptId = kept->id;
+        ++m_storedChanges;
         removeRows(rowsWithIds(sentId, keptId));
         place(kept);
         notifyListeners();
@@ -345,6 +357,7 @@ protected:
         ApiResult<bool> answer = co_await erase(*record);
         if (!self || !stillCurrent(madeIn) || !answer.valueOr(false))
             co_return;
+        ++m_storedChanges;
         removeById(record->id);
         co_await afterServiceRemoval();
         if (!self || !stillCurrent(madeIn))
@@ -500,6 +513,8 @@ private:
     }
 
     Model *m_model;
+    // Creations, updates and removals the service acknowledged (see load).
+    quint64 m_storedChanges = 0;
     bool m_inOrder = false;
     IdMirror m_ids;
 };
