@@ -6,6 +6,7 @@
 // on the form and keeps what was typed.
 
 #include "app_harness.h"
+#include "journey_steps.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/transaction_controller.h"
@@ -21,9 +22,12 @@ class TestFormJourney : public QObject
     Q_OBJECT
     AppHarness app;
     LocalService service;
+    JourneySteps steps{app, {}};
+    static constexpr const char *kEmail = "forms.journey@example.org";
+    static constexpr const char *kPassword = "secret-pass-1";
 
     Router &router() { return Router::instance(); }
-    static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
+    static QString t(const char *key) { return JourneySteps::t(key); }
 
     QString errorUnder(const QString &name)
     {
@@ -96,13 +100,7 @@ private Q_SLOTS:
         app.reset({{"seen", false}});
         QVERIFY(service.pointApiHere());
         QVERIFY(app.startWindow());
-        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
-        QVERIFY(app.type("emailField", "forms.journey@example.org"));
-        QVERIFY(app.clickNamed("continueWithEmailButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
-        QVERIFY(app.type("passwordField", "secret-pass-1"));
-        QVERIFY(app.clickNamed("signUpButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+        steps.signUp(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword));
     }
 
     void cleanupTestCase()
@@ -176,6 +174,82 @@ private Q_SLOTS:
         QTRY_COMPARE(fieldText("priceField"), QStringLiteral("1.500,50"));
         QTest::keyClick(app.view.get(), Qt::Key_Escape);
         QTRY_COMPARE(router().currentPath(), QStringLiteral("/transaction_list"));
+    }
+
+    // The Turkish decimals of the test before outlive another account: the
+    // next one to sign up on this machine starts empty, and signing back in
+    // shows the rate and the amount exactly as they were typed.
+    void theDecimalsOutliveAnotherAccountOnThisMachine()
+    {
+        auto *clients = Get::find<ClientController>();
+        auto *projects = Get::find<ProjectController>();
+        auto *transactions = Get::find<TransactionController>();
+        QCOMPARE(projects->projects().size(), std::size_t(1));
+        QCOMPARE(transactions->transactions().size(), std::size_t(1));
+        steps.backToDashboard();
+        QTRY_COMPARE(steps.smallCard("transactionsCard"), QStringLiteral("1"));
+        const QString balance = steps.textOf("balanceText");
+
+        steps.signOutFromSettings();
+        steps.signUp(QStringLiteral("forms.second@example.org"), QStringLiteral("second-pass-2"));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(Api::instance().requestsUnderway() == 0, 15000);
+        AppHarness::drainEvents();
+        QVERIFY(clients->clients().empty());
+        QVERIFY(projects->projects().empty());
+        QVERIFY(transactions->transactions().empty());
+        QTRY_COMPARE(steps.smallCard("projectsCard"), QStringLiteral("0"));
+        QCOMPARE(steps.smallCard("clientsCard"), QStringLiteral("0"));
+        QCOMPARE(steps.smallCard("transactionsCard"), QStringLiteral("0"));
+        QVERIFY(steps.textOf("balanceText") != balance);
+        steps.shotsAtTwoSizes(QStringLiteral("forms-03-another-account-empty-tr"));
+        steps.openFromMenu(3, "transactionListScreen");
+        QCOMPARE(steps.shownCards(QStringLiteral("transactionCard")), 0);
+        steps.backToDashboard();
+
+        steps.signOutFromSettings();
+        steps.signIn(QString::fromLatin1(kEmail), QString::fromLatin1(kPassword));
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(steps.smallCard("transactionsCard"), QStringLiteral("1"), 15000);
+        QCOMPARE(steps.smallCard("projectsCard"), QStringLiteral("1"));
+        QCOMPARE(steps.smallCard("clientsCard"), QStringLiteral("1"));
+        QTRY_COMPARE(steps.textOf("balanceText"), balance);
+        QCOMPARE(allTranslations().currentLanguage(), QStringLiteral("en"));
+        steps.shotsAtTwoSizes(QStringLiteral("forms-04-signed-back-in-en"));
+
+        // Read again from the service, not kept from before the sign-out.
+        QCOMPARE(projects->projects().size(), std::size_t(1));
+        const RecordPtr<Project> project = projects->projects().front();
+        QCOMPARE(project->hourlyRate, std::optional<double>(75.5));
+        // The account signed up in English, and its language came back with
+        // the sign-in: the rate is written the English way, then the Turkish.
+        for (const char *language : {"en", "tr"}) {
+            useLanguage(language);
+            router().push(QStringLiteral("/edit_project"),
+                          {{QStringLiteral("project_id"), QString::number(*project->id)}});
+            QTRY_COMPARE(app.screenName(), QStringLiteral("editProjectScreen"));
+            QTRY_VERIFY(app.onScreen("projectPriceField"));
+            QTRY_COMPARE(fieldText("projectPriceField"),
+                         QLatin1String(language) == QLatin1String("en") ? QStringLiteral("75.50") : QStringLiteral("75,50"));
+            QTest::keyClick(app.view.get(), Qt::Key_Escape);
+            QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+        }
+
+        steps.openFromMenu(3, "transactionListScreen");
+        QTRY_COMPARE(steps.shownCards(QStringLiteral("transactionCard")), 1);
+        const RecordPtr<TransactionObject> stored = transactions->transactions().front();
+        QCOMPARE(stored->price, std::optional<double>(1500.5));
+        QCOMPARE(steps.cards(QStringLiteral("transactionCard")).first()->property("priceText").toString(),
+                 stored->getPrice());
+        router().push(QStringLiteral("/edit_transaction"),
+                      {{QStringLiteral("transaction_id"), QString::number(*stored->id)}});
+        QTRY_VERIFY(app.onScreen("editTransactionForm"));
+        QTRY_COMPARE(fieldText("priceField"), QStringLiteral("1.500,50"));
+        QTest::keyClick(app.view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(router().currentPath(), QStringLiteral("/transaction_list"));
+        steps.shotsAtTwoSizes(QStringLiteral("forms-05-signed-back-in-transactions-tr"));
     }
 
     // Text that is no amount, or an amount with a sign, stays on the form

@@ -9,6 +9,7 @@
 // the service's and the program's "today" agree); everything else is real.
 
 #include "app_harness.h"
+#include "journey_steps.h"
 #include "controllers/dashboard_page_controller.h"
 #include "controllers/log_page_controller.h"
 #include "data_controllers/log_controller.h"
@@ -29,58 +30,12 @@ class TestMoneyJourney : public QObject
     LocalService service;
     FakeTrackerClock clock;
 
+    // Forms date what they save by the wall clock: the dashboard's clock
+    // must not lag behind it, or a saving would lie in its future.
+    JourneySteps steps{app, [this] { clock.current = std::max(clock.current, QDateTime::currentDateTime()); }};
+
     Router &router() { return Router::instance(); }
-    static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
-
-    QString textOf(const QString &name, QQuickItem *in = nullptr)
-    {
-        QQuickItem *item = in ? app.find(name, in) : app.onScreen(name);
-        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-    }
-
-    QString smallCard(const char *card) { return textOf(QStringLiteral("smallCardValue"), app.onScreen(card)); }
-
-    QList<QQuickItem *> cards(const QString &name)
-    {
-        QList<QQuickItem *> out;
-        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), name))
-            if (card->isVisible())
-                out.append(card);
-        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-        return out;
-    }
-
-    // The values a bar set of the dashboard's charts draws, asked of the
-    // chart as drawn (its series hang off the chart, not off the item tree).
-    QVariantList barValues(const char *chartName, const char *setName)
-    {
-        QQuickItem *charts = app.onScreen(QStringLiteral("dashboardCharts"));
-        QObject *chart = charts ? AppHarness::findItem(charts, QLatin1String(chartName), false) : nullptr;
-        if (!chart)
-            return {QStringLiteral("<no %1>").arg(QLatin1String(chartName))};
-        for (int s = 0; s < chart->property("count").toInt(); ++s) {
-            QObject *series = objectAt(chart, "series(int)", s);
-            for (int b = 0; series && b < series->property("count").toInt(); ++b) {
-                QObject *set = objectAt(series, "at(int)", b);
-                if (set && set->objectName() == QLatin1String(setName))
-                    return set->property("values").toList();
-            }
-        }
-        return {QStringLiteral("<no %1>").arg(QLatin1String(setName))};
-    }
-
-    // Calls an invokable that returns an object (of a type private to Qt
-    // Charts, so asked for by the name the method declares).
-    static QObject *objectAt(QObject *owner, const char *signature, int index)
-    {
-        const int at = owner->metaObject()->indexOfMethod(signature);
-        if (at < 0)
-            return nullptr;
-        const QMetaMethod method = owner->metaObject()->method(at);
-        QObject *out = nullptr;
-        method.invoke(owner, QGenericReturnArgument(method.typeName(), &out), Q_ARG(int, index));
-        return out;
-    }
+    static QString t(const char *key) { return JourneySteps::t(key); }
 
     void enterTransaction(const QString &title, const QString &price, const QString &type)
     {
@@ -97,20 +52,10 @@ class TestMoneyJourney : public QObject
         QVERIFY(app.choose("projectDropdown", QStringLiteral("Compiler")));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(cards(QStringLiteral("transactionCard")).value(0)
-                                      ? cards(QStringLiteral("transactionCard")).first()->property("title").toString()
+        QTRY_COMPARE_WITH_TIMEOUT(steps.cards(QStringLiteral("transactionCard")).value(0)
+                                      ? steps.cards(QStringLiteral("transactionCard")).first()->property("title").toString()
                                       : QString(),
                                   title, 15000);
-    }
-
-    void backToDashboard()
-    {
-        // Forms date what they save by the wall clock: the dashboard's clock
-        // must not lag behind it, or a saving would lie in its future.
-        clock.current = std::max(clock.current, QDateTime::currentDateTime());
-        router().replaceAll(QStringLiteral("/dashboard"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
-        QVERIFY(app.settle());
     }
 
 private Q_SLOTS:
@@ -134,24 +79,20 @@ private Q_SLOTS:
         app.reset({{"seen", false}});
         QVERIFY(service.pointApiHere());
         QVERIFY(app.startWindow());
-        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
-        QVERIFY(app.type("emailField", "money.journey@example.org"));
-        QVERIFY(app.clickNamed("continueWithEmailButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
-        QVERIFY(app.type("passwordField", "secret-pass-1"));
-        QVERIFY(app.clickNamed("signUpButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+        steps.signUp(QStringLiteral("money.journey@example.org"), QStringLiteral("secret-pass-1"));
+        if (QTest::currentTestFailed())
+            return;
 
         // An empty account: nothing earned, nothing counted, flat charts.
-        QTRY_VERIFY_WITH_TIMEOUT(textOf("balanceText").endsWith(QStringLiteral("0.0")), 15000);
-        const QString symbol = textOf("balanceText").chopped(3);
-        QCOMPARE(textOf("balanceText"), symbol + QStringLiteral("0.0"));
-        QCOMPARE(smallCard("projectsCard"), QStringLiteral("0"));
-        QCOMPARE(smallCard("transactionsCard"), QStringLiteral("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(steps.textOf("balanceText").endsWith(QStringLiteral("0.0")), 15000);
+        const QString symbol = steps.textOf("balanceText").chopped(3);
+        QCOMPARE(steps.textOf("balanceText"), symbol + QStringLiteral("0.0"));
+        QCOMPARE(steps.smallCard("projectsCard"), QStringLiteral("0"));
+        QCOMPARE(steps.smallCard("transactionsCard"), QStringLiteral("0"));
         QTRY_VERIFY(app.onScreen("dashboardCharts"));
-        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").size(), 12);
-        QCOMPARE(barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 0.0);
-        QCOMPARE(barValues("weeklyHoursChart", "hoursSet").size(), 12);
+        QTRY_COMPARE(steps.barValues("monthlyFlowChart", "incomeSet").size(), 12);
+        QCOMPARE(steps.barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 0.0);
+        QCOMPARE(steps.barValues("weeklyHoursChart", "hoursSet").size(), 12);
         QVERIFY(!app.screenshot("journey-money-01-empty-dashboard-en").isEmpty());
 
         // A client and a project, from the dashboard's quick actions.
@@ -161,7 +102,7 @@ private Q_SLOTS:
         QVERIFY(app.type("clientNameField", "Grace Hopper"));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_client"), true, 15000);
-        backToDashboard();
+        steps.backToDashboard();
         QVERIFY(app.revealAndClick(app.onScreen("addProjectAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
         QVERIFY(app.settle());
@@ -177,18 +118,18 @@ private Q_SLOTS:
         // An income and an outcome, both paid, in the dashboard's currency.
         enterTransaction(QStringLiteral("Compiler milestone"), QStringLiteral("1000"), t("income"));
         enterTransaction(QStringLiteral("Build server"), QStringLiteral("250"), t("outcome"));
-        const QList<QQuickItem *> listed = cards(QStringLiteral("transactionCard"));
+        const QList<QQuickItem *> listed = steps.cards(QStringLiteral("transactionCard"));
         QCOMPARE(listed.size(), 2);
         QCOMPARE(listed[0]->property("priceText").toString(), QStringLiteral("-") + symbol + QStringLiteral("250"));
         QCOMPARE(listed[1]->property("priceText").toString(), symbol + QStringLiteral("1000"));
 
-        backToDashboard();
-        QTRY_COMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
-        QCOMPARE(smallCard("projectsCard"), QStringLiteral("1"));
-        QCOMPARE(smallCard("clientsCard"), QStringLiteral("1"));
-        QCOMPARE(smallCard("transactionsCard"), QStringLiteral("2"));
-        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 1000.0);
-        QCOMPARE(barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
+        steps.backToDashboard();
+        QTRY_COMPARE(steps.textOf("balanceText"), symbol + QStringLiteral("750.0"));
+        QCOMPARE(steps.smallCard("projectsCard"), QStringLiteral("1"));
+        QCOMPARE(steps.smallCard("clientsCard"), QStringLiteral("1"));
+        QCOMPARE(steps.smallCard("transactionsCard"), QStringLiteral("2"));
+        QTRY_COMPARE(steps.barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 1000.0);
+        QCOMPARE(steps.barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
 
         // The tracker: picked from the dashboard, past the first
         // synchronisation (the log is created on the service), then finished
@@ -211,14 +152,14 @@ private Q_SLOTS:
         const qint64 logId = *tracker->logObject()->id;
         QTRY_COMPARE_WITH_TIMEOUT(logs->logs().size(), std::size_t(1), 15000);
         QCOMPARE(logs->logs().front()->id, logId);
-        QCOMPARE(textOf("timerText", app.onScreen("trackerTimer")), QStringLiteral("01:01"));
+        QCOMPARE(steps.textOf("timerText", app.onScreen("trackerTimer")), QStringLiteral("01:01"));
         QVERIFY(!app.screenshot("journey-money-02-tracker-synchronised-en").isEmpty());
         clock.advance(119); // 3 minutes in all
 
-        backToDashboard();
+        steps.backToDashboard();
         QQuickItem *card = app.onScreen("dashboardTimerWidget");
         QTRY_VERIFY(card->isVisible());
-        QCOMPARE(textOf("timerText", app.find("cardTimer", card)), QStringLiteral("03:00"));
+        QCOMPARE(steps.textOf("timerText", app.find("cardTimer", card)), QStringLiteral("03:00"));
         QVERIFY(!app.screenshot("journey-money-03-dashboard-timer-en").isEmpty());
         QVERIFY(app.revealAndClick(app.find("cardFinishButton", card)));
         QTRY_VERIFY_WITH_TIMEOUT(!tracker->logStartTracking(), 15000);
@@ -232,11 +173,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(storedSeconds(), qint64(180), 15000);
         QCOMPARE(logs->logs().size(), std::size_t(1));
 
-        QTRY_COMPARE(smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("03")));
+        QTRY_COMPARE(steps.smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("03")));
         QCOMPARE(Get::find<DashboardPageController>()->totalLogs(), QStringLiteral("03"));
         // Three minutes, drawn to a tenth of an hour.
-        QTRY_COMPARE(barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
-        QCOMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
+        QTRY_COMPARE(steps.barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
+        QCOMPARE(steps.textOf("balanceText"), symbol + QStringLiteral("750.0"));
         QVERIFY(app.reveal(app.onScreen("dashboardCharts")));
         QVERIFY(!app.screenshot("journey-money-04-dashboard-after-en").isEmpty());
 
@@ -246,13 +187,13 @@ private Q_SLOTS:
         QVERIFY(service.pointApiHere());
         QVERIFY(app.startWindow());
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(smallCard("transactionsCard"), QStringLiteral("2"), 15000);
-        QTRY_COMPARE(textOf("balanceText"), symbol + QStringLiteral("750.0"));
-        QTRY_COMPARE(smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("03")));
+        QTRY_COMPARE_WITH_TIMEOUT(steps.smallCard("transactionsCard"), QStringLiteral("2"), 15000);
+        QTRY_COMPARE(steps.textOf("balanceText"), symbol + QStringLiteral("750.0"));
+        QTRY_COMPARE(steps.smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("03")));
         QTRY_VERIFY(app.onScreen("dashboardCharts"));
-        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 1000.0);
-        QCOMPARE(barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
-        QCOMPARE(barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
+        QTRY_COMPARE(steps.barValues("monthlyFlowChart", "incomeSet").value(11).toDouble(), 1000.0);
+        QCOMPARE(steps.barValues("monthlyFlowChart", "outcomeSet").value(11).toDouble(), 250.0);
+        QCOMPARE(steps.barValues("weeklyHoursChart", "hoursSet").value(11).toDouble(), 0.1);
         QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("tr"))));
         QVERIFY(app.reveal(app.onScreen("dashboardCharts")));
         QVERIFY(!app.screenshot("journey-money-05-dashboard-after-restart-tr").isEmpty());

@@ -12,6 +12,7 @@
 // the service's and the program's "today" agree); everything else is real.
 
 #include "app_harness.h"
+#include "journey_steps.h"
 #include "controllers/client_page_controller.h"
 #include "controllers/dashboard_page_controller.h"
 #include "controllers/log_page_controller.h"
@@ -36,111 +37,17 @@ class TestSessionJourney : public QObject
     LocalService service;
     FakeTrackerClock clock;
 
+    JourneySteps steps{app, [this] { clock.current = std::max(clock.current, QDateTime::currentDateTime()); }};
+
     Router &router() { return Router::instance(); }
-    static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
-
-    QString textOf(const QString &name, QQuickItem *in = nullptr)
-    {
-        QQuickItem *item = in ? app.find(name, in) : app.onScreen(name);
-        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
-    }
-
-    QString smallCard(const char *card) { return textOf(QStringLiteral("smallCardValue"), app.onScreen(card)); }
-
-    int shownCards(const QString &name)
-    {
-        int count = 0;
-        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), name))
-            count += card->isVisible() ? 1 : 0;
-        return count;
-    }
-
-    // The values a bar set of the dashboard's charts draws (see the money
-    // journey: the series hang off the chart, not off the item tree).
-    QVariantList barValues(const char *chartName, const char *setName)
-    {
-        QQuickItem *charts = app.onScreen(QStringLiteral("dashboardCharts"));
-        QObject *chart = charts ? AppHarness::findItem(charts, QLatin1String(chartName), false) : nullptr;
-        if (!chart)
-            return {QStringLiteral("<no %1>").arg(QLatin1String(chartName))};
-        for (int s = 0; s < chart->property("count").toInt(); ++s) {
-            QObject *series = objectAt(chart, "series(int)", s);
-            for (int b = 0; series && b < series->property("count").toInt(); ++b) {
-                QObject *set = objectAt(series, "at(int)", b);
-                if (set && set->objectName() == QLatin1String(setName))
-                    return set->property("values").toList();
-            }
-        }
-        return {QStringLiteral("<no %1>").arg(QLatin1String(setName))};
-    }
-
-    static QObject *objectAt(QObject *owner, const char *signature, int index)
-    {
-        const int at = owner->metaObject()->indexOfMethod(signature);
-        if (at < 0)
-            return nullptr;
-        const QMetaMethod method = owner->metaObject()->method(at);
-        QObject *out = nullptr;
-        method.invoke(owner, QGenericReturnArgument(method.typeName(), &out), Q_ARG(int, index));
-        return out;
-    }
-
-    static double sumOf(const QVariantList &values)
-    {
-        double sum = 0;
-        for (const QVariant &value : values)
-            sum += value.toDouble();
-        return sum;
-    }
-
-    void signUp(const QString &email, const QString &password)
-    {
-        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("emailField", email));
-        QVERIFY(app.clickNamed("continueWithEmailButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
-        QVERIFY(app.settle());
-        // Nothing typed earlier, for anyone, waits in the password field.
-        QCOMPARE(textOf("textField", app.onScreen("passwordField")), QString());
-        QVERIFY(app.type("passwordField", password));
-        QVERIFY(app.clickNamed("signUpButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
-        QVERIFY(app.settle());
-    }
-
-    void backToDashboard()
-    {
-        clock.current = std::max(clock.current, QDateTime::currentDateTime());
-        router().replaceAll(QStringLiteral("/dashboard"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
-        QVERIFY(app.settle());
-    }
-
-    void openFromMenu(int item, const char *screen)
-    {
-        QVERIFY(app.clickNamed(QStringLiteral("navigationItem%1").arg(item)));
-        QTRY_COMPARE(app.screenName(), QLatin1String(screen));
-        QVERIFY(app.settle());
-    }
-
-    void signOutFromSettings()
-    {
-        openFromMenu(4, "settingsScreen");
-        QVERIFY(app.clickNamed("logoutButton"));
-        QTRY_VERIFY(app.onScreen("dialogConfirm"));
-        QVERIFY(app.clickNamed("dialogConfirm"));
-        QTRY_COMPARE(router().routes(), QStringList{"/auth"});
-        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
-        QTRY_VERIFY(!app.find("dialogBackdrop"));
-    }
+    static QString t(const char *key) { return JourneySteps::t(key); }
 
     // The first account's day: every kind of record, a search typed and a
     // track left running.
     void fillFirstAccount(QString *symbol)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(textOf("balanceText").endsWith(QStringLiteral("0.0")), 15000);
-        *symbol = textOf("balanceText").chopped(3);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.textOf("balanceText").endsWith(QStringLiteral("0.0")), 15000);
+        *symbol = steps.textOf("balanceText").chopped(3);
 
         QVERIFY(app.revealAndClick(app.onScreen("addClientAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
@@ -148,7 +55,7 @@ class TestSessionJourney : public QObject
         QVERIFY(app.type("clientNameField", "Grace Hopper"));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_client"), true, 15000);
-        backToDashboard();
+        steps.backToDashboard();
 
         QVERIFY(app.revealAndClick(app.onScreen("addProjectAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
@@ -175,11 +82,11 @@ class TestSessionJourney : public QObject
         QVERIFY(app.choose("projectDropdown", QStringLiteral("Compiler")));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(shownCards(QStringLiteral("transactionCard")), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(steps.shownCards(QStringLiteral("transactionCard")), 1, 15000);
 
         // A stored work log: the tracker past its first synchronisation,
         // finished from the dashboard's card.
-        backToDashboard();
+        steps.backToDashboard();
         auto *tracker = Get::find<LogPageController>();
         QVERIFY(app.revealAndClick(app.onScreen("trackerAction")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("selectProjectListScreen"));
@@ -192,7 +99,7 @@ class TestSessionJourney : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(tracker->logObject() && tracker->logObject()->id
                                      && *tracker->logObject()->id != kPlaceholderId,
                                  15000);
-        backToDashboard();
+        steps.backToDashboard();
         QQuickItem *card = app.onScreen("dashboardTimerWidget");
         QTRY_VERIFY(card->isVisible());
         QVERIFY(app.revealAndClick(app.find("cardFinishButton", card)));
@@ -211,21 +118,21 @@ class TestSessionJourney : public QObject
         QVERIFY(tracker->startTracking());
 
         // A search typed in the client list.
-        backToDashboard();
-        openFromMenu(1, "clientListScreen");
+        steps.backToDashboard();
+        steps.openFromMenu(1, "clientListScreen");
         QQuickItem *search = app.find("searchText", app.onScreen("clientSearch"));
         QVERIFY(search);
         search->forceActiveFocus();
         for (const char ch : QByteArrayLiteral("Grace"))
             QTest::keyClick(app.view.get(), ch);
         QTRY_COMPARE(Get::find<ClientPageController>()->searchInput()->text(), QStringLiteral("Grace"));
-        QCOMPARE(shownCards(QStringLiteral("clientCard")), 1);
+        QCOMPARE(steps.shownCards(QStringLiteral("clientCard")), 1);
 
-        backToDashboard();
-        QTRY_COMPARE(smallCard("projectsCard"), QStringLiteral("1"));
-        QTRY_COMPARE(smallCard("clientsCard"), QStringLiteral("1"));
-        QTRY_COMPARE(smallCard("transactionsCard"), QStringLiteral("1"));
-        QTRY_COMPARE(textOf("balanceText"), *symbol + QStringLiteral("1000.0"));
+        steps.backToDashboard();
+        QTRY_COMPARE(steps.smallCard("projectsCard"), QStringLiteral("1"));
+        QTRY_COMPARE(steps.smallCard("clientsCard"), QStringLiteral("1"));
+        QTRY_COMPARE(steps.smallCard("transactionsCard"), QStringLiteral("1"));
+        QTRY_COMPARE(steps.textOf("balanceText"), *symbol + QStringLiteral("1000.0"));
         QCOMPARE(Get::find<DashboardPageController>()->totalLogs(), QStringLiteral("02"));
         QVERIFY(app.onScreen("dashboardTimerWidget")->isVisible());
     }
@@ -268,36 +175,36 @@ class TestSessionJourney : public QObject
         QVERIFY(!clientPage->targetClient());
 
         // The dashboard: every figure and chart at zero, no timer card.
-        QTRY_COMPARE(smallCard("projectsCard"), QStringLiteral("0"));
-        QCOMPARE(smallCard("clientsCard"), QStringLiteral("0"));
-        QCOMPARE(smallCard("transactionsCard"), QStringLiteral("0"));
-        QTRY_COMPARE(textOf("balanceText"), symbol + QStringLiteral("0.0"));
+        QTRY_COMPARE(steps.smallCard("projectsCard"), QStringLiteral("0"));
+        QCOMPARE(steps.smallCard("clientsCard"), QStringLiteral("0"));
+        QCOMPARE(steps.smallCard("transactionsCard"), QStringLiteral("0"));
+        QTRY_COMPARE(steps.textOf("balanceText"), symbol + QStringLiteral("0.0"));
         auto *dashboard = Get::find<DashboardPageController>();
         QCOMPARE(dashboard->totalLogs(), QStringLiteral("00"));
         QCOMPARE(dashboard->lastSevenDaysLogs(), QStringLiteral("00"));
         QVERIFY(dashboard->owed().isEmpty());
-        QCOMPARE(smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("00")));
+        QCOMPARE(steps.smallCard("lastSevenDaysCard"), t("minutesCount").replace(QStringLiteral("%1"), QStringLiteral("00")));
         QVERIFY(!app.onScreen("dashboardTimerWidget")->isVisible());
         QTRY_VERIFY(app.onScreen("dashboardCharts"));
-        QTRY_COMPARE(barValues("monthlyFlowChart", "incomeSet").size(), 12);
-        QCOMPARE(sumOf(barValues("monthlyFlowChart", "incomeSet")), 0.0);
-        QCOMPARE(sumOf(barValues("monthlyFlowChart", "outcomeSet")), 0.0);
-        QCOMPARE(sumOf(barValues("weeklyHoursChart", "hoursSet")), 0.0);
+        QTRY_COMPARE(steps.barValues("monthlyFlowChart", "incomeSet").size(), 12);
+        QCOMPARE(steps.sumOf(steps.barValues("monthlyFlowChart", "incomeSet")), 0.0);
+        QCOMPARE(steps.sumOf(steps.barValues("monthlyFlowChart", "outcomeSet")), 0.0);
+        QCOMPARE(steps.sumOf(steps.barValues("weeklyHoursChart", "hoursSet")), 0.0);
         QVERIFY(!app.screenshot("journey-session-02-second-account-dashboard-en").isEmpty());
 
         // The list screens.
-        openFromMenu(1, "clientListScreen");
-        QCOMPARE(textOf("searchText", app.onScreen("clientSearch")), QString());
-        QCOMPARE(shownCards(QStringLiteral("clientCard")), 0);
-        backToDashboard();
-        openFromMenu(2, "projectListScreen");
-        QCOMPARE(shownCards(QStringLiteral("projectCard")), 0);
-        backToDashboard();
-        openFromMenu(3, "transactionListScreen");
-        QCOMPARE(shownCards(QStringLiteral("transactionCard")), 0);
+        steps.openFromMenu(1, "clientListScreen");
+        QCOMPARE(steps.textOf("searchText", app.onScreen("clientSearch")), QString());
+        QCOMPARE(steps.shownCards(QStringLiteral("clientCard")), 0);
+        steps.backToDashboard();
+        steps.openFromMenu(2, "projectListScreen");
+        QCOMPARE(steps.shownCards(QStringLiteral("projectCard")), 0);
+        steps.backToDashboard();
+        steps.openFromMenu(3, "transactionListScreen");
+        QCOMPARE(steps.shownCards(QStringLiteral("transactionCard")), 0);
         QVERIFY(app.onScreen("emptyTransactions")->isVisible());
         QVERIFY(!app.screenshot("journey-session-03-second-account-transactions-en").isEmpty());
-        backToDashboard();
+        steps.backToDashboard();
     }
 
 private Q_SLOTS:
@@ -321,15 +228,15 @@ private Q_SLOTS:
         app.reset({{"seen", false}});
         QVERIFY(service.pointApiHere());
         QVERIFY(app.startWindow());
-        signUp(QStringLiteral("first.account@example.org"), QStringLiteral("first-pass-1"));
+        steps.signUp(QStringLiteral("first.account@example.org"), QStringLiteral("first-pass-1"));
         QString symbol;
         fillFirstAccount(&symbol);
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!app.screenshot("journey-session-01-first-account-dashboard-en").isEmpty());
 
-        signOutFromSettings();
-        signUp(QStringLiteral("second.account@example.org"), QStringLiteral("second-pass-2"));
+        steps.signOutFromSettings();
+        steps.signUp(QStringLiteral("second.account@example.org"), QStringLiteral("second-pass-2"));
         auto *session = Get::find<CoreAuthController>();
         QVERIFY(session->getUser() && session->getUser()->id);
         const qint64 secondId = *session->getUser()->id;
@@ -357,12 +264,12 @@ private Q_SLOTS:
         QVERIFY(app.type("clientNameField", "Ada Lovelace"));
         QVERIFY(app.clickNamed("formActionBar"));
         QTRY_COMPARE_WITH_TIMEOUT(Get::find<ClientController>()->clients().size(), std::size_t(1), 15000);
-        backToDashboard();
-        openFromMenu(4, "settingsScreen");
+        steps.backToDashboard();
+        steps.openFromMenu(4, "settingsScreen");
         QVERIFY(app.click(app.onScreen("settingsTile_delete")));
-        QTRY_COMPARE(textOf("dialogTitle"), t("deleteAccount"));
+        QTRY_COMPARE(steps.textOf("dialogTitle"), t("deleteAccount"));
         QVERIFY(app.clickNamed("dialogConfirm"));
-        QTRY_COMPARE_WITH_TIMEOUT(textOf("dialogMessage"), t("successfullyDeleted"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(steps.textOf("dialogMessage"), t("successfullyDeleted"), 15000);
         QVERIFY(Get::find<ClientController>()->clients().empty());
         QVERIFY(!session->getUser());
         QCOMPARE(router().routes(), QStringList{"/auth"});

@@ -1,0 +1,173 @@
+#pragma once
+
+// The steps every journey through the real window takes the same way: reading
+// what a named item shows, the dashboard's cards and charts, signing up, in
+// and out, and moving between the menu's screens. A journey keeps only what
+// is its own; these are written once so a changed screen is fixed in one place.
+//
+// The steps check with QVERIFY/QTRY_*: a failure ends the step, and the
+// calling test sees it through QTest::currentTestFailed().
+
+#include "app_harness.h"
+
+#include <QMetaMethod>
+
+#include <algorithm>
+#include <functional>
+
+namespace brivane::testing {
+
+struct JourneySteps {
+    AppHarness &app;
+    // Called before the dashboard is opened again (a journey whose tracker
+    // runs on a moved clock keeps that clock up with the wall clock here).
+    std::function<void()> beforeDashboard;
+
+    static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
+
+    QString textOf(const QString &name, QQuickItem *in = nullptr) const
+    {
+        QQuickItem *item = in ? app.find(name, in) : app.onScreen(name);
+        return item ? item->property("text").toString() : QStringLiteral("<no %1>").arg(name);
+    }
+
+    // The figure a dashboard card shows.
+    QString smallCard(const char *card) const
+    {
+        return textOf(QStringLiteral("smallCardValue"), app.onScreen(QLatin1String(card)));
+    }
+
+    // The shown items of that name on the current screen, top to bottom.
+    QList<QQuickItem *> cards(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), name))
+            if (card->isVisible())
+                out.append(card);
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return out;
+    }
+
+    int shownCards(const QString &name) const { return int(cards(name).size()); }
+
+    // The values a bar set of the dashboard's charts draws, asked of the
+    // chart as drawn (its series hang off the chart, not off the item tree).
+    QVariantList barValues(const char *chartName, const char *setName) const
+    {
+        QQuickItem *charts = app.onScreen(QStringLiteral("dashboardCharts"));
+        QObject *chart = charts ? AppHarness::findItem(charts, QLatin1String(chartName), false) : nullptr;
+        if (!chart)
+            return {QStringLiteral("<no %1>").arg(QLatin1String(chartName))};
+        for (int s = 0; s < chart->property("count").toInt(); ++s) {
+            QObject *series = objectAt(chart, "series(int)", s);
+            for (int b = 0; series && b < series->property("count").toInt(); ++b) {
+                QObject *set = objectAt(series, "at(int)", b);
+                if (set && set->objectName() == QLatin1String(setName))
+                    return set->property("values").toList();
+            }
+        }
+        return {QStringLiteral("<no %1>").arg(QLatin1String(setName))};
+    }
+
+    static double sumOf(const QVariantList &values)
+    {
+        double sum = 0;
+        for (const QVariant &value : values)
+            sum += value.toDouble();
+        return sum;
+    }
+
+    // Calls an invokable that returns an object (of a type private to Qt
+    // Charts, so asked for by the name the method declares).
+    static QObject *objectAt(QObject *owner, const char *signature, int index)
+    {
+        const int at = owner->metaObject()->indexOfMethod(signature);
+        if (at < 0)
+            return nullptr;
+        const QMetaMethod method = owner->metaObject()->method(at);
+        QObject *out = nullptr;
+        method.invoke(owner, QGenericReturnArgument(method.typeName(), &out), Q_ARG(int, index));
+        return out;
+    }
+
+    // From "/auth" to the new account's dashboard. No password typed
+    // earlier, for anyone, may wait in the field.
+    void signUp(const QString &email, const QString &password) const
+    {
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("emailField", email));
+        QVERIFY(app.clickNamed("continueWithEmailButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
+        QVERIFY(app.settle());
+        QCOMPARE(textOf("textField", app.onScreen("passwordField")), QString());
+        QVERIFY(app.type("passwordField", password));
+        QVERIFY(app.clickNamed("signUpButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+        QVERIFY(app.settle());
+    }
+
+    // From "/auth" to a known account's dashboard.
+    void signIn(const QString &email, const QString &password) const
+    {
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("emailField", email));
+        QVERIFY(app.clickNamed("continueWithEmailButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("loginScreen"), 15000);
+        QVERIFY(app.settle());
+        QCOMPARE(textOf("textField", app.onScreen("passwordField")), QString());
+        QVERIFY(app.type("passwordField", password));
+        QVERIFY(app.clickNamed("signInButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
+        QVERIFY(app.settle());
+    }
+
+    void backToDashboard() const
+    {
+        if (beforeDashboard)
+            beforeDashboard();
+        Router::instance().replaceAll(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+        QVERIFY(app.settle());
+    }
+
+    // Opens the side menu's entry `item` (0 is the dashboard).
+    void openFromMenu(int item, const char *screen) const
+    {
+        QVERIFY(app.clickNamed(QStringLiteral("navigationItem%1").arg(item)));
+        QTRY_COMPARE(app.screenName(), QLatin1String(screen));
+        QVERIFY(app.settle());
+    }
+
+    // Settings, "sign out", confirmed: back on "/auth" with no dialog left.
+    void signOutFromSettings() const
+    {
+        openFromMenu(4, "settingsScreen");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.clickNamed("logoutButton"));
+        QTRY_VERIFY(app.onScreen("dialogConfirm"));
+        QVERIFY(app.clickNamed("dialogConfirm"));
+        QTRY_COMPARE(Router::instance().routes(), QStringList{"/auth"});
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        QTRY_VERIFY(!app.find("dialogBackdrop"));
+    }
+
+    // Saves the window at a small and a large size, then goes back to the
+    // journey's own size.
+    void shotsAtTwoSizes(const QString &name) const
+    {
+        const QSize before = app.view->size();
+        app.view->resize(800, 600);
+        QVERIFY(app.settle());
+        QVERIFY(!app.screenshot(name + QStringLiteral("-small")).isEmpty());
+        app.view->resize(1600, 1000);
+        QVERIFY(app.settle());
+        QVERIFY(!app.screenshot(name + QStringLiteral("-large")).isEmpty());
+        app.view->resize(before);
+        QVERIFY(app.settle());
+    }
+};
+
+} // namespace brivane::testing
