@@ -154,6 +154,71 @@ struct JourneySteps {
         QTRY_VERIFY(!app.find("dialogBackdrop"));
     }
 
+    // The client form from the dashboard's quick action, saved with a name.
+    void addClientFromDashboard(const QString &name) const
+    {
+        QVERIFY(app.revealAndClick(app.onScreen("addClientAction")));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("clientNameField", name));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().currentRoute() != QLatin1String("/create_client"), true, 15000);
+    }
+
+    // An hourly project's form, filled but not saved: the currencies are
+    // loaded, so the caller picks one next.
+    void fillHourlyProject(const QString &name, const QString &client, const QString &rate) const
+    {
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.type("projectNameField", name));
+        QVERIFY(app.choose("projectClientChoice", client));
+        QVERIFY(app.choose("projectContractChoice", t("hourly")));
+        QVERIFY(app.type("projectPriceField", rate));
+        QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
+    }
+
+    // The dashboard's quick action to an hourly project, saved.
+    void addHourlyProjectFromDashboard(const QString &name, const QString &client, const QString &rate,
+                                       const QString &currency) const
+    {
+        QVERIFY(app.revealAndClick(app.onScreen("addProjectAction")));
+        fillHourlyProject(name, client, rate);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.choose("projectCurrencyChoice", currency));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(Router::instance().currentRoute() != QLatin1String("/create_project"), true, 15000);
+    }
+
+    // The transaction list, then its form.
+    void openTransactionForm() const
+    {
+        Router::instance().push(QStringLiteral("/transaction_list"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(app.clickNamed("addTransactionButton"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
+        QVERIFY(app.settle());
+    }
+
+    // A paid transaction of `project`, saved from the transaction list; back
+    // on the list once it is stored.
+    void enterTransaction(const QString &title, const QString &price, const QString &type,
+                          const QString &project) const
+    {
+        openTransactionForm();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(app.type("titleField", title));
+        QVERIFY(app.type("priceField", price));
+        QVERIFY(app.choose("typeDropdown", type));
+        QVERIFY(app.choose("statusDropdown", t("paid")));
+        QVERIFY(app.choose("projectDropdown", project));
+        QVERIFY(app.clickNamed("formActionBar"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
+    }
+
     // Saves the window at a small and a large size, then goes back to the
     // journey's own size.
     void shotsAtTwoSizes(const QString &name) const

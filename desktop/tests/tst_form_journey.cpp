@@ -69,16 +69,6 @@ class TestFormJourney : public QObject
         QVERIFY(app.settle());
     }
 
-    void openTransactionForm()
-    {
-        router().push(QStringLiteral("/transaction_list"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.clickNamed("addTransactionButton"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
-        QVERIFY(app.settle());
-    }
-
     // Types into the first multi-line field under `fieldName`.
     bool typeInArea(const QString &fieldName, const QString &text)
     {
@@ -123,14 +113,9 @@ private Q_SLOTS:
 
         useLanguage("tr");
         router().push(QStringLiteral("/create_project"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("projectNameField", "Analytical Engine"));
-        QVERIFY(app.choose("projectClientChoice", "Ada Lovelace"));
-        QVERIFY(app.choose("projectContractChoice", t("hourly")));
         // In Turkish a dot groups thousands: "75.50" is refused, not 7550.
-        QVERIFY(app.type("projectPriceField", "75.50"));
-        QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
+        steps.fillHourlyProject(QStringLiteral("Analytical Engine"), QStringLiteral("Ada Lovelace"),
+                                QStringLiteral("75.50"));
         const QString symbol =
             app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("model").toStringList().value(0);
         QVERIFY(app.choose("projectCurrencyChoice", symbol));
@@ -155,7 +140,7 @@ private Q_SLOTS:
         QTest::keyClick(app.view.get(), Qt::Key_Escape); // nothing changed: no question
         QTRY_COMPARE(router().currentPath(), QStringLiteral("/project_list"));
 
-        openTransactionForm();
+        steps.openTransactionForm();
         QVERIFY(app.type("titleField", "Bernoulli tables"));
         QVERIFY(app.type("priceField", "1.500,50"));
         QVERIFY(app.choose("typeDropdown", t("income")));
@@ -277,7 +262,7 @@ private Q_SLOTS:
         useLanguage(language.toLatin1().constData());
         const std::size_t before = storedTransactions();
         const std::size_t listed = Get::find<TransactionController>()->transactions().size();
-        openTransactionForm();
+        steps.openTransactionForm();
         QVERIFY(app.type("titleField", "Difference engine"));
         QVERIFY(app.type("priceField", typed));
         QVERIFY(app.choose("typeDropdown", t(type.toLatin1().constData())));

@@ -37,21 +37,11 @@ class TestMoneyJourney : public QObject
     Router &router() { return Router::instance(); }
     static QString t(const char *key) { return JourneySteps::t(key); }
 
+    // A paid transaction of the journey's project, first in the list once
+    // it is stored.
     void enterTransaction(const QString &title, const QString &price, const QString &type)
     {
-        router().push(QStringLiteral("/transaction_list"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.clickNamed("addTransactionButton"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("titleField", title));
-        QVERIFY(app.type("priceField", price));
-        QVERIFY(app.choose("typeDropdown", type));
-        QVERIFY(app.choose("statusDropdown", t("paid")));
-        QVERIFY(app.choose("projectDropdown", QStringLiteral("Compiler")));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
+        steps.enterTransaction(title, price, type, QStringLiteral("Compiler"));
         QTRY_COMPARE_WITH_TIMEOUT(steps.cards(QStringLiteral("transactionCard")).value(0)
                                       ? steps.cards(QStringLiteral("transactionCard")).first()->property("title").toString()
                                       : QString(),
@@ -96,24 +86,10 @@ private Q_SLOTS:
         QVERIFY(!app.screenshot("journey-money-01-empty-dashboard-en").isEmpty());
 
         // A client and a project, from the dashboard's quick actions.
-        QVERIFY(app.revealAndClick(app.onScreen("addClientAction")));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("clientNameField", "Grace Hopper"));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_client"), true, 15000);
+        steps.addClientFromDashboard(QStringLiteral("Grace Hopper"));
         steps.backToDashboard();
-        QVERIFY(app.revealAndClick(app.onScreen("addProjectAction")));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("projectNameField", "Compiler"));
-        QVERIFY(app.choose("projectClientChoice", "Grace Hopper"));
-        QVERIFY(app.choose("projectContractChoice", t("hourly")));
-        QVERIFY(app.type("projectPriceField", "120"));
-        QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
-        QVERIFY(app.choose("projectCurrencyChoice", symbol));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_project"), true, 15000);
+        steps.addHourlyProjectFromDashboard(QStringLiteral("Compiler"), QStringLiteral("Grace Hopper"),
+                                            QStringLiteral("120"), symbol);
 
         // An income and an outcome, both paid, in the dashboard's currency.
         enterTransaction(QStringLiteral("Compiler milestone"), QStringLiteral("1000"), t("income"));

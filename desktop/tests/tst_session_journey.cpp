@@ -49,39 +49,12 @@ class TestSessionJourney : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(steps.textOf("balanceText").endsWith(QStringLiteral("0.0")), 15000);
         *symbol = steps.textOf("balanceText").chopped(3);
 
-        QVERIFY(app.revealAndClick(app.onScreen("addClientAction")));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("clientNameField", "Grace Hopper"));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_client"), true, 15000);
+        steps.addClientFromDashboard(QStringLiteral("Grace Hopper"));
         steps.backToDashboard();
-
-        QVERIFY(app.revealAndClick(app.onScreen("addProjectAction")));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("projectNameField", "Compiler"));
-        QVERIFY(app.choose("projectClientChoice", "Grace Hopper"));
-        QVERIFY(app.choose("projectContractChoice", t("hourly")));
-        QVERIFY(app.type("projectPriceField", "120"));
-        QTRY_VERIFY(app.find("dropdown", app.onScreen("projectCurrencyChoice"))->property("count").toInt() > 0);
-        QVERIFY(app.choose("projectCurrencyChoice", *symbol));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(router().currentRoute() != QLatin1String("/create_project"), true, 15000);
-
-        router().push(QStringLiteral("/transaction_list"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.clickNamed("addTransactionButton"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("titleField", "Compiler milestone"));
-        QVERIFY(app.type("priceField", "1000"));
-        QVERIFY(app.choose("typeDropdown", t("income")));
-        QVERIFY(app.choose("statusDropdown", t("paid")));
-        QVERIFY(app.choose("projectDropdown", QStringLiteral("Compiler")));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("transactionListScreen"), 15000);
+        steps.addHourlyProjectFromDashboard(QStringLiteral("Compiler"), QStringLiteral("Grace Hopper"),
+                                            QStringLiteral("120"), *symbol);
+        steps.enterTransaction(QStringLiteral("Compiler milestone"), QStringLiteral("1000"), t("income"),
+                               QStringLiteral("Compiler"));
         QTRY_COMPARE_WITH_TIMEOUT(steps.shownCards(QStringLiteral("transactionCard")), 1, 15000);
 
         // A stored work log: the tracker past its first synchronisation,
@@ -258,11 +231,7 @@ private Q_SLOTS:
 
         // The second account makes a client, then deletes itself: the client
         // has left memory by the time the farewell is shown.
-        QVERIFY(app.revealAndClick(app.onScreen("addClientAction")));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("clientNameField", "Ada Lovelace"));
-        QVERIFY(app.clickNamed("formActionBar"));
+        steps.addClientFromDashboard(QStringLiteral("Ada Lovelace"));
         QTRY_COMPARE_WITH_TIMEOUT(Get::find<ClientController>()->clients().size(), std::size_t(1), 15000);
         steps.backToDashboard();
         steps.openFromMenu(4, "settingsScreen");
