@@ -128,6 +128,15 @@ std::string loggableDbError(const std::exception& e)
     text.erase(executing);
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '.'))
     text.pop_back();
+  // One log entry is one line: libpq's connection errors span several.
+  std::string line;
+  for (char c : text) {
+    if (c == '\n' || c == '\t' || c == '\r')
+      c = ' ';
+    if (!(c == ' ' && !line.empty() && line.back() == ' '))
+      line += c;
+  }
+  text = std::move(line);
   if (const auto* pg = dynamic_cast<const soci::postgresql_soci_error*>(&e))
     text += " (SQLSTATE " + pg->sqlstate() + ")";
   return text.empty() ? "database error" : text;

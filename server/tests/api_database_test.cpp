@@ -172,11 +172,28 @@ TEST(DatabaseRecovery, InstancesAnswerAgainAfterAClusterRestartWithoutLosingAckn
     EXPECT_EQ(missing, 0u) << "of " << acknowledged.size() << " acknowledged writes";
   }
 
-  // Each instance's mail sender reaches the database again.
-  for (TestServer* server : servers) {
-    const HttpResult reset = Api(*server).post("/reset-password", json::object{{"email", account.email}});
+  // Each instance reaches the database to queue mail again, and the mail
+  // leaves (through whichever instance's sender takes it).
+  auto delivered = [&] {
+    int count = 0;
+    for (TestServer* server : servers) {
+      const fs::path outbox = fs::path(server->dataDir()) / "outbox";
+      if (!fs::exists(outbox))
+        continue;
+      for (const auto& entry : fs::directory_iterator(outbox)) {
+        std::ifstream in(entry.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        count += ss.str().find("To: " + account.email + "\r\n") != std::string::npos;
+      }
+    }
+    return count;
+  };
+  const int mailBefore = delivered();
+  for (std::size_t i = 0; i < servers.size(); ++i) {
+    const HttpResult reset = Api(*servers[i]).post("/reset-password", json::object{{"email", account.email}});
     ASSERT_EQ(reset.status, 200u) << reset.body;
-    EXPECT_FALSE(resetCodeFromOutbox(server->dataDir(), account.email).empty())
+    EXPECT_TRUE(waitFor([&] { return delivered() >= mailBefore + int(i) + 1; }))
         << "the reset mail was not delivered after the restart";
   }
 }
