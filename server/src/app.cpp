@@ -136,6 +136,12 @@ Response App::handle(const Request& request)
     response = (*match.handler)(ctx);
   } catch (const HttpError& e) {
     response = errorResponse(e, ctx.language);
+  } catch (const DatabaseUnavailable& e) {
+    // Not acknowledged, so the client may safely try again once the
+    // database is back; a load balancer may also send it elsewhere.
+    log::warn("http", request.method, " ", loggablePath(request.path), " answered 503: ", e.what());
+    response = jsonResponse(503, json::object{{"message", say(Msg::DatabaseUnavailable, ctx.language)}});
+    response.headers.emplace_back("Retry-After", "2");
   } catch (const soci::soci_error& e) {
     if (classifyDbFailure(e) == DbFailure::UniqueViolation) {
       // Two requests created the same thing at once and this one lost.

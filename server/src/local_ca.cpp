@@ -9,8 +9,12 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -142,6 +146,30 @@ bool expiresSoon(X509* cert)
   return X509_cmp_time(X509_get0_notAfter(cert), &limit) < 0;
 }
 
+// An exclusive lock on a file for as long as it lives. Servers started at
+// once on one data directory would otherwise each create a CA of their own,
+// and each serve a certificate that the CA file left behind does not sign.
+class FileLock {
+public:
+  explicit FileLock(const fs::path& path) : m_fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+  {
+    if (m_fd < 0)
+      throw std::runtime_error("cannot open " + path.string());
+    while (::flock(m_fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(m_fd);
+        throw std::runtime_error("cannot lock " + path.string());
+      }
+    }
+  }
+  ~FileLock() { ::close(m_fd); } // closing releases the lock
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+private:
+  int m_fd;
+};
+
 } // namespace
 
 TlsFiles ensureLocalCertificates(const std::string& dataDir)
@@ -151,6 +179,8 @@ TlsFiles ensureLocalCertificates(const std::string& dataDir)
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
   const fs::path caPem = dir / "ca.pem", caKeyPem = dir / "ca-key.pem";
   const fs::path serverPem = dir / "server.pem", serverKeyPem = dir / "server-key.pem";
+  // Held until the files are complete; a server that waited finds them made.
+  const FileLock lock(dir / "files.lock");
 
   Key caKey;
   Cert ca;

@@ -57,6 +57,10 @@ void MailQueue::wake()
 
 void MailQueue::run()
 {
+  // While the database cannot be read the sender tries again after 1 s,
+  // 2 s, 4 s ... (at most 30 s, never later than its usual look), so mail
+  // queued before a database restart leaves soon after the database is back.
+  std::chrono::seconds pause(0);
   for (;;) {
     try {
       while (deliverOne()) {
@@ -64,11 +68,19 @@ void MailQueue::run()
         if (m_stop)
           return;
       }
+      if (pause.count() > 0)
+        log::info("mail", "the mail queue can be read again");
+      pause = std::chrono::seconds(0);
     } catch (const std::exception& e) {
-      log::error("mail", "the mail queue could not be read: ", loggableDbError(e));
+      if (pause.count() == 0)
+        log::error("mail", "the mail queue could not be read, trying again with growing pauses: ",
+                   loggableDbError(e));
+      pause = std::min<std::chrono::seconds>(pause.count() == 0 ? std::chrono::seconds(1) : pause * 2,
+                                             std::chrono::seconds(30));
     }
     std::unique_lock lock(m_mutex);
-    m_wake.wait_for(lock, m_pollInterval, [this] { return m_stop || m_woken; });
+    const auto wait = pause.count() > 0 ? std::min(pause, m_pollInterval) : m_pollInterval;
+    m_wake.wait_for(lock, wait, [this] { return m_stop || m_woken; });
     if (m_stop)
       return;
     m_woken = false;
@@ -109,28 +121,33 @@ bool MailQueue::deliverOne()
   if (!leased)
     return false;
 
+  std::string failure;
   try {
     m_mailer.send(leased->mail);
-    m_db.write([&](soci::session& sql) { sql << "DELETE FROM mail_queue WHERE id = :id", soci::use(leased->id); });
-    return true;
-  } catch (const soci::soci_error& e) {
-    // Delivered, but the row stays leased; it is sent again once the lease runs out.
-    log::error("mail", "mail ", leased->id, " was delivered but could not be marked: ", loggableDbError(e));
-    return true;
   } catch (const std::exception& e) {
-    if (leased->attempts >= kMaxAttempts) {
-      log::error("mail", "giving up mail ", leased->id, " after ", leased->attempts, " attempts: ", e.what());
+    failure = e.what();
+  }
+  try {
+    if (failure.empty()) {
+      m_db.write([&](soci::session& sql) { sql << "DELETE FROM mail_queue WHERE id = :id", soci::use(leased->id); });
+    } else if (leased->attempts >= kMaxAttempts) {
+      log::error("mail", "giving up mail ", leased->id, " after ", leased->attempts, " attempts: ", failure);
       m_db.write([&](soci::session& sql) { sql << "DELETE FROM mail_queue WHERE id = :id", soci::use(leased->id); });
     } else {
       const long long next = unixNow() + retryDelay(leased->attempts);
-      log::warn("mail", "mail ", leased->id, " not delivered (attempt ", leased->attempts, "), retrying: ", e.what());
+      log::warn("mail", "mail ", leased->id, " not delivered (attempt ", leased->attempts, "), retrying: ", failure);
       m_db.write([&](soci::session& sql) {
         sql << "UPDATE mail_queue SET next_attempt_at = :n, locked_until = 0 WHERE id = :id", soci::use(next),
             soci::use(leased->id);
       });
     }
-    return true;
+  } catch (const std::exception& e) {
+    // The row stays leased: it is tried again once the lease runs out
+    // (a delivered mail is then sent a second time rather than never).
+    log::error("mail", "mail ", leased->id, failure.empty() ? " was delivered" : " was not delivered",
+               " but could not be marked: ", loggableDbError(e));
   }
+  return true;
 }
 
 } // namespace brivane

@@ -264,6 +264,12 @@ constexpr Words kWords[] = {
     {Msg::BodyTooLarge, "The request body is too large.", "İsteğin gövdesi çok büyük."},
     {Msg::NotHttp, "The request is not valid HTTP.", "İstek geçerli bir HTTP isteği değil."},
     {Msg::ServerFailed, "The server could not complete the request.", "Sunucu isteği tamamlayamadı."},
+    {Msg::DatabaseUnavailable, "The service cannot reach its database right now. Nothing was saved; please try again in a moment.",
+     "Hizmet şu anda veritabanına ulaşamıyor. Hiçbir şey kaydedilmedi; lütfen birazdan yeniden deneyin."},
+    {Msg::HealthUnreachable, "The database cannot be reached.", "Veritabanına ulaşılamıyor."},
+    {Msg::HealthNotWritable, "The database can be read but not written.", "Veritabanı okunabiliyor ama yazılamıyor."},
+    {Msg::HealthDamaged, "The database reports a damaged file; restore it from a backup.",
+     "Veritabanı hasarlı bir dosya bildiriyor; yedekten geri yükleyin."},
 
     {Msg::SignedIn, "Signed in.", "Giriş yapıldı."},
     {Msg::AccountCreated, "Your account has been created.", "Hesabınız oluşturuldu."},

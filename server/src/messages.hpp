@@ -112,6 +112,11 @@ enum class Msg {
   BodyTooLarge,
   NotHttp,
   ServerFailed,
+  DatabaseUnavailable,
+  // Health
+  HealthUnreachable,
+  HealthNotWritable,
+  HealthDamaged,
   // Successes
   SignedIn,
   AccountCreated,

@@ -39,5 +39,11 @@ trap cleanup EXIT
 "${AS[@]}" "$PG_BIN/createdb" -h "$DIR" -p 5432 -U brivane brivane_test
 
 export BRIVANE_TEST_DATABASE="postgresql:dbname=brivane_test host=$DIR port=5432 user=brivane"
+# What a test needs to restart the cluster under the servers it runs:
+#   $BRIVANE_TEST_PG_CTL -D "$BRIVANE_TEST_PG_DATA" -l "$BRIVANE_TEST_PG_LOG" -w -m fast restart
+# (pg_ctl keeps the options the cluster was started with).
+export BRIVANE_TEST_PG_CTL="${AS[*]}${AS:+ }$PG_BIN/pg_ctl"
+export BRIVANE_TEST_PG_DATA="$DIR/data"
+export BRIVANE_TEST_PG_LOG="$DIR/server.log"
 echo "with-postgres: cluster up in $DIR"
 "$@"
