@@ -1,5 +1,6 @@
 #include "app.hpp"
 
+#include "client_address.hpp"
 #include "json_util.hpp"
 #include "log.hpp"
 
@@ -214,7 +215,8 @@ std::string App::createSession(soci::session& sql, std::int64_t userId)
 
 void App::rateLimit(std::string_view endpoint, const Request& request)
 {
-  if (const unsigned wait = m_rateLimiter.acquire(endpoint, request.remoteAddress)) {
+  // Counted per limitKey: all of one IPv6 /64 shares one budget.
+  if (const unsigned wait = m_rateLimiter.acquire(endpoint, limitKey(request.remoteAddress))) {
     log::warn("http", "rate limit reached on ", endpoint, " by ", request.remoteAddress);
     HttpError e(429, Text(Msg::TooManyAttempts, {static_cast<std::int64_t>(wait)}));
     e.headers.emplace_back("Retry-After", std::to_string(wait));
