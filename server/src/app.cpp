@@ -80,6 +80,7 @@ App::App(Settings settings)
   m_mailer = makeMailer(m_settings);
   m_mailQueue = std::make_unique<MailQueue>(*m_db, *m_mailer, m_settings.smtp.timeoutSeconds,
                                             m_settings.smtp.pollSeconds);
+  m_exportSweeper = std::make_unique<ExportSweeper>(*m_db, std::chrono::seconds(m_settings.exportSweepSeconds));
 
   registerAccountRoutes(m_router, *this);
   registerClientRoutes(m_router, *this);
@@ -93,7 +94,8 @@ App::App(Settings settings)
 
 App::~App()
 {
-  // The sender thread uses the mailer and the database; it goes first.
+  // The sender and sweeper threads use the database; they go first.
+  m_exportSweeper.reset();
   m_mailQueue.reset();
 }
 

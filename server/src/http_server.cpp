@@ -199,6 +199,7 @@ struct HttpServer::Impl {
       Request req;
       // HEAD is answered as GET would be, without the body (see write()).
       req.method = msg.method() == http::verb::head ? std::string("GET") : std::string(msg.method_string());
+      req.head = msg.method() == http::verb::head;
       std::string_view target = msg.target();
       req.path = std::string(target.substr(0, target.find('?')));
       req.authorization = std::string(msg[http::field::authorization]);

@@ -29,6 +29,19 @@ ClientInput readClient(const json::object& body)
   return in;
 }
 
+// The account's quota for the texts of the record.
+void checkTexts(const AccountQuota& q, const ClientInput& in)
+{
+  q.requireFits(field::clientName, in.name, false);
+  q.requireFits(field::whatsapp, in.whatsapp, false);
+  q.requireFits(field::clientEmail, in.email, false);
+  q.requireFits(field::phone, in.phone, false);
+  q.requireFits(field::twitter, in.twitter, false);
+  q.requireFits(field::linkedin, in.linkedin, false);
+  q.requireFits(field::instagram, in.instagram, false);
+  q.requireFits(field::note, in.note, true);
+}
+
 Response list(App& app, RouteContext& ctx)
 {
   return app.listAnswer(ctx, ListCache::Kind::Clients, records::clientsBody);
@@ -49,6 +62,9 @@ Response create(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx);
   ClientInput in = readClient(app.parseBody(ctx.request)); // "id" (the client's placeholder) is ignored
   json::object client = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    quota.requireRoomFor(RecordKind::Client);
+    checkTexts(quota, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO clients (user_id, name, whatsapp, email, phone, twitter, linkedin, instagram, private_note) "
            "VALUES (:u, :n, :w, :e, :p, :t, :l, :i, :note) RETURNING id",
@@ -56,6 +72,7 @@ Response create(App& app, RouteContext& ctx)
         soci::use(in.email.value, in.email.ind), soci::use(in.phone.value, in.phone.ind),
         soci::use(in.twitter.value, in.twitter.ind), soci::use(in.linkedin.value, in.linkedin.ind),
         soci::use(in.instagram.value, in.instagram.ind), soci::use(in.note.value, in.note.ind), soci::into(id);
+    quota.requireStorage();
     return *records::client(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(client)}});
@@ -67,6 +84,8 @@ Response update(App& app, RouteContext& ctx)
   const auto id = pathId(ctx.params.at(0));
   ClientInput in = readClient(app.parseBody(ctx.request));
   json::object client = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    checkTexts(quota, in);
     if (!records::ownsClient(sql, uid, id))
       throw notFound();
     long long cid = id, user = uid;
@@ -77,6 +96,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.twitter.value, in.twitter.ind), soci::use(in.linkedin.value, in.linkedin.ind),
         soci::use(in.instagram.value, in.instagram.ind), soci::use(in.note.value, in.note.ind), soci::use(cid),
         soci::use(user);
+    quota.requireStorage();
     return *records::client(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(client)}});
