@@ -25,3 +25,7 @@ CREATE INDEX exports_user ON exports(user_id, expires_at);
 -- The order exports were made in (microseconds), so that a new export beyond
 -- exports_kept ends the oldest one even when several share a second.
 ALTER TABLE exports ADD COLUMN created_us BIGINT NOT NULL DEFAULT 0;
+
+-- The running total of the bytes an account's records take (see
+-- AccountQuota); NULL means "count afresh at the next write".
+ALTER TABLE users ADD COLUMN stored_bytes BIGINT;

@@ -30,7 +30,8 @@ KindInfo info(RecordKind kind)
   return {"clients", &QuotaLimits::clients, &recordKind::clients};
 }
 
-// The text columns of every table an account's records live in.
+// The text columns of every table an account's records live in, in the
+// order of RecordKind.
 struct TableText {
   const char* table;
   std::array<const char*, 8> columns; // nullptr-terminated
@@ -118,34 +119,86 @@ void AccountQuota::requireFits(const Field& field, const Nullable<std::string>& 
   requireFits(field, value.isNull() ? std::nullopt : std::optional<std::string>(value.value), note);
 }
 
-std::int64_t AccountQuota::storageUsed(soci::session& sql, Dialect dialect, std::int64_t userId)
+namespace {
+
+std::string rowBytesExpression(Dialect dialect, RecordKind kind)
 {
   const auto bytes = [dialect](const char* column) {
     return dialect == Dialect::Postgres ? std::string("COALESCE(OCTET_LENGTH(") + column + "), 0)"
                                         : std::string("COALESCE(LENGTH(CAST(") + column + " AS BLOB)), 0)";
   };
+  std::string sum = std::to_string(kRowBytes);
+  for (const char* c : kTables[static_cast<std::size_t>(kind)].columns)
+    if (c)
+      sum += " + " + bytes(c);
+  return sum;
+}
+
+constexpr RecordKind kAllKinds[] = {RecordKind::Client, RecordKind::Project, RecordKind::Transaction, RecordKind::Log,
+                                    RecordKind::Suggestion};
+
+} // namespace
+
+std::int64_t AccountQuota::bytesWhere(soci::session& sql, Dialect dialect, RecordKind kind, std::int64_t userId,
+                                      const std::string& where, std::int64_t id)
+{
+  const long long uid = userId, rid = id;
+  long long n = 0;
+  soci::indicator ind = soci::i_null;
+  sql << "SELECT SUM(" + rowBytesExpression(dialect, kind) + ") FROM " + kTables[static_cast<std::size_t>(kind)].table +
+             " WHERE user_id = :u AND (" + where + ")",
+      soci::into(n, ind), soci::use(uid), soci::use(rid);
+  return ind == soci::i_ok ? n : 0;
+}
+
+std::int64_t AccountQuota::bytesOf(RecordKind kind, std::int64_t id) const
+{
+  return bytesWhere(m_sql, m_dialect, kind, m_userId, "id = :id", id);
+}
+
+std::int64_t AccountQuota::storageUsed(soci::session& sql, Dialect dialect, std::int64_t userId)
+{
   std::int64_t total = 0;
   const long long uid = userId;
-  for (const TableText& t : kTables) {
-    std::string sum = std::to_string(kRowBytes);
-    for (const char* c : t.columns)
-      if (c)
-        sum += " + " + bytes(c);
+  for (RecordKind kind : kAllKinds) {
     long long n = 0;
     soci::indicator ind = soci::i_null;
-    sql << "SELECT SUM(" + sum + ") FROM " + t.table + " WHERE user_id = :u", soci::into(n, ind), soci::use(uid);
+    sql << "SELECT SUM(" + rowBytesExpression(dialect, kind) + ") FROM " +
+               kTables[static_cast<std::size_t>(kind)].table + " WHERE user_id = :u",
+        soci::into(n, ind), soci::use(uid);
     if (ind == soci::i_ok)
       total += n;
   }
   return total;
 }
 
-void AccountQuota::requireStorage()
+void AccountQuota::released(soci::session& sql, std::int64_t userId, std::int64_t bytes)
 {
-  if (storageUsed(m_sql, m_dialect, m_userId) <= m_limits.storageBytes)
-    return;
-  log::info("quota", "user ", m_userId, " reached the storage budget of ", m_limits.storageBytes, " bytes");
-  throw HttpError(413, Text(Msg::QuotaStorage, {(m_limits.storageBytes + 1023) / 1024}));
+  const long long uid = userId, b = bytes;
+  sql << "UPDATE users SET stored_bytes = stored_bytes - :b WHERE id = :u AND stored_bytes IS NOT NULL", soci::use(b),
+      soci::use(uid);
+}
+
+void AccountQuota::requireStorage(std::int64_t delta)
+{
+  const long long uid = m_userId, d = delta;
+  // Added in place, so that two writes of one account at once cannot both
+  // start from the same total.
+  m_sql << "UPDATE users SET stored_bytes = stored_bytes + :d WHERE id = :u AND stored_bytes IS NOT NULL", soci::use(d),
+      soci::use(uid);
+  long long now = 0;
+  soci::indicator ind = soci::i_null;
+  m_sql << "SELECT stored_bytes FROM users WHERE id = :u", soci::into(now, ind), soci::use(uid);
+  // Unknown, or below zero (which no account can be): count afresh. The
+  // count is taken after the write, so it includes it.
+  if (ind != soci::i_ok || now < 0) {
+    now = storageUsed(m_sql, m_dialect, m_userId);
+    m_sql << "UPDATE users SET stored_bytes = :b WHERE id = :u", soci::use(now), soci::use(uid);
+  }
+  if (delta > 0 && now > m_limits.storageBytes) {
+    log::info("quota", "user ", m_userId, " reached the storage budget of ", m_limits.storageBytes, " bytes");
+    throw HttpError(413, Text(Msg::QuotaStorage, {(m_limits.storageBytes + 1023) / 1024}));
+  }
 }
 
 } // namespace brivane

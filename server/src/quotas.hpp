@@ -30,11 +30,24 @@ public:
   // A text of a record; `note` for the notes, else any other text.
   void requireFits(const Field& field, const Nullable<std::string>& value, bool note) const;
   void requireFits(const Field& field, const std::optional<std::string>& value, bool note) const;
-  // After the write, inside its transaction: the account's records must fit
-  // the storage budget, else the write is refused (and rolled back).
-  void requireStorage();
+  // The bytes one record of the user takes now (0 when there is none).
+  [[nodiscard]] std::int64_t bytesOf(RecordKind kind, std::int64_t id) const;
+  // After a create or update, inside its transaction: the write changed the
+  // account's storage by `delta` bytes. A write that adds bytes beyond the
+  // budget is refused (and rolled back); one that adds none never is.
+  void requireStorage(std::int64_t delta);
 
-  // The bytes the account's records take (their text, and a fixed amount a row).
+  // The bytes of the user's rows of `kind` that match `where`, an SQL
+  // condition in which ":id" stands for `id` (e.g. "client_id = :id").
+  [[nodiscard]] static std::int64_t bytesWhere(soci::session& sql, Dialect dialect, RecordKind kind,
+                                               std::int64_t userId, const std::string& where, std::int64_t id);
+  // Before a delete, inside its transaction: the rows going (cascades
+  // included) take `bytes`.
+  static void released(soci::session& sql, std::int64_t userId, std::int64_t bytes);
+  // The bytes all the account's records take: their text's UTF-8 bytes and
+  // a fixed amount a row. users.stored_bytes keeps this running total, so
+  // that a write costs no scan of the account; NULL there (a new column, or
+  // set by an operator) makes the next write count afresh.
   [[nodiscard]] static std::int64_t storageUsed(soci::session& sql, Dialect dialect, std::int64_t userId);
 
 private:

@@ -174,6 +174,80 @@ TEST(Quotas, RefusalsSpeakTheUsersLanguage)
   EXPECT_EQ(r.message(), "Bu hesap 1 müşteri sınırına ulaştı. Yenisini eklemeden önce lütfen bazılarını silin.");
 }
 
+long long storedBytes(TestServer& server, std::int64_t userId)
+{
+  long long n = -1;
+  soci::indicator ind = soci::i_null;
+  const long long uid = userId;
+  server.app().db().read(
+      [&](soci::session& sql) { sql << "SELECT stored_bytes FROM users WHERE id = :u", soci::into(n, ind), soci::use(uid); });
+  return ind == soci::i_ok ? n : -1;
+}
+
+long long countedAfresh(TestServer& server, std::int64_t userId)
+{
+  return server.app().db().read(
+      [&](soci::session& sql) { return AccountQuota::storageUsed(sql, server.app().db().dialect(), userId); });
+}
+
+TEST(Quotas, TheRunningStorageTotalFollowsEveryWriteAndCascade)
+{
+  TestServer& server = TestServer::shared();
+  const Fixture f = fixture(server);
+  const Api api(server, f.account.token);
+  const std::int64_t uid = f.account.id;
+  auto check = [&](const char* after) { EXPECT_EQ(storedBytes(server, uid), countedAfresh(server, uid)) << after; };
+  check("the fixture");
+
+  const auto client = dataId(api.post("/clients", clientWithNote("Second", std::string(300, 'n'))));
+  const auto project = dataId(api.post("/projects", projectJson("Second", client)));
+  const auto loose = dataId(api.post("/projects", projectJson("Loose", nullptr)));
+  const auto tx = dataId(api.post("/transactions", transactionJson(5, 1, project, "2024-1-2", "Invoice ü")));
+  dataId(api.post("/transactions", transactionJson(6, 1, loose, "2024-1-3")));
+  const auto log = dataId(api.post("/logs", logJson(project, 60, "2024-1-2", "Work ğ")));
+  dataId(api.post("/logs", logJson(loose, 60, "2024-1-2")));
+  ASSERT_EQ(api.post("/feature-suggestion/create", suggestionJson(1)).status, 200u);
+  check("creates of every kind");
+
+  ASSERT_EQ(api.put("/clients/" + std::to_string(client), clientWithNote("Second", std::string(900, 'm'))).status, 200u);
+  check("an update that grows");
+  ASSERT_EQ(api.put("/clients/" + std::to_string(client), clientWithNote("Second", "short")).status, 200u);
+  check("an update that shrinks");
+  ASSERT_EQ(api.put("/logs/" + std::to_string(log), logJson(project, 90, "2024-1-5", "Longer title")).status, 200u);
+  check("a log update");
+
+  ASSERT_EQ(api.del("/transactions/" + std::to_string(tx)).status, 200u);
+  check("a transaction deleted");
+  ASSERT_EQ(api.del("/projects/" + std::to_string(loose)).status, 200u);
+  check("a project deleted with its transaction and log");
+  ASSERT_EQ(api.del("/clients/" + std::to_string(client)).status, 200u);
+  check("a client deleted with its project, transaction and log");
+
+  // An unknown total (an operator's reset) is counted afresh at the next write.
+  server.app().db().write([&](soci::session& sql) {
+    const long long u = uid;
+    sql << "UPDATE users SET stored_bytes = NULL WHERE id = :u", soci::use(u);
+  });
+  ASSERT_EQ(api.post("/clients", clientJson("Third")).status, 200u);
+  check("a reset total");
+}
+
+TEST(Quotas, OverTheBudgetOnlyWritesThatAddAreRefused)
+{
+  TestServer& server = TestServer::shared();
+  const Fixture f = fixture(server);
+  const Api api(server, f.account.token);
+  const auto big = dataId(api.post("/clients", clientWithNote("Big", std::string(3000, 'x'))));
+  // The budget lowered below what the account holds.
+  setQuota(server, f.account.id, "storage_bytes", 2000);
+  EXPECT_EQ(api.post("/clients", clientJson("More")).status, 413u);
+  EXPECT_EQ(api.put("/clients/" + std::to_string(big), clientWithNote("Big", std::string(3001, 'x'))).status, 413u);
+  // Shrinking is fine, and deleting makes room again.
+  EXPECT_EQ(api.put("/clients/" + std::to_string(big), clientWithNote("Big", std::string(2500, 'x'))).status, 200u);
+  EXPECT_EQ(api.del("/clients/" + std::to_string(big)).status, 200u);
+  EXPECT_EQ(api.post("/clients", clientJson("More")).status, 200u);
+}
+
 // ---------------------------------------------------------------- exports
 
 std::string exportPath(const Api& api)

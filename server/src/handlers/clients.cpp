@@ -72,7 +72,7 @@ Response create(App& app, RouteContext& ctx)
         soci::use(in.email.value, in.email.ind), soci::use(in.phone.value, in.phone.ind),
         soci::use(in.twitter.value, in.twitter.ind), soci::use(in.linkedin.value, in.linkedin.ind),
         soci::use(in.instagram.value, in.instagram.ind), soci::use(in.note.value, in.note.ind), soci::into(id);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Client, id));
     return *records::client(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(client)}});
@@ -86,6 +86,7 @@ Response update(App& app, RouteContext& ctx)
   json::object client = app.writeRecords(uid, [&](soci::session& sql) {
     AccountQuota quota = app.quota(sql, uid);
     checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Client, id);
     if (!records::ownsClient(sql, uid, id))
       throw notFound();
     long long cid = id, user = uid;
@@ -96,7 +97,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.twitter.value, in.twitter.ind), soci::use(in.linkedin.value, in.linkedin.ind),
         soci::use(in.instagram.value, in.instagram.ind), soci::use(in.note.value, in.note.ind), soci::use(cid),
         soci::use(user);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Client, id) - before);
     return *records::client(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(client)}});
@@ -111,6 +112,13 @@ Response remove(App& app, RouteContext& ctx)
     if (!records::ownsClient(sql, uid, id))
       throw notFound();
     long long cid = id, user = uid;
+    const Dialect d = app.db().dialect();
+    const std::string ofClient = "project_id IN (SELECT id FROM projects WHERE client_id = :id)";
+    AccountQuota::released(sql, uid,
+                           AccountQuota::bytesWhere(sql, d, RecordKind::Client, uid, "id = :id", id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Project, uid, "client_id = :id", id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Transaction, uid, ofClient, id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Log, uid, ofClient, id));
     // Cascades to the client's projects and, through them, their transactions and logs.
     sql << "DELETE FROM clients WHERE id = :id AND user_id = :u", soci::use(cid), soci::use(user);
   });

@@ -80,7 +80,7 @@ Response create(App& app, RouteContext& ctx)
     sql << "INSERT INTO logs (user_id, project_id, second, date, title) VALUES (:u, :p, :s, :d, :t) RETURNING id",
         soci::use(user), soci::use(in.projectId.value, in.projectId.ind), soci::use(in.second.value, in.second.ind),
         soci::use(in.date.value, in.date.ind), soci::use(in.title.value, in.title.ind), soci::into(id);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Log, id));
     return *records::log(sql, uid, id);
   });
   // The one creation the client expects as 201.
@@ -95,6 +95,7 @@ Response update(App& app, RouteContext& ctx)
   json::object l = app.writeRecords(uid, [&](soci::session& sql) {
     AccountQuota quota = app.quota(sql, uid);
     checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Log, id);
     long long lid = id, user = uid;
     if (!ownsLog(sql, user, lid))
       throw notFound();
@@ -103,7 +104,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.projectId.value, in.projectId.ind), soci::use(in.second.value, in.second.ind),
         soci::use(in.date.value, in.date.ind), soci::use(in.title.value, in.title.ind), soci::use(lid),
         soci::use(user);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Log, id) - before);
     return *records::log(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(l)}});
@@ -118,6 +119,8 @@ Response remove(App& app, RouteContext& ctx)
     long long lid = id, user = uid;
     if (!ownsLog(sql, user, lid))
       throw notFound();
+    AccountQuota::released(
+        sql, uid, AccountQuota::bytesWhere(sql, app.db().dialect(), RecordKind::Log, uid, "id = :id", id));
     sql << "DELETE FROM logs WHERE id = :id AND user_id = :u", soci::use(lid), soci::use(user);
   });
   return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::WorkLogDeleted, ctx.language)}});

@@ -85,7 +85,7 @@ Response create(App& app, RouteContext& ctx)
         soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
         soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
         soci::into(id);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Project, id));
     return *records::project(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(project)}});
@@ -99,6 +99,7 @@ Response update(App& app, RouteContext& ctx)
   json::object project = app.writeRecords(uid, [&](soci::session& sql) {
     AccountQuota quota = app.quota(sql, uid);
     checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Project, id);
     if (!records::ownsProject(sql, uid, id))
       throw notFound();
     checkClient(sql, uid, in);
@@ -112,7 +113,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
         soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
         soci::use(pid), soci::use(user);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Project, id) - before);
     return *records::project(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(project)}});
@@ -128,6 +129,12 @@ Response remove(App& app, RouteContext& ctx)
       throw notFound();
     long long pid = id, user = uid;
     // Cascades to the project's transactions and logs.
+    // Its transactions and logs go with it.
+    const Dialect d = app.db().dialect();
+    AccountQuota::released(sql, uid,
+                           AccountQuota::bytesWhere(sql, d, RecordKind::Project, uid, "id = :id", id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Transaction, uid, "project_id = :id", id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Log, uid, "project_id = :id", id));
     sql << "DELETE FROM projects WHERE id = :id AND user_id = :u", soci::use(pid), soci::use(user);
   });
   return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::ProjectDeleted, ctx.language)}});

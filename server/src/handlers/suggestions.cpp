@@ -43,7 +43,7 @@ Response create(App& app, RouteContext& ctx)
     sql << "INSERT INTO feature_suggestions (user_id, title, description, created_at) VALUES (:u, :t, :d, :c) "
            "RETURNING id",
         soci::use(user), soci::use(*title), soci::use(*description), soci::use(now), soci::into(id);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Suggestion, id));
     return *records::suggestion(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"result", true}, {"data", std::move(created)}});

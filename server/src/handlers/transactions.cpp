@@ -82,7 +82,7 @@ Response create(App& app, RouteContext& ctx)
         soci::use(in.currencyId.value, in.currencyId.ind), soci::use(in.name.value, in.name.ind),
         soci::use(in.price.value, in.price.ind), soci::use(in.status.value, in.status.ind),
         soci::use(in.date.value, in.date.ind), soci::into(id);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Transaction, id));
     return *records::transaction(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(t)}});
@@ -96,6 +96,7 @@ Response update(App& app, RouteContext& ctx)
   json::object t = app.writeRecords(uid, [&](soci::session& sql) {
     AccountQuota quota = app.quota(sql, uid);
     checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Transaction, id);
     long long tid = id, user = uid, n = 0;
     sql << "SELECT COUNT(*) FROM transactions WHERE id = :id AND user_id = :u", soci::into(n), soci::use(tid),
         soci::use(user);
@@ -108,7 +109,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.name.value, in.name.ind), soci::use(in.price.value, in.price.ind),
         soci::use(in.status.value, in.status.ind), soci::use(in.date.value, in.date.ind), soci::use(tid),
         soci::use(user);
-    quota.requireStorage();
+    quota.requireStorage(quota.bytesOf(RecordKind::Transaction, id) - before);
     return *records::transaction(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(t)}});
@@ -125,6 +126,8 @@ Response remove(App& app, RouteContext& ctx)
         soci::use(user);
     if (n == 0)
       throw notFound();
+    AccountQuota::released(
+        sql, uid, AccountQuota::bytesWhere(sql, app.db().dialect(), RecordKind::Transaction, uid, "id = :id", id));
     sql << "DELETE FROM transactions WHERE id = :id AND user_id = :u", soci::use(tid), soci::use(user);
   });
   return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::TransactionDeleted, ctx.language)}});
