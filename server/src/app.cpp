@@ -1,5 +1,6 @@
 #include "app.hpp"
 
+#include "client_address.hpp"
 #include "json_util.hpp"
 #include "log.hpp"
 
@@ -79,6 +80,7 @@ App::App(Settings settings)
   m_mailer = makeMailer(m_settings);
   m_mailQueue = std::make_unique<MailQueue>(*m_db, *m_mailer, m_settings.smtp.timeoutSeconds,
                                             m_settings.smtp.pollSeconds);
+  m_exportSweeper = std::make_unique<ExportSweeper>(*m_db, std::chrono::seconds(m_settings.exportSweepSeconds));
 
   registerAccountRoutes(m_router, *this);
   registerClientRoutes(m_router, *this);
@@ -92,7 +94,8 @@ App::App(Settings settings)
 
 App::~App()
 {
-  // The sender thread uses the mailer and the database; it goes first.
+  // The sender and sweeper threads use the database; they go first.
+  m_exportSweeper.reset();
   m_mailQueue.reset();
 }
 
@@ -220,7 +223,8 @@ std::string App::createSession(soci::session& sql, std::int64_t userId)
 
 void App::rateLimit(std::string_view endpoint, const Request& request)
 {
-  if (const unsigned wait = m_rateLimiter.acquire(endpoint, request.remoteAddress)) {
+  // Counted per limitKey: all of one IPv6 /64 shares one budget.
+  if (const unsigned wait = m_rateLimiter.acquire(endpoint, limitKey(request.remoteAddress))) {
     log::warn("http", "rate limit reached on ", endpoint, " by ", request.remoteAddress);
     HttpError e(429, Text(Msg::TooManyAttempts, {static_cast<std::int64_t>(wait)}));
     e.headers.emplace_back("Retry-After", std::to_string(wait));

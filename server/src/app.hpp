@@ -2,10 +2,12 @@
 
 #include "crypto.hpp"
 #include "database.hpp"
+#include "export_sweeper.hpp"
 #include "http_types.hpp"
 #include "list_cache.hpp"
 #include "mail_queue.hpp"
 #include "mailer.hpp"
+#include "quotas.hpp"
 #include "rate_limiter.hpp"
 #include "router.hpp"
 #include "settings.hpp"
@@ -76,6 +78,12 @@ public:
   [[nodiscard]] Response listAnswer(RouteContext& ctx, ListCache::Kind kind,
                                     std::string (*read)(soci::session&, std::int64_t));
   [[nodiscard]] ListCache& listCache() { return m_listCache; }
+  // The quota of the user, read inside the write transaction `sql` that is
+  // about to add to the user's records.
+  [[nodiscard]] AccountQuota quota(soci::session& sql, std::int64_t userId)
+  {
+    return AccountQuota(sql, m_db->dialect(), m_settings.quotas, userId);
+  }
   // 429 when the client address used up its budget for `endpoint`.
   void rateLimit(std::string_view endpoint, const Request& request);
   // 429 when the user used up their export budget.
@@ -96,6 +104,7 @@ private:
   std::unique_ptr<Database> m_db;
   std::unique_ptr<Mailer> m_mailer;
   std::unique_ptr<MailQueue> m_mailQueue;
+  std::unique_ptr<ExportSweeper> m_exportSweeper;
   RateLimiter m_rateLimiter;
   RateLimiter m_exportLimiter;
   ListCache m_listCache;

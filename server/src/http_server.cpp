@@ -1,6 +1,7 @@
 #include "http_server.hpp"
 
 #include "app.hpp"
+#include "client_address.hpp"
 #include "local_ca.hpp"
 #include "log.hpp"
 #include "settings.hpp"
@@ -27,6 +28,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace brivane {
 namespace {
@@ -61,6 +63,7 @@ struct ConnectionState {
   std::atomic<Phase> phase{Phase::Handshake};
   std::function<void()> cancel; // cancels the pending operation; strand only
   std::string peer;
+  std::string peerKey; // what the per-address cap counts under (an IPv6 peer by its /64)
 };
 
 std::string clientAddress(const http::request_parser<http::string_body>& parser, const std::string& peer,
@@ -69,17 +72,10 @@ std::string clientAddress(const http::request_parser<http::string_body>& parser,
   if (!trustProxy)
     return peer;
   const auto& msg = parser.get();
-  const auto it = msg.find("X-Forwarded-For");
-  if (it == msg.end())
-    return peer;
-  // The proxy appends the address it saw: the last entry is the trustworthy one.
-  std::string value(it->value());
-  const auto comma = value.rfind(',');
-  std::string last = comma == std::string::npos ? value : value.substr(comma + 1);
-  const auto b = last.find_first_not_of(' '), e = last.find_last_not_of(' ');
-  if (b == std::string::npos)
-    return peer;
-  return last.substr(b, e - b + 1);
+  std::vector<std::string_view> lines;
+  for (auto [it, end] = msg.equal_range("X-Forwarded-For"); it != end; ++it)
+    lines.push_back(it->value());
+  return forwardedAddress(lines, peer);
 }
 
 } // namespace
@@ -100,7 +96,7 @@ struct HttpServer::Impl {
   std::mutex connectionsMutex;
   std::unordered_set<std::shared_ptr<ConnectionState>> connections;
   std::unordered_map<ConnectionState*, net::any_io_executor> executors;
-  std::unordered_map<std::string, unsigned> perAddress; // open connections per peer address
+  std::unordered_map<std::string, unsigned> perAddress; // open connections per peer address (limitKey)
   std::chrono::steady_clock::time_point lastCapWarning{};
 
   static unsigned hashThreadCount(const Settings& s)
@@ -203,6 +199,7 @@ struct HttpServer::Impl {
       Request req;
       // HEAD is answered as GET would be, without the body (see write()).
       req.method = msg.method() == http::verb::head ? std::string("GET") : std::string(msg.method_string());
+      req.head = msg.method() == http::verb::head;
       std::string_view target = msg.target();
       req.path = std::string(target.substr(0, target.find('?')));
       req.authorization = std::string(msg[http::field::authorization]);
@@ -238,11 +235,11 @@ struct HttpServer::Impl {
     const char* full = nullptr;
     if (connections.size() >= settings.maxConnections)
       full = "the server";
-    else if (perAddressCap && perAddress[conn->peer] >= settings.maxConnectionsPerAddress)
+    else if (perAddressCap && perAddress[conn->peerKey] >= settings.maxConnectionsPerAddress)
       full = "one address";
     if (full) {
-      if (perAddress[conn->peer] == 0)
-        perAddress.erase(conn->peer);
+      if (perAddress[conn->peerKey] == 0)
+        perAddress.erase(conn->peerKey);
       // One line a minute at most: a flood must not flood the log too.
       const auto now = std::chrono::steady_clock::now();
       if (now - lastCapWarning > 60s) {
@@ -253,7 +250,7 @@ struct HttpServer::Impl {
     }
     connections.insert(conn);
     executors[conn.get()] = executor;
-    ++perAddress[conn->peer];
+    ++perAddress[conn->peerKey];
     return true;
   }
 
@@ -262,7 +259,7 @@ struct HttpServer::Impl {
     std::lock_guard lock(connectionsMutex);
     executors.erase(conn.get());
     connections.erase(conn);
-    if (auto it = perAddress.find(conn->peer); it != perAddress.end() && --it->second == 0)
+    if (auto it = perAddress.find(conn->peerKey); it != perAddress.end() && --it->second == 0)
       perAddress.erase(it);
   }
 
@@ -273,6 +270,7 @@ struct HttpServer::Impl {
     boost::system::error_code ignored;
     const auto endpoint = socket.remote_endpoint(ignored);
     conn->peer = endpoint.address().to_string();
+    conn->peerKey = limitKey(conn->peer);
     if (!admit(conn, executor)) {
       socket.close(ignored);
       co_return;

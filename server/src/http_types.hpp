@@ -16,7 +16,8 @@ namespace brivane {
 // What the application layer sees of a request. Kept free of Beast types so
 // that only the network code includes the (heavy) Beast headers.
 struct Request {
-  std::string method;        // "GET", "POST", ...
+  std::string method;        // "GET", "POST", ... (a HEAD request is a GET with `head` set)
+  bool head = false;         // only the headers are sent back
   std::string path;          // target without the query
   std::string body;
   std::string authorization; // the Authorization header, as sent

@@ -199,6 +199,14 @@ const Choice paid{"Paid", "Paid", "Ödendi"};
 const Choice canceled{"Canceled", "Canceled", "İptal edildi"};
 } // namespace choice
 
+namespace recordKind {
+const Choice clients{"clients", "clients", "müşteri"};
+const Choice projects{"projects", "projects", "proje"};
+const Choice transactions{"transactions", "transactions", "işlem"};
+const Choice workLogs{"logs", "work logs", "çalışma kaydı"};
+const Choice suggestions{"suggestions", "suggestions", "öneri"};
+} // namespace recordKind
+
 // --- the messages ------------------------------------------------------------
 
 namespace {
@@ -249,6 +257,16 @@ constexpr Words kWords[] = {
      "Çok fazla deneme yapıldı. Lütfen {0} saniye sonra yeniden deneyin."},
     {Msg::TooManyExports, "Too many exports. Please try again in {0} seconds.",
      "Çok fazla dışa aktarma yapıldı. Lütfen {0} saniye sonra yeniden deneyin."},
+    {Msg::QuotaRecords, "This account has reached its limit of {0} {1}. Please delete some before adding more.",
+     "Bu hesap {0} {1} sınırına ulaştı. Yenisini eklemeden önce lütfen bazılarını silin."},
+    {Msg::QuotaText, "{0} is longer than this account may store (at most {1} characters).",
+     "{0} bu hesabın saklayabileceğinden uzun (en fazla {1} karakter)."},
+    {Msg::QuotaSuggestionsPerDay,
+     "This account may make at most {0} suggestions a day. Please try again in {1} minutes.",
+     "Bu hesap günde en fazla {0} öneri yapabilir. Lütfen {1} dakika sonra yeniden deneyin."},
+    {Msg::QuotaStorage,
+     "This account has used all of its storage space ({0} KB). Please delete something before adding more.",
+     "Bu hesap depolama alanının tamamını ({0} KB) kullandı. Yenisini eklemeden önce lütfen bir şeyler silin."},
 
     {Msg::RecordNotFound, "Record not found.", "Kayıt bulunamadı."},
     {Msg::SuggestionNotFound, "This suggestion does not exist.", "Bu öneri bulunamadı."},

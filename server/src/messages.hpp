@@ -67,6 +67,12 @@ namespace choice {
 extern const Choice active, passive, pending, paid, canceled;
 } // namespace choice
 
+// The kinds of record an account keeps a number of, as a count names them
+// ("10000 clients"; Turkish takes the singular after a number).
+namespace recordKind {
+extern const Choice clients, projects, transactions, workLogs, suggestions;
+} // namespace recordKind
+
 // The messages. Each one's words, with {0}, {1}... standing for its
 // arguments, are in messages.cpp.
 enum class Msg {
@@ -99,6 +105,10 @@ enum class Msg {
   // Limits
   TooManyAttempts,
   TooManyExports,
+  QuotaRecords,
+  QuotaText,
+  QuotaSuggestionsPerDay,
+  QuotaStorage,
   // Addresses and records
   RecordNotFound,
   SuggestionNotFound,

@@ -650,10 +650,21 @@ bool currencyExists(soci::session& sql, Id id)
   return n > 0;
 }
 
-json::array suggestions(soci::session& sql, Id askingUser)
+json::array suggestions(soci::session& sql, Id askingUser, std::int64_t limit, std::int64_t perAuthor)
 {
-  json::array all = fetch<SuggestionRow>(sql, kSuggestionQuery + " ORDER BY 6 DESC, s.id DESC", askingUser);
-  return all;
+  // The votes are counted once for all suggestions (not one subquery per
+  // row), then each author's suggestions are numbered in list order.
+  static const std::string query =
+      "SELECT id, title, description, user_id, email, votes, voted FROM ("
+      "SELECT s.id, s.title, s.description, s.user_id, u.email, COALESCE(c.n, 0) AS votes, "
+      "CASE WHEN mine.user_id IS NULL THEN 0 ELSE 1 END AS voted, "
+      "ROW_NUMBER() OVER (PARTITION BY s.user_id ORDER BY COALESCE(c.n, 0) DESC, s.id DESC) AS place "
+      "FROM feature_suggestions s JOIN users u ON u.id = s.user_id "
+      "LEFT JOIN (SELECT suggestion_id, COUNT(*) AS n FROM feature_votes GROUP BY suggestion_id) c "
+      "ON c.suggestion_id = s.id "
+      "LEFT JOIN feature_votes mine ON mine.suggestion_id = s.id AND mine.user_id = :asking"
+      ") ranked WHERE place <= :per ORDER BY votes DESC, id DESC LIMIT :lim";
+  return fetch<SuggestionRow>(sql, query, askingUser, perAuthor, limit);
 }
 
 std::optional<json::object> suggestion(soci::session& sql, Id askingUser, Id id)

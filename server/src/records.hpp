@@ -45,8 +45,11 @@ using Id = std::int64_t;
 [[nodiscard]] boost::json::array currencies(soci::session& sql);
 [[nodiscard]] bool currencyExists(soci::session& sql, Id id);
 
-// Suggestions of every user, most votes first; "isVoted" is for `askingUser`.
-[[nodiscard]] boost::json::array suggestions(soci::session& sql, Id askingUser);
+// Suggestions of every user, most votes first (the newer first on a tie);
+// "isVoted" is for `askingUser`. At most `limit` of them, and at most
+// `perAuthor` of any one author (that author's first ones in the same order).
+[[nodiscard]] boost::json::array suggestions(soci::session& sql, Id askingUser, std::int64_t limit,
+                                             std::int64_t perAuthor);
 [[nodiscard]] std::optional<boost::json::object> suggestion(soci::session& sql, Id askingUser, Id id);
 // Only the suggestions `userId` wrote (for the data export).
 [[nodiscard]] boost::json::array suggestionsBy(soci::session& sql, Id userId);

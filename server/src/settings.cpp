@@ -66,6 +66,19 @@ std::function<std::string(Settings&, const std::string&)> number(T Settings::*me
   };
 }
 
+std::function<std::string(Settings&, const std::string&)> quota(std::int64_t QuotaLimits::*member, const char* name,
+                                                                std::int64_t min, std::int64_t max)
+{
+  return [=](Settings& s, const std::string& v) -> std::string {
+    std::int64_t n = 0;
+    if (!parseNumber(v, n) || n < min || n > max)
+      return std::string("--") + name + " needs a whole number from " + std::to_string(min) + " to " +
+             std::to_string(max);
+    s.quotas.*member = n;
+    return {};
+  };
+}
+
 std::function<std::string(Settings&, const std::string&)> text(std::string Settings::*member)
 {
   return [=](Settings& s, const std::string& v) -> std::string {
@@ -207,6 +220,36 @@ const std::vector<Option>& options()
        number<unsigned>(&Settings::argon2MemoryMiB, "argon2-memory", kMinArgon2MemoryMiB, 4096)},
       {"argon2-iterations", "BRIVANE_ARGON2_ITERATIONS", "N", "argon2id iterations (default 3, minimum 2)",
        number<unsigned>(&Settings::argon2Iterations, "argon2-iterations", kMinArgon2Iterations, 64)},
+      {"quota-clients", "BRIVANE_QUOTA_CLIENTS", "N", "clients per account (default 10000)",
+       quota(&QuotaLimits::clients, "quota-clients", 0, 1000000000)},
+      {"quota-projects", "BRIVANE_QUOTA_PROJECTS", "N", "projects per account (default 10000)",
+       quota(&QuotaLimits::projects, "quota-projects", 0, 1000000000)},
+      {"quota-transactions", "BRIVANE_QUOTA_TRANSACTIONS", "N", "transactions per account (default 200000)",
+       quota(&QuotaLimits::transactions, "quota-transactions", 0, 1000000000)},
+      {"quota-logs", "BRIVANE_QUOTA_LOGS", "N", "work logs per account (default 500000)",
+       quota(&QuotaLimits::logs, "quota-logs", 0, 1000000000)},
+      {"quota-suggestions", "BRIVANE_QUOTA_SUGGESTIONS", "N", "feature suggestions per account (default 1000)",
+       quota(&QuotaLimits::suggestions, "quota-suggestions", 0, 1000000000)},
+      {"quota-suggestions-per-day", "BRIVANE_QUOTA_SUGGESTIONS_PER_DAY", "N",
+       "feature suggestions per account in any 24 hours (default 20)",
+       quota(&QuotaLimits::suggestionsPerDay, "quota-suggestions-per-day", 0, 1000000000)},
+      {"quota-note", "BRIVANE_QUOTA_NOTE", "CHARS",
+       "longest note of a client, project or work log (default 10000; the forms allow no more)",
+       quota(&QuotaLimits::noteChars, "quota-note", 1, 1000000)},
+      {"quota-text", "BRIVANE_QUOTA_TEXT", "CHARS", "longest other text of a record (default 1000)",
+       quota(&QuotaLimits::textChars, "quota-text", 1, 1000000)},
+      {"quota-exports", "BRIVANE_QUOTA_EXPORTS", "N",
+       "export download addresses alive per account; a new export ends the oldest (default 3)",
+       quota(&QuotaLimits::exportsKept, "quota-exports", 1, 1000)},
+      {"quota-storage", "BRIVANE_QUOTA_STORAGE", "BYTES",
+       "text of all the records of one account (default 268435456, 256 MiB)",
+       quota(&QuotaLimits::storageBytes, "quota-storage", 0, 1LL << 50)},
+      {"suggestion-list-limit", "BRIVANE_SUGGESTION_LIST_LIMIT", "N",
+       "feature suggestions in one list answer, most votes first (default 1000)",
+       number<unsigned>(&Settings::suggestionListLimit, "suggestion-list-limit", 1, 1000000)},
+      {"suggestions-listed-per-author", "BRIVANE_SUGGESTIONS_LISTED_PER_AUTHOR", "N",
+       "of those, at most this many by one author (default 50)",
+       number<unsigned>(&Settings::suggestionsListedPerAuthor, "suggestions-listed-per-author", 1, 1000000)},
       {"log-level", "BRIVANE_LOG_LEVEL", "LEVEL", "debug, info (default), warn or error",
        [](Settings& s, const std::string& v) {
          if (!log::parseLevel(v, s.logLevel))

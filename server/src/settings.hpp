@@ -22,6 +22,21 @@ struct SmtpSettings {
   unsigned pollSeconds = 5;     // looking for mail queued by other instances
 };
 
+// What one account may keep. The settings hold the defaults; a row of the
+// account_quotas table overrides any of them for one account.
+struct QuotaLimits {
+  std::int64_t clients = 10000;          // records of each kind
+  std::int64_t projects = 10000;
+  std::int64_t transactions = 200000;
+  std::int64_t logs = 500000;
+  std::int64_t suggestions = 1000;
+  std::int64_t suggestionsPerDay = 20;   // in any 24 hours
+  std::int64_t noteChars = 10000;        // a client's, project's or work log's note
+  std::int64_t textChars = 1000;         // any other text of a record
+  std::int64_t exportsKept = 3;          // download addresses alive at once
+  std::int64_t storageBytes = 256LL * 1024 * 1024; // the text of all the account's records
+};
+
 // Every setting of the service. Each one comes from its command-line option,
 // else from its environment variable, else from the default below.
 struct Settings {
@@ -54,6 +69,10 @@ struct Settings {
   unsigned listCacheMiB = 64;           // list answers kept in memory; 0: none
   unsigned argon2MemoryMiB = 64;
   unsigned argon2Iterations = 3;
+  QuotaLimits quotas;
+  unsigned suggestionListLimit = 1000;      // suggestions in one list answer
+  unsigned suggestionsListedPerAuthor = 50; // of those, at most this many by one author
+  unsigned exportSweepSeconds = 60;         // how often expired exports are deleted
   log::Level logLevel = log::Level::Info;
 };
 

@@ -145,7 +145,10 @@ TEST(Sessions, SignOutEndsTheTokenAndItsExportsOnly)
   const std::string url(api.get("/export-data").json().at("export_data_url").as_string());
   const std::string otherUrl(Api(server, other).get("/export-data").json().at("export_data_url").as_string());
   const HttpsClient c = server.client();
-  ASSERT_EQ(c.request("GET", url.substr(url.find("/api/"))).status, 200u);
+  // The sign-in's addresses work until it ends (a download ends its own
+  // address, so this one is not `url`).
+  const std::string seen(api.get("/export-data").json().at("export_data_url").as_string());
+  ASSERT_EQ(c.request("GET", seen.substr(seen.find("/api/"))).status, 200u);
 
   const HttpResult r = api.post("/logout", json::object{});
   ASSERT_EQ(r.status, 200u) << r.body;

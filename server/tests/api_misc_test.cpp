@@ -244,9 +244,12 @@ TEST_F(Exports, AddressesAreSecretAndExpire)
   tampered[tampered.find("/exports/") + 10] ^= 1;
   EXPECT_EQ(c.request("GET", tampered).status, 404u);
   EXPECT_EQ(c.request("GET", path.substr(0, path.rfind('/')) + "/other.json").status, 404u);
-  // The hour passes.
+  // The hour passes for an address not downloaded yet (a download ends its address at once).
+  const HttpResult second = api->get("/export-data");
+  ASSERT_EQ(second.status, 200u) << second.body;
+  const std::string secondUrl(second.json().at("export_data_url").as_string());
   TestServer::shared().app().db().write([](soci::session& sql) { sql << "UPDATE exports SET expires_at = expires_at - 3601"; });
-  const HttpResult late = c.request("GET", path);
+  const HttpResult late = c.request("GET", secondUrl.substr(secondUrl.find("/api/")));
   EXPECT_EQ(late.status, 404u);
   EXPECT_FALSE(late.message().empty());
 }

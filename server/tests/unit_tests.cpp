@@ -1,5 +1,6 @@
 // In-process checks of the pieces whose faults the HTTPS tests would only
 // show indirectly.
+#include "client_address.hpp"
 #include "json_util.hpp"
 #include "list_cache.hpp"
 #include "rate_limiter.hpp"
@@ -161,6 +162,64 @@ TEST(RateLimits, BurstThenWait)
   EXPECT_GT(limiter.acquire("login", "10.0.0.1"), 0u);
   EXPECT_EQ(limiter.acquire("login", "10.0.0.2"), 0u);       // per address
   EXPECT_EQ(limiter.acquire("check-email", "10.0.0.1"), 0u); // per endpoint
+}
+
+TEST(ForwardedAddress, TheProxysOwnEntryOrThePeer)
+{
+  const std::string peer = "10.0.0.7";
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> lines;
+    const char* expected;
+  } cases[] = {
+      {"no header", {}, "10.0.0.7"},
+      {"one entry", {"198.51.100.4"}, "198.51.100.4"},
+      {"nginx appends to the client's line", {"203.0.113.9, 198.51.100.4"}, "198.51.100.4"},
+      // HAProxy's forwardfor adds a line of its own after the client's.
+      {"the client's line first, the proxy's last", {"203.0.113.9", "198.51.100.4"}, "198.51.100.4"},
+      {"several entries in several lines", {"203.0.113.9, 203.0.113.10", "192.0.2.1, 198.51.100.4"}, "198.51.100.4"},
+      {"a blank last line adds no entry", {"198.51.100.4", "  "}, "198.51.100.4"},
+      {"spaces and tabs around", {" \t198.51.100.4 \t"}, "198.51.100.4"},
+      {"IPv4 with a port", {"198.51.100.4:5123"}, "198.51.100.4"},
+      {"IPv6", {"2001:db8::1"}, "2001:db8::1"},
+      {"IPv6 in brackets with a port", {"[2001:db8::1]:443"}, "2001:db8::1"},
+      {"IPv6 in brackets", {"[2001:DB8::1]"}, "2001:db8::1"},
+      {"IPv4-mapped IPv6", {"::ffff:198.51.100.4"}, "198.51.100.4"},
+      // Whatever the rightmost entry is, an entry further left never stands in for it.
+      {"unknown", {"198.51.100.4, unknown"}, "10.0.0.7"},
+      {"trailing comma", {"198.51.100.4,"}, "10.0.0.7"},
+      {"garbage", {"198.51.100.4", "<script>"}, "10.0.0.7"},
+      {"a host name", {"proxy.example.com"}, "10.0.0.7"},
+      {"out-of-range octet", {"198.51.100.256"}, "10.0.0.7"},
+      {"port without brackets on IPv6", {"2001:db8::1:443x"}, "10.0.0.7"},
+      {"unclosed bracket", {"[2001:db8::1"}, "10.0.0.7"},
+      {"bracketed IPv4", {"[198.51.100.4]:80"}, "10.0.0.7"},
+      {"empty port", {"198.51.100.4:"}, "10.0.0.7"},
+      {"overlong", {std::string_view("1111111111111111111111111111111111111111111111111111111111111111111111")},
+       "10.0.0.7"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(forwardedAddress(c.lines, peer), c.expected) << c.name;
+}
+
+TEST(ForwardedAddress, LimitsCountIPv6ByItsSlash64)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"198.51.100.4", "198.51.100.4"},
+      {"::ffff:198.51.100.4", "198.51.100.4"},
+      {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"::1", "::/64"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [address, key] : cases)
+    EXPECT_EQ(limitKey(address), key) << address;
+  // Two addresses of one /64 share a budget; the neighbouring /64 has its own.
+  RateLimiter limiter(1);
+  EXPECT_EQ(limiter.acquire("login", limitKey("2001:db8:1:2::1")), 0u);
+  EXPECT_GT(limiter.acquire("login", limitKey("2001:db8:1:2::ffff")), 0u);
+  EXPECT_EQ(limiter.acquire("login", limitKey("2001:db8:1:3::1")), 0u);
 }
 
 TEST(Fields, PairsWinOverTopLevelKeys)

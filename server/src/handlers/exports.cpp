@@ -8,7 +8,10 @@
 
 #include <boost/json/serialize.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace brivane {
 namespace json = boost::json;
@@ -46,13 +49,30 @@ Response publish(App& app, const Request& request, const App::SessionInfo& sessi
   const std::string token = crypto::randomToken(32);
   const std::string hash = crypto::sha256Hex(token);
   const long long uid = userId, now = unixNow(), expires = now + app.settings().exportTtlSeconds;
+  const long long createdUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
   app.db().write([&](soci::session& sql) {
     sql << "DELETE FROM exports WHERE expires_at <= :now", soci::use(now);
+    // Each export is a full copy of the account's data: only the newest few
+    // are kept. The user's row lock makes two exports at once take turns.
+    long long locked = 0;
+    sql << std::string("SELECT id FROM users WHERE id = :u") + app.db().forUpdate(), soci::into(locked),
+        soci::use(uid);
+    const std::int64_t kept = accountLimits(sql, app.settings().quotas, userId).exportsKept;
+    std::vector<std::string> live;
+    soci::rowset<std::string> rows = (sql.prepare << "SELECT token_hash FROM exports WHERE user_id = :u "
+                                                     "ORDER BY created_us, expires_at, token_hash",
+                                      soci::use(uid));
+    for (const std::string& h : rows)
+      live.push_back(h);
+    for (std::size_t i = 0; static_cast<std::int64_t>(live.size() - i) >= std::max<std::int64_t>(kept, 1); ++i)
+      sql << "DELETE FROM exports WHERE token_hash = :h", soci::use(live[i]);
     // Tied to the sign-in: ending it (sign-out, password change) deletes the file.
-    sql << "INSERT INTO exports (token_hash, user_id, file_name, content_type, content, expires_at, session_hash) "
-           "VALUES (:h, :u, :f, :ct, :c, :x, :s)",
+    sql << "INSERT INTO exports (token_hash, user_id, file_name, content_type, content, expires_at, session_hash, "
+           "created_us) VALUES (:h, :u, :f, :ct, :c, :x, :s, :cu)",
         soci::use(hash), soci::use(uid), soci::use(fileName), soci::use(contentType), soci::use(content),
-        soci::use(expires), soci::use(session.tokenHash);
+        soci::use(expires), soci::use(session.tokenHash), soci::use(createdUs);
   });
   const std::string url = app.publicBase(request) + "/api/exports/" + token + "/" + fileName;
   return jsonResponse(200, json::object{{"export_data_url", url}, {"result", true}});
@@ -161,6 +181,9 @@ Response download(App& app, RouteContext& ctx)
   });
   if (ind != soci::i_ok || fileName != name)
     throw gone;
+  // Downloaded: the copy has served its purpose. (A HEAD request leaves it.)
+  if (!ctx.request.head)
+    app.db().write([&](soci::session& sql) { sql << "DELETE FROM exports WHERE token_hash = :h", soci::use(hash); });
   Response r;
   r.contentType = contentType;
   r.body = std::move(content);

@@ -46,6 +46,12 @@ bool ownsLog(soci::session& sql, long long uid, long long id)
   return n > 0;
 }
 
+// The account's quota for the texts of the record.
+void checkTexts(const AccountQuota& q, const LogInput& in)
+{
+  q.requireFits(field::workNote, in.title, true);
+}
+
 Response list(App& app, RouteContext& ctx)
 {
   return app.listAnswer(ctx, ListCache::Kind::Logs, records::logsBody);
@@ -66,11 +72,15 @@ Response create(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx);
   LogInput in = readLog(app.parseBody(ctx.request));
   json::object l = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    quota.requireRoomFor(RecordKind::Log);
+    checkTexts(quota, in);
     checkProject(sql, uid, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO logs (user_id, project_id, second, date, title) VALUES (:u, :p, :s, :d, :t) RETURNING id",
         soci::use(user), soci::use(in.projectId.value, in.projectId.ind), soci::use(in.second.value, in.second.ind),
         soci::use(in.date.value, in.date.ind), soci::use(in.title.value, in.title.ind), soci::into(id);
+    quota.requireStorage(quota.bytesOf(RecordKind::Log, id));
     return *records::log(sql, uid, id);
   });
   // The one creation the client expects as 201.
@@ -83,6 +93,9 @@ Response update(App& app, RouteContext& ctx)
   const auto id = pathId(ctx.params.at(0));
   LogInput in = readLog(app.parseBody(ctx.request));
   json::object l = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Log, id);
     long long lid = id, user = uid;
     if (!ownsLog(sql, user, lid))
       throw notFound();
@@ -91,6 +104,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.projectId.value, in.projectId.ind), soci::use(in.second.value, in.second.ind),
         soci::use(in.date.value, in.date.ind), soci::use(in.title.value, in.title.ind), soci::use(lid),
         soci::use(user);
+    quota.requireStorage(quota.bytesOf(RecordKind::Log, id) - before);
     return *records::log(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(l)}});
@@ -105,6 +119,8 @@ Response remove(App& app, RouteContext& ctx)
     long long lid = id, user = uid;
     if (!ownsLog(sql, user, lid))
       throw notFound();
+    AccountQuota::released(
+        sql, uid, AccountQuota::bytesWhere(sql, app.db().dialect(), RecordKind::Log, uid, "id = :id", id));
     sql << "DELETE FROM logs WHERE id = :id AND user_id = :u", soci::use(lid), soci::use(user);
   });
   return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::WorkLogDeleted, ctx.language)}});

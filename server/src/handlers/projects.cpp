@@ -42,6 +42,15 @@ void checkClient(soci::session& sql, std::int64_t uid, const ProjectInput& in)
     throw HttpError(422, std::vector<Text>{Text(Msg::UnknownClient)});
 }
 
+// The account's quota for the texts of the record.
+void checkTexts(const AccountQuota& q, const ProjectInput& in)
+{
+  q.requireFits(field::projectName, in.name, false);
+  q.requireFits(field::note, in.note, true);
+  q.requireFits(field::currency, in.currency, false);
+  q.requireFits(field::currencySymbol, in.currencySymbol, false);
+}
+
 Response list(App& app, RouteContext& ctx)
 {
   return app.listAnswer(ctx, ListCache::Kind::Projects, records::projectsBody);
@@ -62,6 +71,9 @@ Response create(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx);
   ProjectInput in = readProject(app.parseBody(ctx.request));
   json::object project = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    quota.requireRoomFor(RecordKind::Project);
+    checkTexts(quota, in);
     checkClient(sql, uid, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO projects (user_id, client_id, name, start_date, end_date, private_note, hourly_rate, "
@@ -73,6 +85,7 @@ Response create(App& app, RouteContext& ctx)
         soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
         soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
         soci::into(id);
+    quota.requireStorage(quota.bytesOf(RecordKind::Project, id));
     return *records::project(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(project)}});
@@ -84,6 +97,9 @@ Response update(App& app, RouteContext& ctx)
   const auto id = pathId(ctx.params.at(0));
   ProjectInput in = readProject(app.parseBody(ctx.request));
   json::object project = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Project, id);
     if (!records::ownsProject(sql, uid, id))
       throw notFound();
     checkClient(sql, uid, in);
@@ -97,6 +113,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
         soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
         soci::use(pid), soci::use(user);
+    quota.requireStorage(quota.bytesOf(RecordKind::Project, id) - before);
     return *records::project(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(project)}});
@@ -112,6 +129,12 @@ Response remove(App& app, RouteContext& ctx)
       throw notFound();
     long long pid = id, user = uid;
     // Cascades to the project's transactions and logs.
+    // Its transactions and logs go with it.
+    const Dialect d = app.db().dialect();
+    AccountQuota::released(sql, uid,
+                           AccountQuota::bytesWhere(sql, d, RecordKind::Project, uid, "id = :id", id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Transaction, uid, "project_id = :id", id) +
+                               AccountQuota::bytesWhere(sql, d, RecordKind::Log, uid, "project_id = :id", id));
     sql << "DELETE FROM projects WHERE id = :id AND user_id = :u", soci::use(pid), soci::use(user);
   });
   return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::ProjectDeleted, ctx.language)}});

@@ -12,7 +12,13 @@ namespace {
 Response list(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx);
-  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) { return records::suggestions(sql, uid); })}});
+  // Capped, and capped per author: one account writing thousands of
+  // suggestions must not make every reader's list as long as its own.
+  const Settings& s = app.settings();
+  return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) {
+                                           return records::suggestions(sql, uid, s.suggestionListLimit,
+                                                                       s.suggestionsListedPerAuthor);
+                                         })}});
 }
 
 Response create(App& app, RouteContext& ctx)
@@ -28,10 +34,16 @@ Response create(App& app, RouteContext& ctx)
     f.addError(Text(Msg::TooShort, {&field::suggestionDescription, kMinDescription}));
   f.finish();
   json::object created = app.db().write([&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    quota.requireSuggestionToday();
+    quota.requireRoomFor(RecordKind::Suggestion);
+    quota.requireFits(field::suggestionTitle, title, false);
+    quota.requireFits(field::suggestionDescription, description, false);
     long long id = 0, user = uid, now = unixNow();
     sql << "INSERT INTO feature_suggestions (user_id, title, description, created_at) VALUES (:u, :t, :d, :c) "
            "RETURNING id",
         soci::use(user), soci::use(*title), soci::use(*description), soci::use(now), soci::into(id);
+    quota.requireStorage(quota.bytesOf(RecordKind::Suggestion, id));
     return *records::suggestion(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"result", true}, {"data", std::move(created)}});

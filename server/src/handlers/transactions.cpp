@@ -45,6 +45,12 @@ void checkReferences(soci::session& sql, std::int64_t uid, const TransactionInpu
     throw HttpError(422, std::move(errors));
 }
 
+// The account's quota for the texts of the record.
+void checkTexts(const AccountQuota& q, const TransactionInput& in)
+{
+  q.requireFits(field::transactionName, in.name, false);
+}
+
 Response list(App& app, RouteContext& ctx)
 {
   return app.listAnswer(ctx, ListCache::Kind::Transactions, records::transactionsBody);
@@ -65,6 +71,9 @@ Response create(App& app, RouteContext& ctx)
   const auto uid = app.authenticate(ctx);
   TransactionInput in = readTransaction(app.parseBody(ctx.request));
   json::object t = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    quota.requireRoomFor(RecordKind::Transaction);
+    checkTexts(quota, in);
     checkReferences(sql, uid, in);
     long long id = 0, user = uid;
     sql << "INSERT INTO transactions (user_id, project_id, currency_id, name, price, status, date) "
@@ -73,6 +82,7 @@ Response create(App& app, RouteContext& ctx)
         soci::use(in.currencyId.value, in.currencyId.ind), soci::use(in.name.value, in.name.ind),
         soci::use(in.price.value, in.price.ind), soci::use(in.status.value, in.status.ind),
         soci::use(in.date.value, in.date.ind), soci::into(id);
+    quota.requireStorage(quota.bytesOf(RecordKind::Transaction, id));
     return *records::transaction(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(t)}});
@@ -84,6 +94,9 @@ Response update(App& app, RouteContext& ctx)
   const auto id = pathId(ctx.params.at(0));
   TransactionInput in = readTransaction(app.parseBody(ctx.request));
   json::object t = app.writeRecords(uid, [&](soci::session& sql) {
+    AccountQuota quota = app.quota(sql, uid);
+    checkTexts(quota, in);
+    const std::int64_t before = quota.bytesOf(RecordKind::Transaction, id);
     long long tid = id, user = uid, n = 0;
     sql << "SELECT COUNT(*) FROM transactions WHERE id = :id AND user_id = :u", soci::into(n), soci::use(tid),
         soci::use(user);
@@ -96,6 +109,7 @@ Response update(App& app, RouteContext& ctx)
         soci::use(in.name.value, in.name.ind), soci::use(in.price.value, in.price.ind),
         soci::use(in.status.value, in.status.ind), soci::use(in.date.value, in.date.ind), soci::use(tid),
         soci::use(user);
+    quota.requireStorage(quota.bytesOf(RecordKind::Transaction, id) - before);
     return *records::transaction(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"data", std::move(t)}});
@@ -112,6 +126,8 @@ Response remove(App& app, RouteContext& ctx)
         soci::use(user);
     if (n == 0)
       throw notFound();
+    AccountQuota::released(
+        sql, uid, AccountQuota::bytesWhere(sql, app.db().dialect(), RecordKind::Transaction, uid, "id = :id", id));
     sql << "DELETE FROM transactions WHERE id = :id AND user_id = :u", soci::use(tid), soci::use(user);
   });
   return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::TransactionDeleted, ctx.language)}});
