@@ -197,7 +197,9 @@ bool App::userExists(std::int64_t userId)
 {
   const long long uid = userId;
   long long count = 0;
-  m_db->read([&](soci::session& sql) { sql << "SELECT COUNT(*) FROM users WHERE id = :u", soci::into(count), soci::use(uid); });
+  m_db->read([&](soci::session& sql) {
+    sql << "SELECT COUNT(*) FROM users WHERE id = :u", soci::into(count), soci::use(uid);
+  });
   return count > 0;
 }
 

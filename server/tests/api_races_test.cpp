@@ -117,8 +117,8 @@ TEST(Races, PasswordChangedWhileASignInHashesWins)
     auto oldSignIn = std::async(std::launch::async, [&] { return signIn(server, a.email, a.password); });
     ASSERT_TRUE(gate.waitUntilHeld());
 
-    const HttpResult changed =
-        Api(server, a.token).post("/new-password-create", {{"password", "new secret 2"}, {"password_confirmation", "new secret 2"}});
+    const HttpResult changed = Api(server, a.token).post(
+        "/new-password-create", {{"password", "new secret 2"}, {"password_confirmation", "new secret 2"}});
     ASSERT_EQ(changed.status, 200u) << changed.body;
     gate.release();
 

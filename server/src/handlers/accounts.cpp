@@ -401,8 +401,9 @@ Response newPasswordCreate(App& app, RouteContext& ctx)
   if (!token)
     throw HttpError(401, Text(Msg::SignInAgain));
   app.mail().wake();
-  return jsonResponse(200, json::object{
-                               {"token", *token}, {"result", true}, {"message", say(Msg::PasswordChanged, ctx.language)}});
+  return jsonResponse(200, json::object{{"token", *token},
+                                        {"result", true},
+                                        {"message", say(Msg::PasswordChanged, ctx.language)}});
 }
 
 // Ends this sign-in on the server: the token stops working at once and the
