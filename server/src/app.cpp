@@ -146,10 +146,18 @@ Response App::handle(const Request& request)
     response = jsonResponse(503, json::object{{"message", say(Msg::DatabaseUnavailable, ctx.language)}});
     response.headers.emplace_back("Retry-After", "2");
   } catch (const soci::soci_error& e) {
-    if (classifyDbFailure(e) == DbFailure::UniqueViolation) {
+    const DbFailure failure = classifyDbFailure(e);
+    if (failure == DbFailure::UniqueViolation) {
       // Two requests created the same thing at once and this one lost.
       log::info("http", request.method, " ", loggablePath(request.path), " lost a race: ", loggableDbError(e));
       response = jsonResponse(409, json::object{{"message", say(Msg::AlreadyExists, ctx.language)}});
+    } else if (failure == DbFailure::MissingReference) {
+      // What the request pointed at was deleted after it was checked: the
+      // whole account (its sign-in has ended) or one of its records.
+      log::info("http", request.method, " ", loggablePath(request.path), " lost a race with a deletion");
+      response = ctx.userId != 0 && !userExists(ctx.userId)
+                     ? errorResponse(HttpError(401, Text(Msg::SignInAgain)), ctx.language)
+                     : errorResponse(notFound(), ctx.language);
     } else {
       log::error("http", request.method, " ", loggablePath(request.path), " failed: ", loggableDbError(e));
       response = jsonResponse(500, json::object{{"message", say(Msg::ServerFailed, ctx.language)}});
@@ -189,7 +197,36 @@ App::SessionInfo App::session(RouteContext& ctx)
   if (ind != soci::i_ok || expires <= unixNow())
     throw HttpError(401, Text(Msg::SignInAgain));
   ctx.language = languageOfTag(language);
+  ctx.userId = userId;
+  step("authenticated", ctx.request);
   return {userId, hash, revision};
+}
+
+bool App::userExists(std::int64_t userId)
+{
+  const long long uid = userId;
+  long long count = 0;
+  m_db->read([&](soci::session& sql) {
+    sql << "SELECT COUNT(*) FROM users WHERE id = :u", soci::into(count), soci::use(uid);
+  });
+  return count > 0;
+}
+
+void App::setStepHook(StepHook hook)
+{
+  std::lock_guard lock(m_stepMutex);
+  m_stepHook = hook ? std::make_shared<const StepHook>(std::move(hook)) : nullptr;
+}
+
+void App::step(std::string_view name, const Request& request)
+{
+  std::shared_ptr<const StepHook> hook;
+  {
+    std::lock_guard lock(m_stepMutex);
+    hook = m_stepHook;
+  }
+  if (hook)
+    (*hook)(name, request);
 }
 
 Response App::listAnswer(RouteContext& ctx, ListCache::Kind kind,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clock.hpp"
 #include "crypto.hpp"
 #include "database.hpp"
 #include "export_sweeper.hpp"
@@ -15,7 +16,9 @@
 #include <boost/json/object.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace brivane {
@@ -36,6 +39,8 @@ public:
   [[nodiscard]] const Settings& settings() const { return m_settings; }
   [[nodiscard]] Database& db() { return *m_db; }
   [[nodiscard]] MailQueue& mail() { return *m_mailQueue; }
+  // The clock of the limits kept in the database.
+  [[nodiscard]] WallClock& clock() { return m_clock; }
   [[nodiscard]] crypto::PasswordCost passwordCost() const
   {
     return {m_settings.argon2MemoryMiB, m_settings.argon2Iterations};
@@ -60,6 +65,7 @@ public:
   [[nodiscard]] SessionInfo session(RouteContext& ctx);
   // The signed-in user of "Authorization: Bearer <token>"; 401 otherwise.
   [[nodiscard]] std::int64_t authenticate(RouteContext& ctx) { return session(ctx).userId; }
+  [[nodiscard]] bool userExists(std::int64_t userId);
   // Runs fn(soci::session&) in a write transaction that also raises the
   // user's data revision, which tells every instance that the user's lists
   // changed. Every change of a user's clients, projects, transactions or
@@ -69,7 +75,12 @@ public:
   {
     return m_db->write([&](soci::session& sql) {
       const long long uid = userId;
-      sql << "UPDATE users SET data_revision = data_revision + 1 WHERE id = :u", soci::use(uid);
+      soci::statement raise = (sql.prepare << "UPDATE users SET data_revision = data_revision + 1 WHERE id = :u",
+                               soci::use(uid));
+      raise.execute(true);
+      // The account was deleted after the request's token was accepted.
+      if (raise.get_affected_rows() == 0)
+        throw HttpError(401, Text(Msg::SignInAgain));
       return fn(sql);
     });
   }
@@ -99,6 +110,17 @@ public:
   // The listening address ("https://127.0.0.1:8443"), once the socket is bound.
   void setListenAddress(std::string address);
 
+  // A request passes named steps where another request can overtake it: a
+  // sign-in between its password check and the write that relies on it
+  // ("login-checked"), a password change between hashing and storing
+  // ("password-hashed"), any request right after its token was accepted
+  // ("authenticated"). A hook set here runs at each of them, on the
+  // request's thread; tests use it to hold a request there and make a race
+  // happen every time instead of now and then. The service sets none.
+  using StepHook = std::function<void(std::string_view step, const Request& request)>;
+  void setStepHook(StepHook hook);
+  void step(std::string_view name, const Request& request);
+
 private:
   Settings m_settings;
   std::unique_ptr<Database> m_db;
@@ -110,6 +132,9 @@ private:
   ListCache m_listCache;
   std::string m_listenAddress;
   Router m_router;
+  WallClock m_clock;
+  std::mutex m_stepMutex;
+  std::shared_ptr<const StepHook> m_stepHook;
 };
 
 // A record id from the path: a positive decimal number, else 404 (a path

@@ -102,6 +102,8 @@ DbFailure classifyDbFailure(const std::exception& e)
       return DbFailure::UniqueViolation;
     if (state == "40001" || state == "40P01")
       return DbFailure::Conflict;
+    if (state == "23503")
+      return DbFailure::MissingReference;
     return DbFailure::Other;
   }
   if (const auto* lite = dynamic_cast<const soci::sqlite3_soci_error*>(&e)) {
@@ -110,6 +112,9 @@ DbFailure classifyDbFailure(const std::exception& e)
     if ((lite->result() & 0xff) == 19 &&
         lite->get_error_message().find("UNIQUE constraint failed") != std::string::npos)
       return DbFailure::UniqueViolation;
+    if ((lite->result() & 0xff) == 19 &&
+        lite->get_error_message().find("FOREIGN KEY constraint failed") != std::string::npos)
+      return DbFailure::MissingReference;
   }
   return DbFailure::Other;
 }

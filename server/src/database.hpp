@@ -22,6 +22,7 @@ enum class DbFailure {
   Other,
   UniqueViolation, // a second row with the same key: the caller lost a race, answer 409
   Conflict,        // PostgreSQL serialization failure or deadlock: run the transaction again
+  MissingReference, // a foreign key names a row another request deleted meanwhile
 };
 [[nodiscard]] DbFailure classifyDbFailure(const std::exception& e);
 

@@ -2,6 +2,7 @@
 
 #include "http_types.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ struct RouteContext {
   // The language of the answer's words: the request's Accept-Language until
   // the request is known to be a signed-in user's, then the user's own.
   Language language = Language::English;
+  // The signed-in user once the token was accepted, else 0.
+  std::int64_t userId = 0;
 };
 
 using Handler = std::function<Response(RouteContext&)>;

@@ -57,6 +57,7 @@ struct Settings {
   unsigned authRateLimit = 20;          // requests per minute per address and endpoint
   unsigned loginFailuresPerHour = 100;  // per account, kept in the database
   unsigned resetFailuresPerHour = 10;   // wrong reset codes per account, kept in the database
+  unsigned resetMailsPerHour = 5;       // reset code mails per account, kept in the database
   unsigned exportRateLimit = 10;        // exports per minute per user
   unsigned maxConnections = 4096;       // open connections of this server
   unsigned maxConnectionsPerAddress = 64;

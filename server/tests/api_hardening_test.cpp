@@ -662,9 +662,12 @@ TEST(Http, AcceptFailuresBackOffWithoutSpinningAndRecover)
     std::thread& reader;
     ~Stop()
     {
+      // The reader reads the process's CPU time with every line, down to the
+      // last ones written on the way out: reap the process only after that,
+      // while its /proc entry is still there.
       ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
       reader.join();
+      ::waitpid(pid, nullptr, 0);
     }
   } stop{pid, reader};
 

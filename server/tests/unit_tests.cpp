@@ -121,7 +121,7 @@ TEST(Settings, CommandLineBeatsEnvironmentBeatsDefault)
   // The limits an operator is most likely to tune.
   ::setenv("BRIVANE_SMTP_TIMEOUT", "7", 1);
   p = parseCommandLine({"brivane-server", "--data-dir", "/d", "--max-connections-per-address", "8",
-                        "--reset-failures-per-hour", "3", "--hash-threads", "2"});
+                        "--reset-failures-per-hour", "3", "--hash-threads", "2", "--reset-mails-per-hour", "2"});
   ::unsetenv("BRIVANE_SMTP_TIMEOUT");
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.settings.smtp.timeoutSeconds, 7u);
@@ -129,6 +129,7 @@ TEST(Settings, CommandLineBeatsEnvironmentBeatsDefault)
   EXPECT_EQ(p.settings.resetFailuresPerHour, 3u);
   EXPECT_EQ(p.settings.hashThreads, 2u);
   EXPECT_EQ(p.settings.loginFailuresPerHour, 100u);
+  EXPECT_EQ(p.settings.resetMailsPerHour, 2u);
 }
 
 TEST(Settings, RefusesWhatItCannotHonour)

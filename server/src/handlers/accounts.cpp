@@ -54,40 +54,66 @@ std::string resetCodeHash(long long userId, const std::string& code)
 }
 
 constexpr long long kFailureWindow = 3600;
+// Rows dated this far ahead of our clock still count: instances sharing the
+// database never agree to the second. Anything later was written by a clock
+// that was wrong, and counting it would lock an account out for as long as
+// the clock was ahead once it is put right.
+constexpr long long kClockTolerance = 60;
 
-// Failures of `kind` against the account within the last hour, all of them
-// or only those from `address`; `oldest` receives the earliest one's time.
-long long recentFailures(soci::session& sql, long long userId, const std::string& kind, const std::string* address,
-                         long long& oldest)
+// Failures (or mails) of `kind` against the account within the hour before
+// `now`, all of them or only those from `address`; `oldest` receives the
+// earliest one's time.
+long long recentFailures(soci::session& sql, long long now, long long userId, const std::string& kind,
+                         const std::string* address, long long& oldest)
 {
-  const long long since = unixNow() - kFailureWindow;
+  const long long since = now - kFailureWindow, until = now + kClockTolerance;
   long long count = 0;
   soci::indicator oldestInd = soci::i_null;
   if (address)
     sql << "SELECT COUNT(*), MIN(at) FROM account_failures WHERE user_id = :u AND kind = :k AND at > :s AND "
-           "address = :a",
+           "at <= :n AND address = :a",
         soci::into(count), soci::into(oldest, oldestInd), soci::use(userId), soci::use(kind), soci::use(since),
-        soci::use(*address);
+        soci::use(until), soci::use(*address);
   else
-    sql << "SELECT COUNT(*), MIN(at) FROM account_failures WHERE user_id = :u AND kind = :k AND at > :s",
-        soci::into(count), soci::into(oldest, oldestInd), soci::use(userId), soci::use(kind), soci::use(since);
+    sql << "SELECT COUNT(*), MIN(at) FROM account_failures WHERE user_id = :u AND kind = :k AND at > :s AND "
+           "at <= :n",
+        soci::into(count), soci::into(oldest, oldestInd), soci::use(userId), soci::use(kind), soci::use(since),
+        soci::use(until);
   if (oldestInd != soci::i_ok)
-    oldest = unixNow();
+    oldest = now;
   return count;
 }
 
-void recordFailure(soci::session& sql, long long userId, const std::string& kind, const std::string& address)
+// Locks the account's row for the rest of the transaction, so that a
+// password change or a deletion waits for us or has already happened.
+// Returns the stored password hash, or nothing when the account is gone.
+std::optional<std::string> lockAccount(App& app, soci::session& sql, long long userId)
 {
-  const long long now = unixNow(), old = now - kFailureWindow;
-  sql << "DELETE FROM account_failures WHERE user_id = :u AND at <= :o", soci::use(userId), soci::use(old);
+  std::string hash;
+  soci::indicator ind = soci::i_null;
+  sql << std::string("SELECT password_hash FROM users WHERE id = :u") + app.db().forUpdate(), soci::into(hash, ind),
+      soci::use(userId);
+  if (!sql.got_data() || ind != soci::i_ok)
+    return std::nullopt;
+  return hash;
+}
+
+// Dates a failure (or a reset mail) against the account. Rows from outside
+// the window, the past hour's as much as a wrong clock's future, go.
+void recordFailure(soci::session& sql, long long now, long long userId, const std::string& kind,
+                   const std::string& address)
+{
+  const long long old = now - kFailureWindow, future = now + kClockTolerance;
+  sql << "DELETE FROM account_failures WHERE user_id = :u AND (at <= :o OR at > :f)", soci::use(userId),
+      soci::use(old), soci::use(future);
   sql << "INSERT INTO account_failures (user_id, kind, address, at) VALUES (:u, :k, :a, :t)", soci::use(userId),
       soci::use(kind), soci::use(address), soci::use(now);
 }
 
 // The answer of every limit: 429 with the seconds to wait.
-HttpError tooManyAttempts(long long oldestFailure)
+HttpError tooManyAttempts(long long oldestFailure, long long now)
 {
-  const long long wait = std::max<long long>(1, oldestFailure + kFailureWindow - unixNow());
+  const long long wait = std::max<long long>(1, oldestFailure + kFailureWindow - now);
   HttpError e(429, Text(Msg::TooManyAttempts, {static_cast<std::int64_t>(wait)}));
   e.headers.emplace_back("Retry-After", std::to_string(wait));
   return e;
@@ -107,6 +133,7 @@ Response login(App& app, RouteContext& ctx)
   soci::indicator ind = soci::i_null;
   long long failures = 0, oldest = 0;
   const long long limit = app.settings().loginFailuresPerHour;
+  const long long now = app.clock().now();
   app.db().read([&](soci::session& sql) {
     sql << "SELECT id, password_hash, language FROM users WHERE email = :e", soci::into(userId, ind),
         soci::into(hash), soci::into(language), soci::use(email);
@@ -117,7 +144,7 @@ Response login(App& app, RouteContext& ctx)
     long long known = 0;
     sql << "SELECT COUNT(*) FROM account_addresses WHERE user_id = :u AND address = :a", soci::into(known),
         soci::use(userId), soci::use(address);
-    failures = recentFailures(sql, userId, "login", known > 0 ? &address : nullptr, oldest);
+    failures = recentFailures(sql, now, userId, "login", known > 0 ? &address : nullptr, oldest);
   });
   if (ind != soci::i_ok) {
     (void)crypto::verifyPassword(dummyHash(app), password);
@@ -125,30 +152,48 @@ Response login(App& app, RouteContext& ctx)
   }
   if (failures >= limit) {
     log::warn("accounts", "sign-in refused: account ", userId, " had ", failures, " failed sign-ins within the hour");
-    throw tooManyAttempts(oldest);
+    throw tooManyAttempts(oldest, now);
   }
-  if (!crypto::verifyPassword(hash, password)) {
-    app.db().write([&](soci::session& sql) { recordFailure(sql, userId, "login", address); });
+  const bool matches = crypto::verifyPassword(hash, password);
+  // Parameters raised since the hash was made: upgrade it now that we know the password.
+  std::string upgraded;
+  if (matches && crypto::needsRehash(hash, app.passwordCost()))
+    upgraded = crypto::hashPassword(password, app.passwordCost());
+  app.step("login-checked", ctx.request);
+  if (!matches) {
+    // An account deleted while we were hashing has nothing left to count against.
+    app.db().write([&](soci::session& sql) {
+      if (lockAccount(app, sql, userId))
+        recordFailure(sql, app.clock().now(), userId, "login", address);
+    });
+    throw HttpError(401, Text(Msg::WrongCredentials));
+  }
+
+  const std::optional<std::string> token = app.db().write([&](soci::session& sql) -> std::optional<std::string> {
+    // The password was checked against the hash read before hashing, a
+    // quarter of a second ago. If the password was changed (or the account
+    // deleted) since, that password no longer opens the account: a session
+    // made now would outlive the change, and an upgrade would put the old
+    // password back.
+    if (lockAccount(app, sql, userId) != hash)
+      return std::nullopt;
+    if (!upgraded.empty())
+      sql << "UPDATE users SET password_hash = :h WHERE id = :u AND password_hash = :old", soci::use(upgraded),
+          soci::use(userId), soci::use(hash);
+    const long long seen = unixNow();
+    sql << "INSERT INTO account_addresses (user_id, address, last_seen) VALUES (:u, :a, :t) "
+           "ON CONFLICT (user_id, address) DO UPDATE SET last_seen = excluded.last_seen",
+        soci::use(userId), soci::use(address), soci::use(seen);
+    return app.createSession(sql, userId);
+  });
+  if (!token) {
+    log::info("accounts", "sign-in refused: the password changed while it was being checked");
     throw HttpError(401, Text(Msg::WrongCredentials));
   }
   // Refusals before this point stay in the language the request asked for:
   // the account's own would tell whether the address is registered.
   ctx.language = languageOfTag(language);
-
-  // Parameters raised since the hash was made: upgrade it now that we know the password.
-  std::string upgraded;
-  if (crypto::needsRehash(hash, app.passwordCost()))
-    upgraded = crypto::hashPassword(password, app.passwordCost());
-  const std::string token = app.db().write([&](soci::session& sql) {
-    if (!upgraded.empty())
-      sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(upgraded), soci::use(userId);
-    const long long now = unixNow();
-    sql << "INSERT INTO account_addresses (user_id, address, last_seen) VALUES (:u, :a, :t) "
-           "ON CONFLICT (user_id, address) DO UPDATE SET last_seen = excluded.last_seen",
-        soci::use(userId), soci::use(address), soci::use(now);
-    return app.createSession(sql, userId);
-  });
-  return jsonResponse(200, json::object{{"token", token}, {"message", say(Msg::SignedIn, ctx.language)}});
+  return jsonResponse(200, json::object{{"token", *token}, {"message", say(Msg::SignedIn, ctx.language)}});
 }
 
 Response registerAccount(App& app, RouteContext& ctx)
@@ -210,14 +255,30 @@ Response resetPassword(App& app, RouteContext& ctx)
   f.finish();
 
   const std::string code = crypto::randomDigits(6);
+  const std::string& address = ctx.request.remoteAddress;
+  const long long mailLimit = app.settings().resetMailsPerHour;
   // The mail is queued in the same transaction as its code; the answer never
   // waits for the mail server.
   const bool queued = app.db().write([&](soci::session& sql) {
     long long userId = 0;
     soci::indicator ind = soci::i_null;
     sql << "SELECT id FROM users WHERE email = :e", soci::into(userId, ind), soci::use(email);
-    if (ind != soci::i_ok)
+    if (ind != soci::i_ok || !lockAccount(app, sql, userId))
       return false;
+    // Anyone may ask for a code to any address, from as many addresses as
+    // they have: the mails an inbox receives are counted per account, in
+    // the database so that every instance counts them together. Past the
+    // limit the code already mailed stays valid and nothing is sent; the
+    // answer stays the same, since a different one would tell that the
+    // address is registered.
+    const long long now = app.clock().now();
+    long long oldest = 0;
+    if (recentFailures(sql, now, userId, "reset-mail", nullptr, oldest) >= mailLimit) {
+      log::warn("accounts", "reset code not sent: account ", userId, " was sent ", mailLimit,
+                " codes within the hour");
+      return false;
+    }
+    recordFailure(sql, now, userId, "reset-mail", address);
     const std::string hash = resetCodeHash(userId, code);
     const long long expires = unixNow() + kResetCodeSeconds;
     sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
@@ -256,6 +317,7 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
   const std::string& address = ctx.request.remoteAddress;
   const long long limit = app.settings().resetFailuresPerHour;
   std::optional<long long> lockedSince;
+  const long long now = app.clock().now();
   const std::optional<std::string> token = app.db().write([&](soci::session& sql) -> std::optional<std::string> {
     long long userId = 0, expires = 0, failures = 0;
     std::string hash;
@@ -269,7 +331,7 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
       return std::nullopt;
     // However many codes were asked for, an account takes only so many wrong ones an hour.
     long long oldest = 0;
-    if (recentFailures(sql, userId, "reset", nullptr, oldest) >= limit) {
+    if (recentFailures(sql, now, userId, "reset", nullptr, oldest) >= limit) {
       lockedSince = oldest;
       return std::nullopt;
     }
@@ -278,7 +340,7 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
       return std::nullopt;
     }
     if (!crypto::constantTimeEquals(hash, resetCodeHash(userId, code))) {
-      recordFailure(sql, userId, "reset", address);
+      recordFailure(sql, now, userId, "reset", address);
       if (failures + 1 >= kResetMaxFailures)
         sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(userId);
       else
@@ -293,7 +355,7 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
   });
   if (lockedSince) {
     log::warn("accounts", "reset code refused: too many wrong codes for one account within the hour");
-    throw tooManyAttempts(*lockedSince);
+    throw tooManyAttempts(*lockedSince, now);
   }
   if (!token)
     throw HttpError(422, Text(Msg::WrongCode));
@@ -302,16 +364,26 @@ Response verifyResetPassword(App& app, RouteContext& ctx)
 
 Response newPasswordCreate(App& app, RouteContext& ctx)
 {
-  const std::int64_t userId = app.authenticate(ctx);
+  const App::SessionInfo session = app.session(ctx);
   app.rateLimit("new-password-create", ctx.request);
   FieldReader f(app.parseBody(ctx.request));
   const std::string password = requireNewPassword(f);
   f.finish();
   const std::string hash = crypto::hashPassword(password, app.passwordCost());
-  const long long uid = userId;
+  app.step("password-hashed", ctx.request);
+  const long long uid = session.userId;
   // Every other sign-in of the account ends with the password change, and
   // with them their export addresses.
-  const std::string token = app.db().write([&](soci::session& sql) {
+  const std::optional<std::string> token = app.db().write([&](soci::session& sql) -> std::optional<std::string> {
+    // While we were hashing, the account may have been deleted, or another
+    // password change or a reset code may have ended this very sign-in: it
+    // no longer speaks for the account, and the change that ended it stands.
+    if (!lockAccount(app, sql, uid))
+      return std::nullopt;
+    long long alive = 0;
+    sql << "SELECT COUNT(*) FROM sessions WHERE token_hash = :h", soci::into(alive), soci::use(session.tokenHash);
+    if (alive == 0)
+      return std::nullopt;
     sql << "UPDATE users SET password_hash = :h WHERE id = :u", soci::use(hash), soci::use(uid);
     sql << "DELETE FROM sessions WHERE user_id = :u", soci::use(uid);
     sql << "DELETE FROM password_resets WHERE user_id = :u", soci::use(uid);
@@ -324,11 +396,14 @@ Response newPasswordCreate(App& app, RouteContext& ctx)
                         "sign-in of the account has ended.\n\nIf this was not you, ask for a reset code in the "
                         "application (\"Forgot password\") at once to take the account back.\n"},
                        unixNow() + kNoticeSeconds);
-    return app.createSession(sql, userId);
+    return app.createSession(sql, uid);
   });
+  if (!token)
+    throw HttpError(401, Text(Msg::SignInAgain));
   app.mail().wake();
-  return jsonResponse(200, json::object{
-                               {"token", token}, {"result", true}, {"message", say(Msg::PasswordChanged, ctx.language)}});
+  return jsonResponse(200, json::object{{"token", *token},
+                                        {"result", true},
+                                        {"message", say(Msg::PasswordChanged, ctx.language)}});
 }
 
 // Ends this sign-in on the server: the token stops working at once and the
