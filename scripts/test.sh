@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests three ways:
-#   debug         -O0 with AddressSanitizer and UndefinedBehaviorSanitizer: every test
-#                 (client, service, the real credential store in a private D-Bus session,
-#                 PostgreSQL in a throw-away cluster, the packages);
+# Installs what is missing, then builds and tests two ways:
 #   release       the build run.sh and the packages ship: the window journeys and screens,
-#                 the client's network and end-to-end tests (ctest label "shipped");
-#   release-asan  the same optimisation with both sanitizers: the client's network tests
-#                 (transport, REST client, end to end against brivane-server; label "network"),
-#                 where lifetimes that only the optimiser exposes (objects and temporaries held
-#                 across co_await) show.
+#                 the controllers, the client's network and end-to-end tests (ctest label
+#                 "shipped") and the packages themselves (label "packaging");
+#   release-asan  the same optimisation with AddressSanitizer and UndefinedBehaviorSanitizer:
+#                 every test (client, service, the real credential store in a private D-Bus
+#                 session, PostgreSQL in a throw-away cluster), so lifetimes that only the
+#                 optimiser exposes (objects and temporaries held across co_await) show.
+# The -O0 "debug" preset is the developers' quick loop; it adds nothing a test run would
+# catch that the optimised sanitizer run misses, and a third tree would double the time.
 # Every run goes ahead when an earlier one failed; the exit status says whether all passed.
 # Extra arguments go to every ctest call (e.g. -R desktop.).
 set -uo pipefail
@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 JOBS=$(nproc)
 failed=()
 
-# The three trees compile mostly the same sources: ccache (installed above)
+# The two trees compile mostly the same sources: ccache (installed above)
 # shares their objects, and keying it on paths below this checkout lets a
 # fresh clone elsewhere reuse what an earlier one compiled.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
@@ -38,12 +38,11 @@ run() {
   fi
 }
 
-run debug all "$@"
 run release shipped_tests "$@"
-run release-asan network_tests "$@"
+run release-asan all "$@"
 
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: failed in ${failed[*]}"
   exit 1
 fi
-echo "test.sh: every run passed (debug, release, release-asan)"
+echo "test.sh: every run passed (release, release-asan)"
