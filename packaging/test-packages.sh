@@ -73,7 +73,7 @@ if [ ${#server_deb[@]} -eq 1 ]; then
   [ "$url" != "$line" ] || fail "unexpected first line: $line"
   echo "server: $url"
   body=$(curl -fsS --cacert "$DATA/tls/ca.pem" "$url/health") || fail "GET /health failed"
-  [ "$body" = '{"result":true}' ] || fail "GET /health answered $body"
+  [ "$body" = '{"result":true,"database":"ready"}' ] || fail "GET /health answered $body"
   curl -fsS --cacert "$DATA/tls/ca.pem" "$url/currencies" | grep -q '"code":"USD"' || fail "no currencies"
   kill -TERM "$SERVER_PID"
   status=0
