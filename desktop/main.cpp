@@ -1,4 +1,5 @@
 #include "main.h"
+#include "router/route_names.h"
 
 #include "app_engine.h"
 #include "controllers/bindings/mobile_start_up_bindings.h"
@@ -21,8 +22,8 @@ StartUpFlags &startUpFlags()
 QString initialRoute(bool isLoggedin, bool isFirstSeen)
 {
     if (isLoggedin)
-        return QStringLiteral("/loading");
-    return isFirstSeen ? QStringLiteral("/splash") : QStringLiteral("/auth");
+        return Routes::loading;
+    return isFirstSeen ? Routes::splash : Routes::auth;
 }
 
 QCoro::Task<void> setPreferredOrientations()

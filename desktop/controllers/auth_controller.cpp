@@ -1,4 +1,5 @@
 #include "controllers/auth_controller.h"
+#include "router/route_names.h"
 
 #include "data_controllers/client_controller.h"
 #include "data_controllers/core_auth_controller.h"
@@ -99,12 +100,12 @@ void MobileAuthController::_handleAuthChange(const std::shared_ptr<UserObject> &
 {
     Q_EMIT userChanged();
     if (!user)
-        Router::instance().replaceAll(QStringLiteral("/auth"));
+        Router::instance().replaceAll(Routes::auth);
 }
 
 void MobileAuthController::_handleExampleModeChange(bool exampleMode)
 {
-    Router::instance().replaceAll(exampleMode ? QStringLiteral("/dashboard") : QStringLiteral("/auth"));
+    Router::instance().replaceAll(exampleMode ? Routes::dashboard : Routes::auth);
 }
 
 // A password belongs to the form it was typed in: once its route is no
@@ -172,17 +173,17 @@ QString MobileAuthController::validateRepeatedPassword(const QString &value) con
 
 void MobileAuthController::finishSplash()
 {
-    Router::instance().replaceCurrent(QStringLiteral("/onboarding"));
+    Router::instance().replaceCurrent(Routes::onboarding);
 }
 
 void MobileAuthController::finishOnboarding()
 {
-    Router::instance().replaceCurrent(QStringLiteral("/auth"));
+    Router::instance().replaceCurrent(Routes::auth);
 }
 
 void MobileAuthController::backToSignIn()
 {
-    Router::instance().replaceAll(QStringLiteral("/auth"));
+    Router::instance().replaceAll(Routes::auth);
 }
 
 void MobileAuthController::leaveRestricted()
@@ -191,8 +192,8 @@ void MobileAuthController::leaveRestricted()
     if (router.stack().size() > 1)
         router.back();
     else
-        router.replaceAll(m_session && m_session->getExampleMode() ? QStringLiteral("/dashboard")
-                                                                   : QStringLiteral("/auth"));
+        router.replaceAll(m_session && m_session->getExampleMode() ? Routes::dashboard
+                                                                   : Routes::auth);
 }
 
 void MobileAuthController::setLoadingFallbackMs(int ms)
@@ -277,7 +278,7 @@ QCoro::Task<void> MobileAuthController::checkEmailTask()
     if (!m_session)
         co_return;
     const bool exists = co_await m_session->checkEmail(m_emailInput->text());
-    Router::instance().push(exists ? QStringLiteral("/login") : QStringLiteral("/sign_up"));
+    Router::instance().push(exists ? Routes::login : Routes::signUp);
 }
 
 QCoro::Task<void> MobileAuthController::loginTask(std::optional<QString> password)
@@ -305,7 +306,7 @@ QCoro::Task<void> MobileAuthController::registerTask()
     if (ok)
         co_await loginTask(password);
     else
-        Router::instance().replaceAll(QStringLiteral("/sign_up"));
+        Router::instance().replaceAll(Routes::signUp);
 }
 
 QCoro::Task<void> MobileAuthController::resetPasswordTask()
@@ -316,7 +317,7 @@ QCoro::Task<void> MobileAuthController::resetPasswordTask()
     // "/forgot_password" opens whatever the answer: it offers a new code.
     if (m_session)
         (void)co_await m_session->resetPassword(m_emailInput->text());
-    Router::instance().push(QStringLiteral("/forgot_password"));
+    Router::instance().push(Routes::forgotPassword);
 }
 
 QCoro::Task<void> MobileAuthController::verifyResetPasswordTask()
@@ -326,7 +327,7 @@ QCoro::Task<void> MobileAuthController::verifyResetPasswordTask()
     // Awaited into a variable: g++ 12 miscompiles co_await inside a condition.
     const bool verified = co_await m_session->verifyResetPassword(m_emailInput->text(), m_resetCode);
     if (verified)
-        Router::instance().replaceAll(QStringLiteral("/change_password"));
+        Router::instance().replaceAll(Routes::changePassword);
 }
 
 QCoro::Task<bool> MobileAuthController::resendResetCodeTask()
@@ -371,7 +372,7 @@ QCoro::Task<void> MobileAuthController::logOutTask()
 {
     if (m_session)
         co_await m_session->logOut();
-    Router::instance().replaceAll(QStringLiteral("/auth"));
+    Router::instance().replaceAll(Routes::auth);
 }
 
 QCoro::Task<void> MobileAuthController::exportDataTask()
@@ -445,7 +446,7 @@ void MobileAuthController::enterExampleMode()
     if (!m_session)
         return;
     if (m_session->getExampleMode())
-        Router::instance().replaceAll(QStringLiteral("/dashboard"));
+        Router::instance().replaceAll(Routes::dashboard);
     else
         m_session->exampleModeToggle();
 }

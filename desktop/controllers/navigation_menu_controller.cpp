@@ -1,4 +1,5 @@
 #include "controllers/navigation_menu_controller.h"
+#include "router/route_names.h"
 
 #include "router/router.h"
 #include "translations.h"
@@ -8,11 +9,11 @@ namespace brivane {
 NavigationMenuController::NavigationMenuController()
 {
     m_items = {
-        {QStringLiteral("ui/icons/dashboard.svg"), QStringLiteral("dashboard"), QStringLiteral("/dashboard")},
-        {QStringLiteral("ui/icons/person.svg"), QStringLiteral("clients"), QStringLiteral("/client_list")},
-        {QStringLiteral("ui/icons/work.svg"), QStringLiteral("projects"), QStringLiteral("/project_list")},
-        {QStringLiteral("ui/icons/compare_arrows.svg"), QStringLiteral("transactions"), QStringLiteral("/transaction_list")},
-        {QStringLiteral("ui/icons/settings.svg"), QStringLiteral("settings"), QStringLiteral("/settings")},
+        {QStringLiteral("ui/icons/dashboard.svg"), QStringLiteral("dashboard"), Routes::dashboard},
+        {QStringLiteral("ui/icons/person.svg"), QStringLiteral("clients"), Routes::clientList},
+        {QStringLiteral("ui/icons/work.svg"), QStringLiteral("projects"), Routes::projectList},
+        {QStringLiteral("ui/icons/compare_arrows.svg"), QStringLiteral("transactions"), Routes::transactionList},
+        {QStringLiteral("ui/icons/settings.svg"), QStringLiteral("settings"), Routes::settings},
     };
     connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &NavigationMenuController::itemsChanged);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "router/get_page.h"
+#include "router/route_names.h"
 
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     // reset: the guards hold the session controller of their time).
     static void rebuild();
 
-    static inline const QString notFoundName = QStringLiteral("/not-found");
+    static inline const QString notFoundName = Routes::notFound;
 };
 
 // Where the screens live inside the QML module's resources.

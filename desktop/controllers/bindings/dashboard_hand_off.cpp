@@ -1,4 +1,5 @@
 #include "controllers/bindings/dashboard_hand_off.h"
+#include "router/route_names.h"
 
 #include "data_controllers/core_auth_controller.h"
 #include "router/router.h"
@@ -42,7 +43,7 @@ void DashboardHandOff::onUserChanged(const std::shared_ptr<UserObject> &user)
     QPointer<DashboardHandOff> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self)
-            Router::instance().replaceAll(QStringLiteral("/dashboard"));
+            Router::instance().replaceAll(Routes::dashboard);
     });
 }
 

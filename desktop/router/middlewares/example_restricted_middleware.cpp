@@ -1,4 +1,5 @@
 #include "router/middlewares/example_restricted_middleware.h"
+#include "router/route_names.h"
 
 #include "data_controllers/core_auth_controller.h"
 #include "state/controller_registry.h"
@@ -13,7 +14,7 @@ ExampleRestrictedMiddleware::ExampleRestrictedMiddleware()
 std::optional<QString> ExampleRestrictedMiddleware::redirect(const QString &)
 {
     if (m_authController && m_authController->getExampleMode())
-        return QStringLiteral("/restricted");
+        return Routes::restricted;
     return std::nullopt;
 }
 
