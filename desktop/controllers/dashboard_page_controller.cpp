@@ -1,6 +1,6 @@
 #include "controllers/dashboard_page_controller.h"
 
-#include "controllers/tracker_clock.h"
+#include "tracker/tracker_clock.h"
 #include "controllers/log_page_controller.h"
 #include "controllers/transaction_page_controller.h"
 #include "data_controllers/core_auth_controller.h"

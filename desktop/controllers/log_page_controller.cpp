@@ -1,6 +1,6 @@
 #include "controllers/log_page_controller.h"
 
-#include "controllers/track_journal.h"
+#include "tracker/track_journal.h"
 
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/log_controller.h"

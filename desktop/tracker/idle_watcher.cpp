@@ -1,7 +1,7 @@
-#include "controllers/idle_watcher.h"
+#include "tracker/idle_watcher.h"
 
 #include "controllers/log_page_controller.h"
-#include "controllers/tracker_clock.h"
+#include "tracker/tracker_clock.h"
 #include "global_components/dialog_presenter.h"
 #include "helpers/tools_helper.h"
 #include "platform/platform_services.h"

@@ -1,4 +1,4 @@
-#include "controllers/sync_retry.h"
+#include "tracker/sync_retry.h"
 
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/log_controller.h"

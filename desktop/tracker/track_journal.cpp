@@ -1,4 +1,4 @@
-#include "controllers/track_journal.h"
+#include "tracker/track_journal.h"
 
 #include "platform/platform_services.h"
 

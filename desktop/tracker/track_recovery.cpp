@@ -1,8 +1,8 @@
-#include "controllers/track_recovery.h"
+#include "tracker/track_recovery.h"
 
 #include "controllers/log_page_controller.h"
-#include "controllers/sync_retry.h"
-#include "controllers/tracker_clock.h"
+#include "tracker/sync_retry.h"
+#include "tracker/tracker_clock.h"
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"

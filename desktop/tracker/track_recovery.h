@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_export.h"
-#include "controllers/track_journal.h"
+#include "tracker/track_journal.h"
 #include "state/binding.h"
 #include "state/controller.h"
 

@@ -1,4 +1,4 @@
-#include "controllers/tracker_clock.h"
+#include "tracker/tracker_clock.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "controllers/tray_controller.h"
+#include "tracker/tray_controller.h"
 
 #include "controllers/log_page_controller.h"
 #include "global_components/dialog_presenter.h"

@@ -2,6 +2,7 @@
 // a database that refuses writes, a damaged file, files the service may not
 // write at start-up, and several servers creating one data directory at once.
 #include "local_ca.hpp"
+#include "test_paths.h"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The server under abuse and failure: races between requests, limits per
 // account, address and connection, mail servers that do not answer, slow
 // password hashing, hostile Host headers, shutdown with handshakes pending.
+#include "test_paths.h"
 #include "test_support.hpp"
 
 #include <boost/asio/connect.hpp>

@@ -1,5 +1,6 @@
 // The protocol around the records: addresses, refusals of malformed
 // requests, limits, reference data, suggestions, exports, start and stop.
+#include "test_paths.h"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,27 +1,13 @@
-#include "model/log_object.h"
-#include "helpers/logging.h"
 #include "model/transaction_object.h"
 
 #include "helpers/date_format.h"
+#include "helpers/logging.h"
 #include "model/fields.h"
 #include "model/json_reading.h"
-
 
 #include <cmath>
 
 namespace brivane {
-
-namespace {
-QDateTime strictDate(const JsonFieldReader &r, const char *key)
-{
-    const QString text = r.requiredText(key);
-    if (auto parsed = parseIsoDateTime(text))
-        return *parsed;
-    throw RecordReadStop(QStringLiteral("FormatException: Invalid date format %1 in key \"%2\"")
-                             .arg(text, QLatin1String(key))
-                             .toStdString());
-}
-} // namespace
 
 TransactionObject TransactionObject::fromMysqlDatabase(const QJsonObject &json)
 {
@@ -39,7 +25,7 @@ TransactionObject TransactionObject::fromMysqlDatabase(const JsonObjectRef &json
         t.currency = SharedOptional<Currency>(readShared<Currency>(r.requiredObject("currency")));
         t.type = incomeTypeFromJson(r.requiredText("type"));
         t.status = transactionStatusFromJson(r.requiredText("status"));
-        t.date = strictDate(r, "date");
+        t.date = requiredIsoDate(r, "date");
         t.projectId = r.optInt("project_id");
         if (auto project = r.optObject("project"))
             t.project = SharedOptional<Project>(readShared<Project>(*project));
@@ -90,64 +76,6 @@ QString TransactionObject::getFormattedDate() const
 QString TransactionObject::toString() const
 {
     return QStringLiteral("TransactionObject { Transactionname: ") + idText(id) + QStringLiteral(" }");
-}
-
-LogObject LogObject::fromMysqlDatabase(const QJsonObject &json)
-{
-    return fromMysqlDatabase(JsonObjectRef(json));
-}
-
-LogObject LogObject::fromMysqlDatabase(const JsonObjectRef &json)
-{
-    LogObject l;
-    try {
-        const JsonFieldReader r(json, "LogObject");
-        l.id = r.optInt("id");
-        l.projectId = r.optInt("project_id");
-        l.second = r.optInt("second");
-        l.date = strictDate(r, "date");
-        l.title = r.optText("title");
-    } catch (const RecordReadStop &e) {
-        logReadStop("LogObject", e);
-    }
-    return l;
-}
-
-OrderedJsonObject LogObject::toJson() const
-{
-    if (!date)
-        throw IncompleteRecordError("LogObject.toJson: date is not set");
-    OrderedJsonObject o;
-    o.insert(QStringLiteral("id"), jsonOrNull(id));
-    o.insert(QStringLiteral("project_id"), jsonOrNull(projectId));
-    o.insert(QStringLiteral("second"), jsonOrNull(second));
-    o.insert(QStringLiteral("date"), toUnpaddedDate(*date));
-    o.insert(QStringLiteral("title"), jsonOrNull(title));
-    return o;
-}
-
-std::chrono::seconds LogObject::getasDuration() const
-{
-    return std::chrono::seconds(second.value_or(0));
-}
-
-QString LogObject::getFormattedDuration() const
-{
-    if (!second)
-        return {};
-    return formatMinutesSeconds(*second);
-}
-
-QString LogObject::getFormattedDate() const
-{
-    if (!date)
-        return {};
-    return formatDateSkeleton(*date);
-}
-
-QString LogObject::toString() const
-{
-    return QStringLiteral("LogObject { LogObject: ") + idText(id) + QStringLiteral(" }");
 }
 
 } // namespace brivane
