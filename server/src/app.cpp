@@ -1,7 +1,7 @@
 #include "app.hpp"
 
-#include "client_address.hpp"
-#include "json_util.hpp"
+#include "http/client_address.hpp"
+#include "api/json_util.hpp"
 #include "log.hpp"
 
 #include <boost/json/array.hpp>

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "clock.hpp"
-#include "crypto.hpp"
-#include "database.hpp"
-#include "export_sweeper.hpp"
-#include "http_types.hpp"
-#include "list_cache.hpp"
-#include "mail_queue.hpp"
-#include "mailer.hpp"
-#include "quotas.hpp"
-#include "rate_limiter.hpp"
-#include "router.hpp"
+#include "security/crypto.hpp"
+#include "db/database.hpp"
+#include "db/export_sweeper.hpp"
+#include "http/http_types.hpp"
+#include "api/list_cache.hpp"
+#include "mail/mail_queue.hpp"
+#include "mail/mailer.hpp"
+#include "api/quotas.hpp"
+#include "http/rate_limiter.hpp"
+#include "http/router.hpp"
 #include "settings.hpp"
 
 #include <boost/json/object.hpp>

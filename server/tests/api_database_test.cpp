@@ -1,7 +1,7 @@
 // The database as operators meet it: restarts of PostgreSQL under load,
 // a database that refuses writes, a damaged file, files the service may not
 // write at start-up, and several servers creating one data directory at once.
-#include "local_ca.hpp"
+#include "security/local_ca.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

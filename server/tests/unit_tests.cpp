@@ -1,13 +1,13 @@
 // In-process checks of the pieces whose faults the HTTPS tests would only
 // show indirectly.
-#include "client_address.hpp"
-#include "json_util.hpp"
-#include "list_cache.hpp"
-#include "rate_limiter.hpp"
-#include "records.hpp"
-#include "router.hpp"
+#include "http/client_address.hpp"
+#include "api/json_util.hpp"
+#include "api/list_cache.hpp"
+#include "http/rate_limiter.hpp"
+#include "db/records.hpp"
+#include "http/router.hpp"
 #include "settings.hpp"
-#include "validation.hpp"
+#include "api/validation.hpp"
 
 #include <gtest/gtest.h>
 
