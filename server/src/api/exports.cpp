@@ -3,7 +3,14 @@
 #include "api/json_util.hpp"
 #include "log.hpp"
 #include "api/record_helpers.hpp"
-#include "db/records.hpp"
+#include "db/accounts.hpp"
+#include "db/clients.hpp"
+#include "db/exports.hpp"
+#include "db/logs.hpp"
+#include "db/projects.hpp"
+#include "db/quotas.hpp"
+#include "db/suggestions.hpp"
+#include "db/transactions.hpp"
 #include "api/validation.hpp"
 
 #include <boost/json/serialize.hpp>
@@ -42,37 +49,26 @@ std::string isoNow()
 
 // Stores the file and answers its download address. Only the hash of the
 // address's secret part is kept, like a session token.
-Response publish(App& app, const Request& request, const App::SessionInfo& session, const std::string& fileName,
-                 const std::string& contentType, const std::string& content)
+Response publish(App& app, const Request& request, const App::SessionInfo& session, db::exports::File file)
 {
   const std::int64_t userId = session.userId;
   const std::string token = crypto::randomToken(32);
-  const std::string hash = crypto::sha256Hex(token);
-  const long long uid = userId, now = unixNow(), expires = now + app.settings().exportTtlSeconds;
-  const long long createdUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
+  const std::string fileName = file.fileName;
+  const long long now = unixNow();
+  db::exports::NewExport e{crypto::sha256Hex(token), userId, std::move(file), now + app.settings().exportTtlSeconds,
+                           session.tokenHash,
+                           std::chrono::duration_cast<std::chrono::microseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count()};
   app.db().write([&](soci::session& sql) {
-    sql << "DELETE FROM exports WHERE expires_at <= :now", soci::use(now);
+    db::exports::deleteExpired(sql, now);
     // Each export is a full copy of the account's data: only the newest few
     // are kept. The user's row lock makes two exports at once take turns.
-    long long locked = 0;
-    sql << std::string("SELECT id FROM users WHERE id = :u") + app.db().forUpdate(), soci::into(locked),
-        soci::use(uid);
-    const std::int64_t kept = accountLimits(sql, app.settings().quotas, userId).exportsKept;
-    std::vector<std::string> live;
-    soci::rowset<std::string> rows = (sql.prepare << "SELECT token_hash FROM exports WHERE user_id = :u "
-                                                     "ORDER BY created_us, expires_at, token_hash",
-                                      soci::use(uid));
-    for (const std::string& h : rows)
-      live.push_back(h);
-    for (std::size_t i = 0; static_cast<std::int64_t>(live.size() - i) >= std::max<std::int64_t>(kept, 1); ++i)
-      sql << "DELETE FROM exports WHERE token_hash = :h", soci::use(live[i]);
+    (void)db::accounts::lock(sql, userId);
+    const std::int64_t kept = db::quotas::limits(sql, app.settings().quotas, userId).exportsKept;
+    db::exports::keepNewest(sql, userId, std::max<std::int64_t>(kept, 1) - 1);
     // Tied to the sign-in: ending it (sign-out, password change) deletes the file.
-    sql << "INSERT INTO exports (token_hash, user_id, file_name, content_type, content, expires_at, session_hash, "
-           "created_us) VALUES (:h, :u, :f, :ct, :c, :x, :s, :cu)",
-        soci::use(hash), soci::use(uid), soci::use(fileName), soci::use(contentType), soci::use(content),
-        soci::use(expires), soci::use(session.tokenHash), soci::use(createdUs);
+    db::exports::store(sql, e);
   });
   const std::string url = app.publicBase(request) + "/api/exports/" + token + "/" + fileName;
   return jsonResponse(200, json::object{{"export_data_url", url}, {"result", true}});
@@ -89,15 +85,15 @@ Response exportData(App& app, RouteContext& ctx)
     return json::object{{"format", "brivane-export"},
                         {"version", kExportFormatVersion},
                         {"exported_at", isoNow()},
-                        {"user", records::user(sql, uid)},
-                        {"clients", records::clients(sql, uid)},
-                        {"projects", records::projects(sql, uid)},
-                        {"transactions", records::transactions(sql, uid)},
-                        {"logs", records::logs(sql, uid)},
-                        {"feature_suggestions", records::suggestionsBy(sql, uid)}};
+                        {"user", signedInUser(sql, uid)},
+                        {"clients", db::clients::list(sql, uid)},
+                        {"projects", db::projects::list(sql, uid)},
+                        {"transactions", db::transactions::list(sql, uid)},
+                        {"logs", db::logs::list(sql, uid)},
+                        {"feature_suggestions", db::suggestions::by(sql, uid)}};
   });
-  return publish(app, ctx.request, session, "brivane-export-" + today() + ".json", "application/json; charset=utf-8",
-                 json::serialize(doc));
+  return publish(app, ctx.request, session,
+                 {"brivane-export-" + today() + ".json", "application/json; charset=utf-8", json::serialize(doc)});
 }
 
 // RFC 4180 quoting; a cell that a spreadsheet would run as a formula gets a
@@ -143,12 +139,12 @@ Response exportProjectLogs(App& app, RouteContext& ctx)
   std::string csv = "id,date,project_id,project_name,seconds,duration,title\r\n";
   std::string projectName;
   app.db().read([&](soci::session& sql) {
-    const auto project = records::project(sql, uid, *projectId);
+    const auto project = db::projects::find(sql, uid, *projectId);
     if (!project)
       throw notFound();
     if (const json::value& name = project->at("name"); name.is_string())
       projectName = name.as_string();
-    for (const json::value& v : records::logsOfProject(sql, uid, *projectId, *from, *to)) {
+    for (const json::value& v : db::logs::ofProject(sql, uid, *projectId, *from, *to)) {
       const json::object& l = v.as_object();
       const std::int64_t secs = l.at("second").is_int64() ? l.at("second").as_int64() : 0;
       csv += std::to_string(l.at("id").as_int64()) + "," + std::string(l.at("date").as_string()) + "," +
@@ -158,8 +154,8 @@ Response exportProjectLogs(App& app, RouteContext& ctx)
     }
   });
   return publish(app, ctx.request, session,
-                 "brivane-work-logs-" + std::to_string(*projectId) + "-" + *from + "-to-" + *to + ".csv",
-                 "text/csv; charset=utf-8", csv);
+                 {"brivane-work-logs-" + std::to_string(*projectId) + "-" + *from + "-to-" + *to + ".csv",
+                  "text/csv; charset=utf-8", std::move(csv)});
 }
 
 // No token needed: the desktop client hands this address to the web
@@ -173,21 +169,16 @@ Response download(App& app, RouteContext& ctx)
     throw gone;
   const std::string hash = crypto::sha256Hex(token);
   const long long now = unixNow();
-  std::string fileName, contentType, content;
-  soci::indicator ind = soci::i_null;
-  app.db().read([&](soci::session& sql) {
-    sql << "SELECT file_name, content_type, content FROM exports WHERE token_hash = :h AND expires_at > :now",
-        soci::into(fileName, ind), soci::into(contentType), soci::into(content), soci::use(hash), soci::use(now);
-  });
-  if (ind != soci::i_ok || fileName != name)
+  auto file = app.db().read([&](soci::session& sql) { return db::exports::find(sql, hash, now); });
+  if (!file || file->fileName != name)
     throw gone;
   // Downloaded: the copy has served its purpose. (A HEAD request leaves it.)
   if (!ctx.request.head)
-    app.db().write([&](soci::session& sql) { sql << "DELETE FROM exports WHERE token_hash = :h", soci::use(hash); });
+    app.db().write([&](soci::session& sql) { db::exports::remove(sql, hash); });
   Response r;
-  r.contentType = contentType;
-  r.body = std::move(content);
-  r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + fileName + "\"");
+  r.contentType = file->contentType;
+  r.body = std::move(file->content);
+  r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + file->fileName + "\"");
   return r;
 }
 
@@ -196,9 +187,9 @@ Response download(App& app, RouteContext& ctx)
 void registerExportRoutes(Router& r, App& app)
 {
   auto bind = binder(app);
-  r.add("GET", "/export-data", bind(exportData));
-  r.add("POST", "/export-log-data-project", bind(exportProjectLogs));
-  r.add("GET", "/exports/{}/{}", bind(download));
+  r.add(Method::Get, "/export-data", bind(exportData));
+  r.add(Method::Post, "/export-log-data-project", bind(exportProjectLogs));
+  r.add(Method::Get, "/exports/{}/{}", bind(download));
 }
 
 } // namespace brivane

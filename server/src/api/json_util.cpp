@@ -3,8 +3,6 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
-#include <charconv>
-#include <cmath>
 
 namespace brivane {
 
@@ -29,22 +27,6 @@ boost::json::object parseBodyObject(const std::string& body, unsigned maxDepth)
   if (!v.is_object())
     throw HttpError(400, Text(Msg::BodyNotObject));
   return std::move(v.as_object());
-}
-
-std::string_view formatAmount(double value, char (&buf)[64])
-{
-  if (value == 0)
-    value = 0; // no "-0"
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  if (ec != std::errc())
-    return "0";
-  return std::string_view(buf, static_cast<std::size_t>(end - buf));
-}
-
-std::string formatAmount(double value)
-{
-  char buf[64];
-  return std::string(formatAmount(value, buf));
 }
 
 } // namespace brivane

@@ -13,14 +13,9 @@
 namespace brivane {
 
 // Parses a request body that must be a JSON object. An empty body counts as
-// an empty object (DELETE requests of some clients carry none). Malformed
+// an empty object (delete requests of some clients carry none). Malformed
 // JSON, nesting deeper than maxDepth or a non-object answer 400.
 [[nodiscard]] boost::json::object parseBodyObject(const std::string& body, unsigned maxDepth);
-
-// Shortest text that reads back as the same double ("45.5", "-20", "0.1").
-[[nodiscard]] std::string formatAmount(double value);
-// The same text written into `buf`, without allocating.
-[[nodiscard]] std::string_view formatAmount(double value, char (&buf)[64]);
 
 template <class T>
 [[nodiscard]] boost::json::value orNull(const std::optional<T>& v)

@@ -1,24 +1,22 @@
 // Projects of the signed-in user.
-#include "api/json_util.hpp"
 #include "api/record_helpers.hpp"
-#include "db/records.hpp"
 #include "api/validation.hpp"
+#include "db/clients.hpp"
+#include "db/projects.hpp"
 
 namespace brivane {
 namespace json = boost::json;
 
 namespace {
 
-struct ProjectInput {
-  Nullable<long long> clientId;
-  Nullable<std::string> name, startDate, endDate, note, currency, currencySymbol, status;
-  Nullable<double> hourlyRate, totalBudget;
-};
+using Fields = db::projects::Fields;
+const RecordStore<Fields> kStore{RecordKind::Project, db::projects::owns, db::projects::save, db::projects::find,
+                                 db::projects::remove};
 
-ProjectInput readProject(const json::object& body)
+Fields readProject(const json::object& body)
 {
   FieldReader f(body);
-  ProjectInput in;
+  Fields in;
   in.name = param(f.text(field::projectName, 200, true));
   if (auto c = f.integer(field::client))
     in.clientId.set(*c);
@@ -35,121 +33,58 @@ ProjectInput readProject(const json::object& body)
   return in;
 }
 
-// A project may only point at a client of the same user.
-void checkClient(soci::session& sql, std::int64_t uid, const ProjectInput& in)
+json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in)
 {
-  if (!in.clientId.isNull() && !records::ownsClient(sql, uid, in.clientId.value))
-    throw HttpError(422, std::vector<Text>{Text(Msg::UnknownClient)});
-}
-
-// The account's quota for the texts of the record.
-void checkTexts(const AccountQuota& q, const ProjectInput& in)
-{
-  q.requireFits(field::projectName, in.name, false);
-  q.requireFits(field::note, in.note, true);
-  q.requireFits(field::currency, in.currency, false);
-  q.requireFits(field::currencySymbol, in.currencySymbol, false);
+  // The account's quota for the texts of the record.
+  auto texts = [&](const AccountQuota& q) {
+    q.requireFits(field::projectName, in.name, false);
+    q.requireFits(field::note, in.note, true);
+    q.requireFits(field::currency, in.currency, false);
+    q.requireFits(field::currencySymbol, in.currencySymbol, false);
+  };
+  // A project may only point at a client of the same user.
+  auto client = [&](soci::session& sql) {
+    if (!in.clientId.isNull() && !db::clients::owns(sql, uid, in.clientId.value))
+      throw HttpError(422, std::vector<Text>{Text(Msg::UnknownClient)});
+  };
+  return saveRecord(app, kStore, uid, id, in, texts, client);
 }
 
 Response list(App& app, RouteContext& ctx)
 {
-  return app.listAnswer(ctx, ListCache::Kind::Projects, records::projectsBody);
+  return app.listAnswer(ctx, ListCache::Kind::Projects, db::projects::listBody);
 }
 
-Response get(App& app, RouteContext& ctx)
-{
-  const auto uid = app.authenticate(ctx);
-  const auto id = pathId(ctx.params.at(0));
-  auto project = app.db().read([&](soci::session& sql) { return records::project(sql, uid, id); });
-  if (!project)
-    throw notFound();
-  return jsonResponse(200, json::object{{"data", std::move(*project)}});
-}
+Response get(App& app, RouteContext& ctx) { return getRecord(app, ctx, kStore); }
 
 Response create(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx);
-  ProjectInput in = readProject(app.parseBody(ctx.request));
-  json::object project = app.writeRecords(uid, [&](soci::session& sql) {
-    AccountQuota quota = app.quota(sql, uid);
-    quota.requireRoomFor(RecordKind::Project);
-    checkTexts(quota, in);
-    checkClient(sql, uid, in);
-    long long id = 0, user = uid;
-    sql << "INSERT INTO projects (user_id, client_id, name, start_date, end_date, private_note, hourly_rate, "
-           "total_budget, currency, currency_symbol, status) VALUES (:u, :c, :n, :sd, :ed, :note, :hr, :tb, :cur, "
-           ":sym, :st) RETURNING id",
-        soci::use(user), soci::use(in.clientId.value, in.clientId.ind), soci::use(in.name.value, in.name.ind),
-        soci::use(in.startDate.value, in.startDate.ind), soci::use(in.endDate.value, in.endDate.ind),
-        soci::use(in.note.value, in.note.ind), soci::use(in.hourlyRate.value, in.hourlyRate.ind),
-        soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
-        soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
-        soci::into(id);
-    quota.requireStorage(quota.bytesOf(RecordKind::Project, id));
-    return *records::project(sql, uid, id);
-  });
-  return jsonResponse(200, json::object{{"data", std::move(project)}});
+  const Fields in = readProject(app.parseBody(ctx.request));
+  return jsonResponse(200, json::object{{"data", save(app, uid, std::nullopt, in)}});
 }
 
 Response update(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
-  ProjectInput in = readProject(app.parseBody(ctx.request));
-  json::object project = app.writeRecords(uid, [&](soci::session& sql) {
-    AccountQuota quota = app.quota(sql, uid);
-    checkTexts(quota, in);
-    const std::int64_t before = quota.bytesOf(RecordKind::Project, id);
-    if (!records::ownsProject(sql, uid, id))
-      throw notFound();
-    checkClient(sql, uid, in);
-    long long pid = id, user = uid;
-    sql << "UPDATE projects SET client_id = :c, name = :n, start_date = :sd, end_date = :ed, private_note = :note, "
-           "hourly_rate = :hr, total_budget = :tb, currency = :cur, currency_symbol = :sym, status = :st "
-           "WHERE id = :id AND user_id = :u",
-        soci::use(in.clientId.value, in.clientId.ind), soci::use(in.name.value, in.name.ind),
-        soci::use(in.startDate.value, in.startDate.ind), soci::use(in.endDate.value, in.endDate.ind),
-        soci::use(in.note.value, in.note.ind), soci::use(in.hourlyRate.value, in.hourlyRate.ind),
-        soci::use(in.totalBudget.value, in.totalBudget.ind), soci::use(in.currency.value, in.currency.ind),
-        soci::use(in.currencySymbol.value, in.currencySymbol.ind), soci::use(in.status.value, in.status.ind),
-        soci::use(pid), soci::use(user);
-    quota.requireStorage(quota.bytesOf(RecordKind::Project, id) - before);
-    return *records::project(sql, uid, id);
-  });
-  return jsonResponse(200, json::object{{"data", std::move(project)}});
+  const Fields in = readProject(app.parseBody(ctx.request));
+  return jsonResponse(200, json::object{{"data", save(app, uid, id, in)}});
 }
 
-Response remove(App& app, RouteContext& ctx)
-{
-  const auto uid = app.authenticate(ctx);
-  const auto id = pathId(ctx.params.at(0));
-  (void)app.parseBody(ctx.request);
-  app.writeRecords(uid, [&](soci::session& sql) {
-    if (!records::ownsProject(sql, uid, id))
-      throw notFound();
-    long long pid = id, user = uid;
-    // Cascades to the project's transactions and logs.
-    // Its transactions and logs go with it.
-    const Dialect d = app.db().dialect();
-    AccountQuota::released(sql, uid,
-                           AccountQuota::bytesWhere(sql, d, RecordKind::Project, uid, "id = :id", id) +
-                               AccountQuota::bytesWhere(sql, d, RecordKind::Transaction, uid, "project_id = :id", id) +
-                               AccountQuota::bytesWhere(sql, d, RecordKind::Log, uid, "project_id = :id", id));
-    sql << "DELETE FROM projects WHERE id = :id AND user_id = :u", soci::use(pid), soci::use(user);
-  });
-  return jsonResponse(200, json::object{{"result", true}, {"message", say(Msg::ProjectDeleted, ctx.language)}});
-}
+// Its transactions and logs go with it.
+Response remove(App& app, RouteContext& ctx) { return removeRecord(app, ctx, kStore, Msg::ProjectDeleted); }
 
 } // namespace
 
 void registerProjectRoutes(Router& r, App& app)
 {
   auto bind = binder(app);
-  r.add("GET", "/projects", bind(list));
-  r.add("GET", "/projects/{}", bind(get));
-  r.add("POST", "/projects", bind(create));
-  r.add("PUT", "/projects/{}", bind(update));
-  r.add("DELETE", "/projects/{}", bind(remove));
+  r.add(Method::Get, "/projects", bind(list));
+  r.add(Method::Get, "/projects/{}", bind(get));
+  r.add(Method::Post, "/projects", bind(create));
+  r.add(Method::Put, "/projects/{}", bind(update));
+  r.add(Method::Delete, "/projects/{}", bind(remove));
 }
 
 } // namespace brivane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/database.hpp"
+#include "db/quotas.hpp"
 #include "messages.hpp"
 #include "settings.hpp"
 
@@ -10,7 +10,7 @@
 
 namespace brivane {
 
-enum class RecordKind { Client, Project, Transaction, Log, Suggestion };
+using RecordKind = db::quotas::RecordKind;
 
 // What one account may keep, read inside the write transaction that is about
 // to add to it: the server's defaults, overridden by the account's row of
@@ -19,7 +19,7 @@ enum class RecordKind { Client, Project, Transaction, Log, Suggestion };
 // reached, 429 for the suggestions of the last 24 hours.
 class AccountQuota {
 public:
-  AccountQuota(soci::session& sql, Dialect dialect, const QuotaLimits& defaults, std::int64_t userId);
+  AccountQuota(soci::session& sql, const QuotaLimits& defaults, std::int64_t userId);
 
   [[nodiscard]] const QuotaLimits& limits() const { return m_limits; }
 
@@ -35,29 +35,15 @@ public:
   // After a create or update, inside its transaction: the write changed the
   // account's storage by `delta` bytes. A write that adds bytes beyond the
   // budget is refused (and rolled back); one that adds none never is.
+  // users.stored_bytes keeps the running total, so that a write costs no
+  // scan of the account; NULL there (a new column, or set by an operator)
+  // makes the write count afresh.
   void requireStorage(std::int64_t delta);
-
-  // The bytes of the user's rows of `kind` that match `where`, an SQL
-  // condition in which ":id" stands for `id` (e.g. "client_id = :id").
-  [[nodiscard]] static std::int64_t bytesWhere(soci::session& sql, Dialect dialect, RecordKind kind,
-                                               std::int64_t userId, const std::string& where, std::int64_t id);
-  // Before a delete, inside its transaction: the rows going (cascades
-  // included) take `bytes`.
-  static void released(soci::session& sql, std::int64_t userId, std::int64_t bytes);
-  // The bytes all the account's records take: their text's UTF-8 bytes and
-  // a fixed amount a row. users.stored_bytes keeps this running total, so
-  // that a write costs no scan of the account; NULL there (a new column, or
-  // set by an operator) makes the next write count afresh.
-  [[nodiscard]] static std::int64_t storageUsed(soci::session& sql, Dialect dialect, std::int64_t userId);
 
 private:
   soci::session& m_sql;
-  Dialect m_dialect;
   std::int64_t m_userId;
   QuotaLimits m_limits;
 };
-
-// The limits of one account as they apply (defaults and overrides merged).
-[[nodiscard]] QuotaLimits accountLimits(soci::session& sql, const QuotaLimits& defaults, std::int64_t userId);
 
 } // namespace brivane

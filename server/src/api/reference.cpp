@@ -1,7 +1,7 @@
 // Public reference data: configuration entries, currencies, health.
 #include "api/json_util.hpp"
 #include "api/record_helpers.hpp"
-#include "db/records.hpp"
+#include "db/reference.hpp"
 
 #include <boost/json/serialize.hpp>
 
@@ -46,17 +46,17 @@ Response health(App& app, RouteContext& ctx)
 void registerReferenceRoutes(Router& r, App& app)
 {
   auto bind = binder(app);
-  r.add("GET", "/configs", bind(configs));
+  r.add(Method::Get, "/configs", bind(configs));
   // Currencies change only through migrations, which have run before the
   // routes are registered, so the answer is built once.
   const auto currencies = std::make_shared<const std::string>(json::serialize(
-      json::object{{"data", app.db().read([](soci::session& sql) { return records::currencies(sql); })}}));
-  r.add("GET", "/currencies", [currencies](RouteContext&) {
+      json::object{{"data", app.db().read([](soci::session& sql) { return db::reference::currencies(sql); })}}));
+  r.add(Method::Get, "/currencies", [currencies](RouteContext&) {
     Response response;
     response.sharedBody = currencies;
     return response;
   });
-  r.add("GET", "/health", bind(health));
+  r.add(Method::Get, "/health", bind(health));
 }
 
 } // namespace brivane

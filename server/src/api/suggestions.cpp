@@ -1,8 +1,8 @@
 // Feature suggestions and votes, shared by all users.
 #include "api/json_util.hpp"
 #include "api/record_helpers.hpp"
-#include "db/records.hpp"
 #include "api/validation.hpp"
+#include "db/suggestions.hpp"
 
 namespace brivane {
 namespace json = boost::json;
@@ -16,8 +16,8 @@ Response list(App& app, RouteContext& ctx)
   // suggestions must not make every reader's list as long as its own.
   const Settings& s = app.settings();
   return jsonResponse(200, json::object{{"data", app.db().read([&](soci::session& sql) {
-                                           return records::suggestions(sql, uid, s.suggestionListLimit,
-                                                                       s.suggestionsListedPerAuthor);
+                                           return db::suggestions::list(sql, uid, s.suggestionListLimit,
+                                                                        s.suggestionsListedPerAuthor);
                                          })}});
 }
 
@@ -39,12 +39,9 @@ Response create(App& app, RouteContext& ctx)
     quota.requireRoomFor(RecordKind::Suggestion);
     quota.requireFits(field::suggestionTitle, title, false);
     quota.requireFits(field::suggestionDescription, description, false);
-    long long id = 0, user = uid, now = unixNow();
-    sql << "INSERT INTO feature_suggestions (user_id, title, description, created_at) VALUES (:u, :t, :d, :c) "
-           "RETURNING id",
-        soci::use(user), soci::use(*title), soci::use(*description), soci::use(now), soci::into(id);
+    const auto id = db::suggestions::create(sql, uid, *title, *description, unixNow());
     quota.requireStorage(quota.bytesOf(RecordKind::Suggestion, id));
-    return *records::suggestion(sql, uid, id);
+    return *db::suggestions::find(sql, uid, id);
   });
   return jsonResponse(200, json::object{{"result", true}, {"data", std::move(created)}});
 }
@@ -56,27 +53,11 @@ Response vote(App& app, RouteContext& ctx)
   FieldReader f(app.parseBody(ctx.request));
   const auto id = f.integer(field::suggestion, true);
   f.finish();
-  long long count = 0;
-  bool voted = false;
-  app.db().write([&](soci::session& sql) {
-    long long sid = *id, user = uid, exists = 0, mine = 0;
-    // Locking the suggestion makes two votes of one user take turns: both
-    // would otherwise see "not voted yet" and insert the same vote twice.
-    sql << std::string("SELECT COUNT(*) FROM (SELECT id FROM feature_suggestions WHERE id = :s") +
-               app.db().forUpdate() + ") AS locked",
-        soci::into(exists), soci::use(sid);
-    if (exists == 0)
-      throw HttpError(404, Text(Msg::SuggestionNotFound));
-    sql << "SELECT COUNT(*) FROM feature_votes WHERE suggestion_id = :s AND user_id = :u", soci::into(mine),
-        soci::use(sid), soci::use(user);
-    if (mine > 0)
-      sql << "DELETE FROM feature_votes WHERE suggestion_id = :s AND user_id = :u", soci::use(sid), soci::use(user);
-    else
-      sql << "INSERT INTO feature_votes (suggestion_id, user_id) VALUES (:s, :u)", soci::use(sid), soci::use(user);
-    voted = mine == 0;
-    sql << "SELECT COUNT(*) FROM feature_votes WHERE suggestion_id = :s", soci::into(count), soci::use(sid);
-  });
-  return jsonResponse(200, json::object{{"feature_vote_count", count}, {"isVoted", voted}, {"result", true}});
+  const auto vote = app.db().write([&](soci::session& sql) { return db::suggestions::toggleVote(sql, *id, uid); });
+  if (!vote)
+    throw HttpError(404, Text(Msg::SuggestionNotFound));
+  return jsonResponse(200,
+                      json::object{{"feature_vote_count", vote->count}, {"isVoted", vote->voted}, {"result", true}});
 }
 
 } // namespace
@@ -84,9 +65,9 @@ Response vote(App& app, RouteContext& ctx)
 void registerSuggestionRoutes(Router& r, App& app)
 {
   auto bind = binder(app);
-  r.add("GET", "/feature-suggestion/list", bind(list));
-  r.add("POST", "/feature-suggestion/create", bind(create));
-  r.add("POST", "/feature-suggestion/vote", bind(vote));
+  r.add(Method::Get, "/feature-suggestion/list", bind(list));
+  r.add(Method::Post, "/feature-suggestion/create", bind(create));
+  r.add(Method::Post, "/feature-suggestion/vote", bind(vote));
 }
 
 } // namespace brivane

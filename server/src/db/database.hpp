@@ -129,12 +129,6 @@ public:
     }
   }
 
-  // " FOR UPDATE" on PostgreSQL, nothing on SQLite (whose write transactions
-  // already hold the one database-wide write lock). Appended to a SELECT that
-  // reads a row the transaction will change, so that two requests cannot both
-  // act on the same old value.
-  [[nodiscard]] const char* forUpdate() const { return m_dialect == Dialect::Postgres ? " FOR UPDATE" : ""; }
-
   // Runs fn(soci::session&) inside a transaction that is committed when fn
   // returns and rolled back when it throws. On SQLite the transaction takes
   // the write lock up front (BEGIN IMMEDIATE), so concurrent writers wait for
@@ -249,6 +243,21 @@ private:
   std::chrono::steady_clock::time_point m_healthAt{};
   DbHealth m_lastHealth = DbHealth::Ready;
 };
+
+// The dialect of a connection, for the few statements that differ.
+[[nodiscard]] inline Dialect dialectOf(soci::session& sql)
+{
+  return sql.get_backend_name() == "postgresql" ? Dialect::Postgres : Dialect::Sqlite;
+}
+
+// " FOR UPDATE" on PostgreSQL, nothing on SQLite (whose write transactions
+// already hold the one database-wide write lock). Appended to a SELECT that
+// reads a row the transaction will change, so that two requests cannot both
+// act on the same old value.
+[[nodiscard]] inline const char* forUpdate(soci::session& sql)
+{
+  return dialectOf(sql) == Dialect::Postgres ? " FOR UPDATE" : "";
+}
 
 [[nodiscard]] inline std::int64_t unixNow()
 {

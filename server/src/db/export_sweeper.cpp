@@ -1,6 +1,7 @@
 #include "db/export_sweeper.hpp"
 
 #include "db/database.hpp"
+#include "db/exports.hpp"
 #include "log.hpp"
 
 namespace brivane {
@@ -27,7 +28,7 @@ void ExportSweeper::run()
     lock.unlock();
     try {
       const long long now = unixNow();
-      m_db.write([&](soci::session& sql) { sql << "DELETE FROM exports WHERE expires_at <= :now", soci::use(now); });
+      m_db.write([&](soci::session& sql) { db::exports::deleteExpired(sql, now); });
     } catch (const std::exception& e) {
       // The next round tries again; a database that is away is logged elsewhere.
       log::warn("exports", "deleting expired exports failed: ", loggableDbError(e));

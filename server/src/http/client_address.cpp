@@ -1,5 +1,7 @@
 #include "http/client_address.hpp"
 
+#include "text.hpp"
+
 #include <boost/asio/ip/address.hpp>
 
 #include <optional>
@@ -8,15 +10,6 @@ namespace brivane {
 namespace {
 
 namespace ip = boost::asio::ip;
-
-std::string_view trim(std::string_view s)
-{
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.remove_suffix(1);
-  return s;
-}
 
 std::optional<ip::address> parse(std::string_view text)
 {
@@ -33,7 +26,7 @@ std::optional<ip::address> parse(std::string_view text)
 // "192.0.2.1:4711" or "[2001:db8::1]:4711".
 std::optional<ip::address> parseEntry(std::string_view entry)
 {
-  entry = trim(entry);
+  entry = trimSpaces(entry);
   if (entry.empty() || entry.size() > 64)
     return std::nullopt;
   if (entry.front() == '[') {
@@ -65,7 +58,7 @@ std::string forwardedAddress(const std::vector<std::string_view>& headerLines, c
   // The rightmost entry of the last non-blank line is the rightmost of the
   // lines joined; a blank line adds no entry.
   for (auto line = headerLines.rbegin(); line != headerLines.rend(); ++line) {
-    const std::string_view value = trim(*line);
+    const std::string_view value = trimSpaces(*line);
     if (value.empty())
       continue;
     const auto comma = value.rfind(',');

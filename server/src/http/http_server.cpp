@@ -66,6 +66,19 @@ struct ConnectionState {
   std::string peerKey; // what the per-address cap counts under (an IPv6 peer by its /64)
 };
 
+// The method as the router matches it; HEAD is answered as GET would be.
+Method methodOf(http::verb verb)
+{
+  switch (verb) {
+  case http::verb::get:
+  case http::verb::head: return Method::Get;
+  case http::verb::post: return Method::Post;
+  case http::verb::put: return Method::Put;
+  case http::verb::delete_: return Method::Delete;
+  default: return Method::Other;
+  }
+}
+
 std::string clientAddress(const http::request_parser<http::string_body>& parser, const std::string& peer,
                           bool trustProxy)
 {
@@ -199,6 +212,7 @@ struct HttpServer::Impl {
       Request req;
       // HEAD is answered as GET would be, without the body (see write()).
       req.method = msg.method() == http::verb::head ? std::string("GET") : std::string(msg.method_string());
+      req.verb = methodOf(msg.method());
       req.head = msg.method() == http::verb::head;
       std::string_view target = msg.target();
       req.path = std::string(target.substr(0, target.find('?')));

@@ -13,10 +13,15 @@
 
 namespace brivane {
 
+// The methods the routes answer; every other one is Other (answered 405 on
+// a known path, 404 elsewhere).
+enum class Method { Get, Post, Put, Delete, Other };
+
 // What the application layer sees of a request. Kept free of Beast types so
 // that only the network code includes the (heavy) Beast headers.
 struct Request {
   std::string method;        // "GET", "POST", ... (a HEAD request is a GET with `head` set)
+  Method verb = Method::Other; // `method` as the router matches it
   bool head = false;         // only the headers are sent back
   std::string path;          // target without the query
   std::string body;

@@ -17,12 +17,12 @@ std::vector<std::string> splitPath(std::string_view path)
   return out;
 }
 
-void Router::add(std::string method, std::string pattern, Handler handler)
+void Router::add(Method method, std::string pattern, Handler handler)
 {
-  m_routes.push_back({std::move(method), splitPath(pattern), std::move(handler)});
+  m_routes.push_back({method, splitPath(pattern), std::move(handler)});
 }
 
-Router::Match Router::match(std::string_view method, std::string_view path) const
+Router::Match Router::match(Method method, std::string_view path) const
 {
   const std::vector<std::string> segments = splitPath(path);
   Match result;
@@ -40,7 +40,7 @@ Router::Match Router::match(std::string_view method, std::string_view path) cons
     if (!ok)
       continue;
     result.pathKnown = true;
-    if (route.method == method) {
+    if (route.method == method && method != Method::Other) {
       result.handler = &route.handler;
       result.params = std::move(params);
       return result;

@@ -26,18 +26,18 @@ using Handler = std::function<Response(RouteContext&)>;
 // "/api" without a trailing slash; "{}" matches one non-empty segment.
 class Router {
 public:
-  void add(std::string method, std::string pattern, Handler handler);
+  void add(Method method, std::string pattern, Handler handler);
 
   struct Match {
     const Handler* handler = nullptr;
     bool pathKnown = false; // some route has this path with another method (405)
     std::vector<std::string> params;
   };
-  [[nodiscard]] Match match(std::string_view method, std::string_view path) const;
+  [[nodiscard]] Match match(Method method, std::string_view path) const;
 
 private:
   struct Route {
-    std::string method;
+    Method method;
     std::vector<std::string> segments;
     Handler handler;
   };

@@ -1,5 +1,6 @@
 #include "mail/mail_queue.hpp"
 
+#include "db/mail_queue.hpp"
 #include "log.hpp"
 
 #include <algorithm>
@@ -39,11 +40,7 @@ MailQueue::~MailQueue()
 
 void MailQueue::enqueue(soci::session& sql, const Mail& mail, std::int64_t expiresAt)
 {
-  const long long now = unixNow(), expires = expiresAt;
-  sql << "INSERT INTO mail_queue (recipient, subject, body, created_at, expires_at, attempts, next_attempt_at, "
-         "locked_until) VALUES (:r, :s, :b, :c, :x, 0, :n, 0)",
-      soci::use(mail.to), soci::use(mail.subject), soci::use(mail.body), soci::use(now), soci::use(expires),
-      soci::use(now);
+  db::mail_queue::add(sql, mail.to, mail.subject, mail.body, unixNow(), expiresAt);
 }
 
 void MailQueue::wake()
@@ -89,57 +86,34 @@ void MailQueue::run()
 
 bool MailQueue::deliverOne()
 {
-  struct Leased {
-    long long id = 0;
-    long long attempts = 0;
-    Mail mail;
-  };
   const long long now = unixNow();
-  const std::optional<Leased> leased = m_db.write([&](soci::session& sql) -> std::optional<Leased> {
-    long long dropped = 0;
-    sql << "SELECT COUNT(*) FROM mail_queue WHERE expires_at <= :t", soci::into(dropped), soci::use(now);
-    if (dropped > 0) {
-      sql << "DELETE FROM mail_queue WHERE expires_at <= :t", soci::use(now);
-      log::warn("mail", dropped, " mail(s) expired before they could be delivered");
-    }
-    Leased l;
-    soci::indicator ind = soci::i_null;
-    // SKIP LOCKED: two instances polling at once each take a different row.
-    const std::string lockClause = m_db.dialect() == Dialect::Postgres ? " FOR UPDATE SKIP LOCKED" : "";
-    sql << "SELECT id, recipient, subject, body, attempts FROM mail_queue WHERE next_attempt_at <= :t1 AND "
-           "locked_until <= :t2 ORDER BY id LIMIT 1" + lockClause,
-        soci::into(l.id, ind), soci::into(l.mail.to), soci::into(l.mail.subject), soci::into(l.mail.body),
-        soci::into(l.attempts), soci::use(now), soci::use(now);
-    if (ind != soci::i_ok)
-      return std::nullopt;
-    const long long until = now + m_leaseSeconds;
-    sql << "UPDATE mail_queue SET locked_until = :t, attempts = attempts + 1 WHERE id = :id", soci::use(until),
-        soci::use(l.id);
-    ++l.attempts;
-    return l;
-  });
+  std::int64_t dropped = 0;
+  const std::optional<db::mail_queue::QueuedMail> leased =
+      m_db.write([&](soci::session& sql) {
+        dropped = db::mail_queue::dropExpired(sql, now);
+        return db::mail_queue::lease(sql, now, now + m_leaseSeconds);
+      });
+  if (dropped > 0)
+    log::warn("mail", dropped, " mail(s) expired before they could be delivered");
   if (!leased)
     return false;
 
   std::string failure;
   try {
-    m_mailer.send(leased->mail);
+    m_mailer.send({leased->to, leased->subject, leased->body});
   } catch (const std::exception& e) {
     failure = e.what();
   }
   try {
     if (failure.empty()) {
-      m_db.write([&](soci::session& sql) { sql << "DELETE FROM mail_queue WHERE id = :id", soci::use(leased->id); });
+      m_db.write([&](soci::session& sql) { db::mail_queue::remove(sql, leased->id); });
     } else if (leased->attempts >= kMaxAttempts) {
       log::error("mail", "giving up mail ", leased->id, " after ", leased->attempts, " attempts: ", failure);
-      m_db.write([&](soci::session& sql) { sql << "DELETE FROM mail_queue WHERE id = :id", soci::use(leased->id); });
+      m_db.write([&](soci::session& sql) { db::mail_queue::remove(sql, leased->id); });
     } else {
       const long long next = unixNow() + retryDelay(leased->attempts);
       log::warn("mail", "mail ", leased->id, " not delivered (attempt ", leased->attempts, "), retrying: ", failure);
-      m_db.write([&](soci::session& sql) {
-        sql << "UPDATE mail_queue SET next_attempt_at = :n, locked_until = 0 WHERE id = :id", soci::use(next),
-            soci::use(leased->id);
-      });
+      m_db.write([&](soci::session& sql) { db::mail_queue::retryAt(sql, leased->id, next); });
     }
   } catch (const std::exception& e) {
     // The row stays leased: it is tried again once the lease runs out
