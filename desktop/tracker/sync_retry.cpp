@@ -99,25 +99,9 @@ QCoro::Task<bool> storeTrackUpdate(LogController *logs, RecordPtr<LogObject> log
 {
     if (!logs || !log)
         co_return false;
-    auto *auth = Get::find<CoreAuthController>();
-    if (!auth || auth->getExampleMode() || !auth->getUser()) {
-        co_await logs->updateLog(log);
-        co_return true;
-    }
-    QPointer guard(logs);
-    ApiResult<RecordPtr<LogObject>> answer = co_await Api::instance().updateLog(*log);
-    if (!answer.ok() || !answer.value())
-        co_return false;
-    if (!guard)
-        co_return true;
     // The list keeps the service's copy at the end, as after any update.
-    RecordPtr<LogObject> stored = std::move(answer).value();
-    const auto sentId = log->id;
-    const auto storedId = stored->id;
-    logs->logsModel()->removeIf(
-        [&](const RecordPtr<LogObject> &entry) { return entry && (entry->id == sentId || entry->id == storedId); });
-    logs->logsModel()->append(std::move(stored));
-    co_return true;
+    const ApiResult<RecordPtr<LogObject>> answer = co_await logs->updateLog(std::move(log));
+    co_return answer.ok();
 }
 
 } // namespace brivane

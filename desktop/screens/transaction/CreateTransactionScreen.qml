@@ -8,7 +8,7 @@ RouteScreen {
     objectName: "createTransactionScreen"
     readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
 
-    Component.onCompleted: if (page) page.prepareCreateForm()
+    Component.onCompleted: if (page) page.prepareCreateForm(root)
 
     Shortcut {
         sequence: "Escape"

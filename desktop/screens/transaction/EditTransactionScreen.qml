@@ -8,10 +8,9 @@ RouteScreen {
     id: root
     objectName: "editTransactionScreen"
     readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
-    readonly property string wanted: root.routeParameters ? (root.routeParameters.transaction_id || "") : ""
-    readonly property bool loaded: page !== null && wanted.length > 0 && page.targetTransactionKey === wanted
+    readonly property bool loaded: page !== null && page.editStatus === TransactionPageController.Ready
 
-    Component.onCompleted: if (page && wanted.length > 0) page.setTargetTransaction(Number(wanted))
+    Component.onCompleted: if (page) page.prepareEditForm(root, root.routeParameters)
 
     Shortcut {
         sequence: "Escape"
