@@ -4,7 +4,7 @@ import Brivane.App
 
 // The common frame of the sign-in screens: an optional transparent app bar
 // whose chevron goes back, and a centred column that scrolls.
-RouteScreen {
+ScreenBase {
     id: root
     property bool showBack: true
     default property alias fields: column.data

@@ -3,15 +3,15 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/client_list": the clients as cards, narrowed by the search above them.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "clientListScreen"
     readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
 
     Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

@@ -7,7 +7,7 @@ import Brivane.App
 // charts are built once the first frame is on screen, so start-up does not
 // wait for them; they are loaded by file name, so Qt Charts itself is not
 // even loaded into the process until then.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "dashboardScreen"
     readonly property DashboardPageController page: Controllers.dashboardPage(root.routeKey)

@@ -4,7 +4,7 @@ import Brivane.App
 
 // "/create_log": the running track, its project and its note. Space pauses
 // or continues, Escape goes back.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "createLogScreen"
     readonly property LogPageController page: Controllers.logPage(root.routeKey)
@@ -13,14 +13,11 @@ RouteScreen {
 
     Shortcut {
         sequence: "Space"
-        enabled: root.StackView.status === StackView.Active
+        enabled: root.current
         onActivated: root.page.startfinishTimer()
     }
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.back()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.back()
 
     MainLayout {
         anchors.fill: parent

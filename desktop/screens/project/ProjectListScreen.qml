@@ -4,15 +4,15 @@ import Brivane.App
 
 // "/project_list": the projects as cards (Active ones first), narrowed by
 // the search above them (project or client name).
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "projectListScreen"
     readonly property var page: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
 
     Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

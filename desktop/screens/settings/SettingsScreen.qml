@@ -5,7 +5,7 @@ import Brivane.App
 // "/settings": who is signed in, the grid of account actions, signing out,
 // and what this program is. The language tile opens the language sheet over
 // the page.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "settingsScreen"
 

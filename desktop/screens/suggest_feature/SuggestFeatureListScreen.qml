@@ -5,7 +5,7 @@ import Brivane.App
 // "/suggest_feature_list": every suggestion, most votes first, with the
 // button that opens the suggestion dialog. While the list is read or a vote
 // or a suggestion is on its way, a progress indicator stands in for it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "suggestFeatureListScreen"
 

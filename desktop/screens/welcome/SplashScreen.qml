@@ -4,7 +4,7 @@ import Brivane.App
 // The first screen of the very first start: the welcome image, the product
 // line and the start button. The button and the arrow both replace this
 // route with "/onboarding".
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "splashScreen"
 
