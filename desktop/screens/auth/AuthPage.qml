@@ -18,15 +18,12 @@ ScreenBase {
         onLeadingTapped: Router.back()
     }
 
-    Flickable {
+    ScreenFlickable {
         anchors.top: root.showBack ? bar.bottom : parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         contentHeight: Math.max(height, column.implicitHeight + 2 * AppTheme.r(24))
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         Column {
             id: column

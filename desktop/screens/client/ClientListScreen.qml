@@ -39,7 +39,7 @@ ScreenBase {
             placeholder: Tr.text("searchClients", Tr.revision)
         }
 
-        ListView {
+        ScreenListView {
             id: list
             objectName: "clientListView"
             anchors.top: search.bottom
@@ -47,10 +47,7 @@ ScreenBase {
             anchors.bottom: parent.bottom
             x: AppTheme.r(16)
             width: parent.width - 2 * AppTheme.r(16)
-            clip: true
             spacing: AppTheme.r(8)
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             model: root.page ? root.page.filteredClients : null
             footer: Item { height: AppTheme.r(72) }
             delegate: ClientListCard {

@@ -4,14 +4,11 @@ import Brivane.App
 
 // The client's first tab: avatar and name, e-mail and phone, and the note,
 // all as the service stored them (edits are made on the edit form).
-Flickable {
+ScreenFlickable {
     id: root
     property var page
     readonly property var client: page ? page.targetClient : ({})
     contentHeight: column.implicitHeight + AppTheme.r(24)
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     Column {
         id: column

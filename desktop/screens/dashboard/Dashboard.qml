@@ -36,14 +36,11 @@ ScreenBase {
             }
         }
 
-        Flickable {
+        ScreenFlickable {
             id: scroll
             objectName: "dashboardScroll"
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(16)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             Column {
                 id: column

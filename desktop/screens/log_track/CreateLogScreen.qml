@@ -30,12 +30,9 @@ ScreenBase {
             }
         }
 
-        Flickable {
+        ScreenFlickable {
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(20)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             Column {
                 id: column

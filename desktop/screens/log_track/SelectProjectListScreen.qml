@@ -23,11 +23,9 @@ ScreenBase {
             }
         }
 
-        Flickable {
+        ScreenFlickable {
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(20)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: column

@@ -5,15 +5,12 @@ import Brivane.App
 // The project's first tab: name, client and dates, the hours logged with
 // what they earned (or the effective hourly rate of a fixed budget), and
 // the note.
-Flickable {
+ScreenFlickable {
     id: root
     property var page
     readonly property var project: page ? page.targetProject : ({})
     readonly property var figures: page ? page.figures : ({})
     contentHeight: column.implicitHeight + AppTheme.r(24)
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     component Caption: Text {
         color: AppTheme.mutedText

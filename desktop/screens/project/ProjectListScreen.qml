@@ -38,17 +38,14 @@ ScreenBase {
             controller: root.page ? root.page.searchInput : null
             placeholder: Tr.text("searchProjects", Tr.revision)
         }
-        ListView {
+        ScreenListView {
             id: list
             objectName: "projectListView"
             anchors.top: search.bottom
             anchors.topMargin: AppTheme.r(12)
             anchors.bottom: parent.bottom
             width: parent.width
-            clip: true
             spacing: AppTheme.r(8)
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             model: root.page ? root.page.filteredProjects : null
             footer: Item { height: AppTheme.r(56) }
             delegate: ProjectListCard {

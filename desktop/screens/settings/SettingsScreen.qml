@@ -22,13 +22,10 @@ ScreenBase {
             onLeadingTapped: if (root.page) root.page.goBack()
         }
 
-        Flickable {
+        ScreenFlickable {
             id: scroller
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(16)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
             Column {
                 id: column

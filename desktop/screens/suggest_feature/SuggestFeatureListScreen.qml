@@ -51,7 +51,7 @@ ScreenBase {
             horizontalAlignment: Text.AlignHCenter
         }
 
-        ListView {
+        ScreenListView {
             id: list
             objectName: "suggestionList"
             anchors.top: parent.top
@@ -62,10 +62,8 @@ ScreenBase {
             // Room under the last card for the floating button.
             bottomMargin: AppTheme.r(80)
             spacing: AppTheme.r(10)
-            clip: true
             visible: !root.loading
             model: root.page ? root.page.suggestions : null
-            ScrollBar.vertical: ScrollBar {}
             delegate: SuggestedFeatureCard {
                 required property var suggestionId
                 required property string title

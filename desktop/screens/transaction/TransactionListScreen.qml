@@ -37,16 +37,13 @@ ScreenBase {
             }
         }
 
-        ListView {
+        ScreenListView {
             id: list
             objectName: "transactionListView"
             anchors.fill: parent
             anchors.margins: AppTheme.r(16)
             spacing: AppTheme.r(10)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
             model: root.page ? root.page.transactions : null
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: TransactionListCard {
                 width: list.width - AppTheme.r(8)
                 page: root.page
