@@ -7,8 +7,8 @@ import Brivane.App
 ScreenBase {
     id: root
     objectName: "clientDetailScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property var projectPage: Controllers.projectPage(root.routeKey)
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
+    readonly property ProjectPageController projectPage: Controllers.projectPage(root.routeKey)
     readonly property string status: page ? page.targetStatus : "loading"
     property int tab: 0
 

@@ -6,7 +6,7 @@ import Brivane.App
 ScreenBase {
     id: root
     objectName: "clientListScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
 
     Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }

@@ -4,7 +4,7 @@ import Brivane.App
 // The client detail's options: edit the client, or delete it.
 Column {
     id: root
-    property var page
+    property ClientPageController page
     width: parent ? parent.width : implicitWidth
     topPadding: AppTheme.r(8)
 

@@ -6,7 +6,7 @@ import Brivane.App
 // all as the service stored them (edits are made on the edit form).
 ScreenFlickable {
     id: root
-    property var page
+    property ClientPageController page
     readonly property var client: page ? page.targetClient : ({})
     contentHeight: column.implicitHeight + AppTheme.r(24)
 

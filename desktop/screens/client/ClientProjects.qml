@@ -5,8 +5,8 @@ import Brivane.App
 // The client's second tab: its projects as project cards.
 ScreenListView {
     id: root
-    property var page
-    property var projectPage
+    property ClientPageController page
+    property ProjectPageController projectPage
     spacing: AppTheme.r(8)
     topMargin: AppTheme.r(12)
     model: page ? page.clientProjectsModel : null

@@ -6,7 +6,7 @@ import Brivane.App
 // fills the transaction controller's per-client list.
 ScreenListView {
     id: root
-    property var page
+    property ClientPageController page
     spacing: AppTheme.r(8)
     topMargin: AppTheme.r(12)
     model: page ? page.clientTransactions : null

@@ -6,7 +6,7 @@ import Brivane.App
 ScreenBase {
     id: root
     objectName: "createClientScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
 
     handlesEscape: true
     onEscapePressed: root.page.escape()

@@ -7,7 +7,7 @@ ScreenBase {
     id: root
     objectName: "editClientScreen"
     // The controller found when the screen was made, for its whole life.
-    readonly property var page: Controllers.clientPage(root.routeKey)
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
     readonly property string status: page ? page.targetStatus : "loading"
 
     Component.onCompleted: page.setTargetClient(parseInt(root.routeParameters.client_id))

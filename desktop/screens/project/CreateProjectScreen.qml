@@ -6,7 +6,7 @@ import Brivane.App
 ScreenBase {
     id: root
     objectName: "createProjectScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
 
     handlesEscape: true
     onEscapePressed: root.page.escape()

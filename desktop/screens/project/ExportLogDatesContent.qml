@@ -8,7 +8,7 @@ import Brivane.App
 // the last one gave no file.
 Column {
     id: root
-    property var page
+    property ProjectPageController page
     property string startLabel
     property string endLabel
     property var startDate
@@ -30,7 +30,7 @@ Column {
         onChanged: picked => { if (root.page) root.page.exportEndDate = picked }
     }
 
-    readonly property var exporter: root.page ? root.page.logExport : null
+    readonly property WorkLogExport exporter: root.page ? root.page.logExport : null
 
     Row {
         objectName: "exportBusy"

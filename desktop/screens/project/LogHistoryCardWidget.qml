@@ -6,7 +6,7 @@ Item {
     id: root
     objectName: "logHistoryCard"
     property var row
-    property var page
+    property ProjectPageController page
 
     width: parent ? parent.width : implicitWidth
     height: column.implicitHeight + AppTheme.r(8)

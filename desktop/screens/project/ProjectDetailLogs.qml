@@ -5,7 +5,7 @@ import Brivane.App
 // The project's second tab: total and last-7-days minutes, then its logs.
 ScreenListView {
     id: root
-    property var page
+    property ProjectPageController page
     spacing: AppTheme.r(6)
     model: page ? page.projectLogs : null
     header: Row {

@@ -7,7 +7,7 @@ import Brivane.App
 // the note.
 ScreenFlickable {
     id: root
-    property var page
+    property ProjectPageController page
     readonly property var project: page ? page.targetProject : ({})
     readonly property var figures: page ? page.figures : ({})
     contentHeight: column.implicitHeight + AppTheme.r(24)

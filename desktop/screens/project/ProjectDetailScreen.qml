@@ -8,7 +8,7 @@ import Brivane.App
 ScreenBase {
     id: root
     objectName: "projectDetailScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
     readonly property string status: page ? page.targetStatus : "loading"
 
     Component.onCompleted: page.setTargetProject(parseInt(root.routeParameters.project_id))

@@ -5,7 +5,7 @@ import Brivane.App
 // The project's third tab: its transactions.
 ScreenListView {
     id: root
-    property var page
+    property ProjectPageController page
     spacing: AppTheme.r(8)
     topMargin: AppTheme.r(12)
     model: page ? page.projectTransactions : null

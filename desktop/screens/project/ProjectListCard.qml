@@ -8,7 +8,7 @@ import Brivane.App
 ListCardElement {
     id: card
     objectName: "projectCard"
-    property var page
+    property ProjectPageController page
     // The row of a project list model (roles of the project card).
     property var row
     readonly property var projectId: row ? row.projectId : -1

@@ -7,7 +7,7 @@ import Brivane.App
 ScreenBase {
     id: root
     objectName: "projectListScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
 
     Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
