@@ -25,8 +25,7 @@ Column {
             Text {
                 text: row.label
                 color: row.tint
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
+                font: AppTextStyle.largeText(14)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -31,9 +31,7 @@ ScreenFlickable {
                     anchors.centerIn: parent
                     text: root.client.initials || ""
                     color: AppTheme.white
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(16)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(16, Font.Bold)
                 }
             }
             HeadlineText {
@@ -70,8 +68,7 @@ ScreenFlickable {
                 color: parent.text.length > 0 ? AppTheme.white : AppTheme.mutedText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
+                font: AppTextStyle.largeText(14)
             }
         }
     }

@@ -154,9 +154,7 @@ ScreenBase {
                 visible: parent.parent.iconPath.length === 0
                 text: parent.parent.avatarText
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
-                font.weight: Font.Bold
+                font: AppTextStyle.largeText(14, Font.Bold)
             }
             TintedIcon {
                 anchors.centerIn: parent
@@ -173,17 +171,14 @@ ScreenBase {
             Text {
                 text: parent.parent.label
                 color: AppTheme.mutedText
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(12)
+                font: AppTextStyle.largeText(12)
             }
             Text {
                 objectName: "factValue"
                 width: parent.width
                 text: parent.parent.value
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
-                font.weight: Font.DemiBold
+                font: AppTextStyle.largeText(14, Font.DemiBold)
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

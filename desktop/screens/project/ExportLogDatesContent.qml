@@ -46,8 +46,7 @@ Column {
         Text {
             text: Tr.text("exportingLogs", Tr.revision)
             color: AppTheme.lightGrey
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
             anchors.verticalCenter: parent.verticalCenter
         }
     }
@@ -58,8 +57,7 @@ Column {
         visible: text.length > 0
         text: root.exporter ? root.exporter.failure : ""
         color: AppTheme.outcome
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(12)
+        font: AppTextStyle.largeText(12)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }

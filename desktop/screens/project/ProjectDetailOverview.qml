@@ -14,14 +14,12 @@ ScreenFlickable {
 
     component Caption: Text {
         color: AppTheme.mutedText
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(11)
+        font: AppTextStyle.largeText(11)
     }
     component Value: Text {
+        property real size: 14
         color: AppTheme.white
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(14)
-        font.weight: Font.DemiBold
+        font: AppTextStyle.largeText(size, Font.DemiBold)
         elide: Text.ElideRight
     }
     component Divider: Rectangle { width: parent.width; height: 1; color: "#3A4150" }
@@ -63,9 +61,7 @@ ScreenFlickable {
                         anchors.centerIn: parent
                         text: root.project.initials || ""
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(13)
-                        font.weight: Font.Bold
+                        font: AppTextStyle.largeText(13, Font.Bold)
                     }
                 }
                 Column {
@@ -124,7 +120,7 @@ ScreenFlickable {
                     Value {
                         objectName: "hoursLoggedValue"
                         text: Tr.format("hoursValue", [root.figures.hoursText || "0.0"], Tr.revision)
-                        font.pixelSize: AppTheme.sp(18)
+                        size: 18
                     }
                 }
                 Column {
@@ -136,7 +132,7 @@ ScreenFlickable {
                         objectName: "projectAmountValue"
                         text: root.figures.amountText || ""
                         color: AppTheme.accent
-                        font.pixelSize: AppTheme.sp(18)
+                        size: 18
                     }
                 }
             }
@@ -156,8 +152,7 @@ ScreenFlickable {
                 color: AppTheme.lightGrey
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(13)
+                font: AppTextStyle.largeText(13)
             }
         }
     }

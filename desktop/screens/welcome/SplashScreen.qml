@@ -51,9 +51,7 @@ ScreenBase {
                         // Machines without an emoji font draw the sparkle as an icon.
                         text: FontSupport.canDraw("✨") ? root.productLine : Tr.text("appName", Tr.revision)
                         color: AppTheme.secondary
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(15)
-                        font.weight: Font.DemiBold
+                        font: AppTextStyle.largeText(15, Font.DemiBold)
                     }
                     TintedIcon {
                         visible: !FontSupport.canDraw("✨")
