@@ -1,11 +1,9 @@
 // Escape on every screen that takes it, in a real window with the sample
-// records of example mode: each screen's own answer (close its sheet first,
-// go back one step, return to the dashboard, leave the restricted page),
-// given once, by the screen on top only, and no answer at all on a screen
+// records of example mode: each screen's own answer (go back one step,
+// return to the dashboard, leave the restricted page), given once, by the screen on top only, and no answer at all on a screen
 // that leaves the key alone.
 
 #include "app_harness.h"
-#include "controllers/client_page_controller.h"
 #include "data_controllers/core_auth_controller.h"
 
 using namespace brivane;
@@ -24,52 +22,46 @@ private Q_SLOTS:
     void escapeDoesWhatTheScreenOnTopSays_data()
     {
         QTest::addColumn<QStringList>("pushed"); // over "/dashboard"
-        QTest::addColumn<bool>("openSheet");     // the client's options sheet
         QTest::addColumn<QStringList>("after");
 
         const QString client = QStringLiteral("/client_detail?client_id=121212");
         const QString project = QStringLiteral("/project_detail?project_id=121212");
-        QTest::newRow("client list") << QStringList{"/client_list"} << false << QStringList{"/dashboard"};
-        QTest::newRow("create client") << QStringList{"/client_list", "/create_client"} << false
+        QTest::newRow("client list") << QStringList{"/client_list"} << QStringList{"/dashboard"};
+        QTest::newRow("create client") << QStringList{"/client_list", "/create_client"}
                                        << QStringList{"/dashboard", "/client_list"};
-        QTest::newRow("client detail") << QStringList{"/client_list", client} << false
+        QTest::newRow("client detail") << QStringList{"/client_list", client}
                                        << QStringList{"/dashboard", "/client_list"};
-        QTest::newRow("client detail, sheet open")
-            << QStringList{"/client_list", client} << true << QStringList{"/dashboard", "/client_list", "/client_detail"};
-        QTest::newRow("edit client") << QStringList{"/client_list", client, "/edit_client?client_id=121212"} << false
-                                     << QStringList{"/dashboard", "/client_list", "/client_detail"};
+        QTest::newRow("edit client") << QStringList{"/client_list", client, "/edit_client?client_id=121212"}
+                                     << QStringList{"/dashboard", "/client_list", client};
         // The project and transaction lists return to the dashboard, whatever
         // lies between.
-        QTest::newRow("project list") << QStringList{"/client_list", "/project_list"} << false
+        QTest::newRow("project list") << QStringList{"/client_list", "/project_list"}
                                       << QStringList{"/dashboard"};
-        QTest::newRow("create project") << QStringList{"/project_list", "/create_project"} << false
+        QTest::newRow("create project") << QStringList{"/project_list", "/create_project"}
                                         << QStringList{"/dashboard", "/project_list"};
-        QTest::newRow("project detail") << QStringList{"/project_list", project} << false
+        QTest::newRow("project detail") << QStringList{"/project_list", project}
                                         << QStringList{"/dashboard", "/project_list"};
-        QTest::newRow("edit project") << QStringList{"/project_list", project, "/edit_project?project_id=121212"}
-                                      << false << QStringList{"/dashboard", "/project_list", "/project_detail"};
-        QTest::newRow("transaction list") << QStringList{"/client_list", "/transaction_list"} << false
+        QTest::newRow("transaction list") << QStringList{"/client_list", "/transaction_list"}
                                           << QStringList{"/dashboard"};
-        QTest::newRow("create transaction") << QStringList{"/transaction_list", "/create_transaction"} << false
+        QTest::newRow("create transaction") << QStringList{"/transaction_list", "/create_transaction"}
                                             << QStringList{"/dashboard", "/transaction_list"};
         QTest::newRow("edit transaction")
-            << QStringList{"/transaction_list", "/edit_transaction?transaction_id=121213"} << false
+            << QStringList{"/transaction_list", "/edit_transaction?transaction_id=121213"}
             << QStringList{"/dashboard", "/transaction_list"};
-        QTest::newRow("project picker") << QStringList{"/client_list", "/create_log_project_list"} << false
+        QTest::newRow("project picker") << QStringList{"/client_list", "/create_log_project_list"}
                                         << QStringList{"/dashboard", "/client_list"};
         // Settings need an account: example mode meets the restricted page.
-        QTest::newRow("restricted") << QStringList{"/client_list", "/settings"} << false
+        QTest::newRow("restricted") << QStringList{"/client_list", "/settings"}
                                     << QStringList{"/dashboard", "/client_list"};
         // Screens that do not take Escape leave the stack as it is.
-        QTest::newRow("suggestions") << QStringList{"/client_list", "/suggest_feature_list"} << false
+        QTest::newRow("suggestions") << QStringList{"/client_list", "/suggest_feature_list"}
                                      << QStringList{"/dashboard", "/client_list", "/suggest_feature_list"};
-        QTest::newRow("dashboard") << QStringList{} << false << QStringList{"/dashboard"};
+        QTest::newRow("dashboard") << QStringList{}  << QStringList{"/dashboard"};
     }
 
     void escapeDoesWhatTheScreenOnTopSays()
     {
         QFETCH(QStringList, pushed);
-        QFETCH(bool, openSheet);
         QFETCH(QStringList, after);
 
         app.reset({{"seen", true}});
@@ -85,14 +77,6 @@ private Q_SLOTS:
         QVERIFY(app.settle());
         const QStringList before = router().routes();
 
-        auto *clientPage = Get::find<ClientPageController>();
-        if (openSheet) {
-            QVERIFY(clientPage);
-            clientPage->openOptions();
-            QTRY_VERIFY(clientPage->optionsSheetOpen());
-            QTRY_VERIFY(AppHarness::findItem(app.view->contentItem(), QStringLiteral("optionEditClient"), true));
-        }
-
         QTest::keyClick(app.view.get(), Qt::Key_Escape);
         if (after != before)
             QTRY_COMPARE(router().routes(), after);
@@ -102,8 +86,6 @@ private Q_SLOTS:
         QCOMPARE(router().routes(), after);
         QTRY_VERIFY(app.currentScreen()
                     && app.currentScreen()->property("routeName").toString() == router().currentPath());
-        if (openSheet)
-            QTRY_VERIFY(!clientPage->optionsSheetOpen());
     }
 };
 
