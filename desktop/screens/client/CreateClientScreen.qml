@@ -3,13 +3,13 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/create_client": a new client.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "createClientScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

@@ -3,16 +3,16 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/edit_project": the project's fields, pre-filled, saved back to it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "editProjectScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
     readonly property string status: page ? page.targetStatus : "loading"
 
     Component.onCompleted: page.setTargetProject(parseInt(root.routeParameters.project_id))
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

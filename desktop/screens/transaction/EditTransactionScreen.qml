@@ -4,7 +4,7 @@ import Brivane.App
 
 // "/edit_transaction?transaction_id=N": the listed transaction in the form,
 // saved back into it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "editTransactionScreen"
     readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
@@ -12,11 +12,8 @@ RouteScreen {
 
     Component.onCompleted: if (page) page.prepareEditForm(root, root.routeParameters)
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.back()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.back()
 
     MainLayout {
         anchors.fill: parent
