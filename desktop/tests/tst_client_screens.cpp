@@ -273,7 +273,6 @@ private Q_SLOTS:
         useLanguage("en");
     }
 };
-};
 
 QTEST_MAIN(TestClientScreens)
 
