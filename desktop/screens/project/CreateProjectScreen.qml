@@ -9,6 +9,10 @@ RouteScreen {
     readonly property var page: Controllers.projectPage(root.routeKey)
     readonly property bool current: StackView.status === StackView.Active
 
+    // The form lives as long as this screen: a new one starts empty.
+    Component.onCompleted: page.openForm(root.routeKey)
+    Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
+
     Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
 
     MainLayout {
