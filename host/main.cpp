@@ -1,5 +1,5 @@
 #include "app_delegate.h"
-#include "controllers/tray_controller.h"
+#include "tracker/tray_controller.h"
 #include "main_window.h"
 #include "platform/single_instance.h"
 

@@ -6,6 +6,7 @@
 #include "data_controllers/project_controller.h"
 #include "data_controllers/transaction_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "translations.h"
@@ -286,8 +287,8 @@ QCoro::Task<void> MobileAuthController::loginTask(std::optional<QString> passwor
     if (!m_session)
         co_return;
     QPointer<CoreAuthController> session = m_session;
-    co_await session->login(m_emailInput->text(), password.value_or(m_passwordInput->text()));
-    if (session && session->getUser()) {
+    const bool signedIn = co_await session->login(m_emailInput->text(), password.value_or(m_passwordInput->text()));
+    if (signedIn && session) {
         // Turning example mode off may send the user to "/auth" first; the
         // dashboard hand-off, queued behind this, has the last word.
         session->exampleModeOff();
@@ -389,27 +390,27 @@ QCoro::Task<void> MobileAuthController::exportDataTask()
 
 void MobileAuthController::checkToken()
 {
-    checkTokenTask();
+    detach(checkTokenTask(), "checking the stored session");
 }
 
 void MobileAuthController::checkEmail()
 {
-    checkEmailTask();
+    detach(checkEmailTask(), "checking the e-mail address");
 }
 
 void MobileAuthController::login(const QString &password)
 {
-    loginTask(password.isNull() ? std::nullopt : std::optional<QString>(password));
+    detach(loginTask(password.isNull() ? std::nullopt : std::optional<QString>(password)), "signing in");
 }
 
 void MobileAuthController::register_()
 {
-    registerTask();
+    detach(registerTask(), "registering");
 }
 
 void MobileAuthController::resetPassword()
 {
-    resetPasswordTask();
+    detach(resetPasswordTask(), "asking for a reset code");
 }
 
 void MobileAuthController::onOTPChange(const QString &code)
@@ -422,17 +423,17 @@ void MobileAuthController::onOTPChange(const QString &code)
 
 void MobileAuthController::resendResetCode()
 {
-    resendResetCodeTask();
+    detach(resendResetCodeTask(), "asking for a new reset code");
 }
 
 void MobileAuthController::verifyResetPassword()
 {
-    verifyResetPasswordTask();
+    detach(verifyResetPasswordTask(), "checking the reset code");
 }
 
 void MobileAuthController::newPasswordCreate()
 {
-    newPasswordCreateTask();
+    detach(newPasswordCreateTask(), "storing the new password");
 }
 
 void MobileAuthController::exampleModeToggle()
@@ -453,18 +454,18 @@ void MobileAuthController::enterExampleMode()
 
 void MobileAuthController::logOut()
 {
-    logOutTask();
+    detach(logOutTask(), "signing out");
 }
 
 void MobileAuthController::exportData()
 {
-    exportDataTask();
+    detach(exportDataTask(), "exporting the data");
 }
 
 void MobileAuthController::deleteMyAccount()
 {
     if (m_session)
-        m_session->deleteMyAccount();
+        detach(m_session->deleteMyAccount(), "asking to delete the account");
 }
 
 } // namespace brivane

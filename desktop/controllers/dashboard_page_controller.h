@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/parts/dashboard_charts.h"
+#include "controllers/parts/dashboard_figures.h"
+#include "controllers/parts/dashboard_period.h"
 #include "data_controllers/record_list_model.h"
 #include "model/currency.h"
 #include "model/log_object.h"
@@ -66,19 +69,19 @@ public:
     void onInit() override;
 
     [[nodiscard]] QString balanceString() const { return m_balanceText; }
-    [[nodiscard]] int dashboardReportDay() const { return m_dashboardReportDay; }
-    [[nodiscard]] std::optional<Currency> balanceCurrency() const { return m_balanceCurrency; }
-    [[nodiscard]] static const std::vector<int> &reportDays();
+    [[nodiscard]] int dashboardReportDay() const { return m_period.days(); }
+    [[nodiscard]] std::optional<Currency> balanceCurrency() const { return m_period.currency(); }
+    [[nodiscard]] static const std::vector<int> &reportDays() { return DashboardPeriod::reportDays(); }
     // The minutes of all work logs, whatever their date.
     [[nodiscard]] QString totalLogs() const;
     [[nodiscard]] QString lastSevenDaysLogs() const;
-    [[nodiscard]] QString periodKey() const;
+    [[nodiscard]] QString periodKey() const { return m_period.periodKey(); }
     [[nodiscard]] bool exampleMode() const { return m_exampleMode; }
-    [[nodiscard]] QVariantList monthlyFlow() const { return m_monthlyFlow; }
-    [[nodiscard]] double monthlyFlowMax() const { return m_monthlyFlowMax; }
-    [[nodiscard]] QVariantList weeklyHours() const { return m_weeklyHours; }
-    [[nodiscard]] double weeklyHoursMax() const { return m_weeklyHoursMax; }
-    [[nodiscard]] QVariantList owed() const { return m_owed; }
+    [[nodiscard]] QVariantList monthlyFlow() const { return m_charts.monthlyFlow; }
+    [[nodiscard]] double monthlyFlowMax() const { return m_charts.monthlyFlowMax; }
+    [[nodiscard]] QVariantList weeklyHours() const { return m_charts.weeklyHours; }
+    [[nodiscard]] double weeklyHoursMax() const { return m_charts.weeklyHoursMax; }
+    [[nodiscard]] QVariantList owed() const { return m_charts.owed; }
     [[nodiscard]] static bool chartsAvailable();
     [[nodiscard]] RecordList<Project> activeprojects() const;
     [[nodiscard]] int activeProjectCount() const;
@@ -114,34 +117,32 @@ public:
     // The example-mode banner's button.
     Q_INVOKABLE void clearExampleMode();
 
-    // Paid income (positive) and outcome (as a positive sum) of `symbol`
-    // per calendar month, the twelve months up to the one of `now`.
-    struct MonthFlow {
-        QDate month; // the first day
-        double income = 0;
-        double outcome = 0;
-    };
+    // The figures behind the balance and the charts (see dashboard_figures).
+    using MonthFlow = dashboard_figures::MonthFlow;
+    using Owed = dashboard_figures::Owed;
     [[nodiscard]] static std::vector<MonthFlow> monthlyFlowOf(const RecordList<TransactionObject> &transactions,
-                                                              const QString &symbol, const QDateTime &now);
-    // Hours logged in each of the twelve seven-day spans ending at `now`,
-    // oldest first (a log counts in the span its date falls in).
-    [[nodiscard]] static std::vector<double> weeklyHoursOf(const RecordList<LogObject> &logs, const QDateTime &now);
-    struct Owed {
-        QString symbol;
-        double total = 0;
-        int count = 0;
-        qint64 oldestDays = 0;
-        qint64 transactionId = 0;
-    };
+                                                              const QString &symbol, const QDateTime &now)
+    {
+        return dashboard_figures::monthlyFlowOf(transactions, symbol, now);
+    }
+    [[nodiscard]] static std::vector<double> weeklyHoursOf(const RecordList<LogObject> &logs, const QDateTime &now)
+    {
+        return dashboard_figures::weeklyHoursOf(logs, now);
+    }
     [[nodiscard]] static std::vector<Owed> owedOf(const RecordList<TransactionObject> &transactions,
-                                                  const QDateTime &now);
-    // Seconds of the logs dated strictly later than `now` minus `days`.
-    [[nodiscard]] static qint64 secondsSince(const RecordList<LogObject> &logs, const QDateTime &now, int days);
-
-    // The balance of paid transactions in `currency` dated strictly later
-    // than `now` minus `reportDay` days (0: all times), as shown.
+                                                  const QDateTime &now)
+    {
+        return dashboard_figures::owedOf(transactions, now);
+    }
+    [[nodiscard]] static qint64 secondsSince(const RecordList<LogObject> &logs, const QDateTime &now, int days)
+    {
+        return dashboard_figures::secondsSince(logs, now, days);
+    }
     [[nodiscard]] static QString balanceText(const RecordList<TransactionObject> &transactions,
-                                             const Currency &currency, int reportDay, const QDateTime &now);
+                                             const Currency &currency, int reportDay, const QDateTime &now)
+    {
+        return dashboard_figures::balanceText(transactions, currency, reportDay, now);
+    }
 
 Q_SIGNALS:
     void balanceStringChanged(const QString &balance);
@@ -163,15 +164,10 @@ private:
     TransactionController *m_transactionController = nullptr;
     CurrencyController *m_currencyController = nullptr;
     LogController *m_logController = nullptr;
-    std::optional<Currency> m_balanceCurrency;
+    DashboardPeriod m_period;
     QString m_balanceText;
-    int m_dashboardReportDay = 30;
     bool m_exampleMode = false;
-    QVariantList m_monthlyFlow;
-    double m_monthlyFlowMax = 0;
-    QVariantList m_weeklyHours;
-    double m_weeklyHoursMax = 0;
-    QVariantList m_owed;
+    DashboardCharts m_charts;
 };
 
 // Why a quick action cannot go on yet.

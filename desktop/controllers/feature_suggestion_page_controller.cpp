@@ -2,6 +2,8 @@
 
 #include "data_controllers/feature_suggestion_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "translations.h"
@@ -79,40 +81,42 @@ void FeatureSuggestionPageController::showSuggestFeature()
         // user sees what to fix instead of losing the suggestion silently.
         if (!self || !self->m_suggestFormKey->validate())
             return;
-        self->suggestFeature(); // not awaited
+        self->suggestFeature();
         if (auto *presenter = DialogPresenter::instance())
             presenter->closeDialog();
     };
     showCommonDialog(std::move(request));
 }
 
-QCoro::Task<void> FeatureSuggestionPageController::suggestFeatureTask()
+QCoro::Task<bool> FeatureSuggestionPageController::suggestFeatureTask()
 {
-    if (!m_suggestFormKey->validate() || m_suggestFormKey->busy())
-        co_return;
+    if (!m_suggestFormKey->validate() || m_suggestFormKey->busy() || !m_suggestions)
+        co_return false;
     QPointer self(this);
     m_suggestFormKey->setBusy(true);
-    if (m_suggestions)
-        co_await m_suggestions->suggestFeature(m_title->text(), m_description->text());
+    const ApiResult<bool> outcome = co_await m_suggestions->suggestFeature(m_title->text(), m_description->text());
     if (self)
         m_suggestFormKey->setBusy(false);
+    co_return outcome.ok();
 }
 
-QCoro::Task<void> FeatureSuggestionPageController::voteSuggestionTask(qint64 id)
+QCoro::Task<bool> FeatureSuggestionPageController::voteSuggestionTask(qint64 id)
 {
-    if (m_suggestions)
-        co_await m_suggestions->voteSuggestion(id);
+    if (!m_suggestions)
+        co_return false;
+    const ApiResult<qint64> outcome = co_await m_suggestions->voteSuggestion(id);
+    co_return outcome.ok();
 }
 
 void FeatureSuggestionPageController::suggestFeature()
 {
-    suggestFeatureTask(); // not awaited
+    detach(suggestFeatureTask(), "sending a suggestion");
 }
 
 void FeatureSuggestionPageController::voteSuggestion(qint64 id)
 {
     qCDebug(lcSuggestions).noquote() << "voted";
-    voteSuggestionTask(id); // not awaited
+    detach(voteSuggestionTask(id), "voting for a suggestion");
 }
 
 void FeatureSuggestionPageController::showSuggestionDetail(qint64 id)
@@ -131,7 +135,7 @@ void FeatureSuggestionPageController::showSuggestionDetail(qint64 id)
     QPointer self(this);
     request->confirm = [self, id] {
         if (self)
-            self->voteSuggestionTask(id); // not awaited
+            detach(self->voteSuggestionTask(id), "voting for a suggestion");
         qCDebug(lcSuggestions).noquote() << "onConfirm";
         if (auto *presenter = DialogPresenter::instance())
             presenter->closeDialog();
@@ -141,7 +145,7 @@ void FeatureSuggestionPageController::showSuggestionDetail(qint64 id)
 
 void FeatureSuggestionPageController::backToDashboard()
 {
-    Router::instance().replaceAll(QStringLiteral("/dashboard"));
+    Router::instance().replaceAll(Routes::dashboard);
 }
 
 void FeatureSuggestionPageBinding::dependencies()

@@ -41,9 +41,11 @@ public:
 
     // Opens the suggestion dialog.
     Q_INVOKABLE void showSuggestFeature();
-    // Sends the form when all its validators pass.
-    QCoro::Task<void> suggestFeatureTask();
-    QCoro::Task<void> voteSuggestionTask(qint64 id);
+    // Sends the form when all its validators pass; completes with whether
+    // the service stored the suggestion.
+    QCoro::Task<bool> suggestFeatureTask();
+    // Completes with whether the service took the vote.
+    QCoro::Task<bool> voteSuggestionTask(qint64 id);
 
     // The form's rules: more than 2 characters of title, more than 14 of
     // description; the message to show, or "" when it passes.

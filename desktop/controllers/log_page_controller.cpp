@@ -1,13 +1,15 @@
 #include "controllers/log_page_controller.h"
 
-#include "controllers/track_journal.h"
+#include "tracker/track_journal.h"
 
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/record_ids.h"
 #include "global_components/dialog_presenter.h"
+#include "helpers/detach.h"
 #include "helpers/tools_helper.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "state/observable.h"
@@ -113,12 +115,12 @@ void LogPageController::startLog()
     if (!m_project)
         return; // the picker's start needs a picked project
     startTimer();
-    Router::instance().replaceCurrent(QStringLiteral("/create_log"));
+    Router::instance().replaceCurrent(Routes::createLog);
 }
 
 void LogPageController::openTracker()
 {
-    Router::instance().push(QStringLiteral("/create_log"));
+    Router::instance().push(Routes::createLog);
 }
 
 void LogPageController::back()
@@ -207,7 +209,7 @@ void LogPageController::pauseTimer()
     const bool catchUp = m_retry.failing() && m_retry.due(m_clock.now());
     if (catchUp || (!m_retry.failing() && m_logObject && !m_creating
                     && m_elapsedSeconds - m_logObject->second.value_or(0) > kSyncEverySeconds))
-        syncLogs(); // not awaited
+        detach(syncLogs(), "storing the counted time");
     m_timer.reset();
     m_savedSeconds += secondsOfCurrentRun();
     setIsTracking(false);
@@ -228,15 +230,15 @@ void LogPageController::secondListener(qint64 value)
     // time as it is then, so the log catches up in one step.
     if (m_retry.failing()) {
         if (m_retry.due(m_clock.now()))
-            syncLogs(); // not awaited
+            detach(syncLogs(), "storing the counted time");
         return;
     }
     if (value > kSyncEverySeconds && !m_logObject)
-        syncLogs(); // not awaited: creates the log
+        detach(syncLogs(), "creating the work log");
     // While the first creation awaits the service the log has no id yet; the
     // update waits for the next tick after the creation has its answer.
     if (m_logObject && !m_creating && value - m_logObject->second.value_or(0) > kSyncEverySeconds)
-        syncLogs(); // not awaited: an update
+        detach(syncLogs(), "updating the work log");
 }
 
 QCoro::Task<bool> LogPageController::syncLogs()
@@ -322,7 +324,7 @@ QCoro::Task<void> LogPageController::finishTimerTask()
     m_title->clear();
     m_timer.reset();
     endOutage();
-    Router::instance().replaceAll(QStringLiteral("/dashboard"));
+    Router::instance().replaceAll(Routes::dashboard);
     if (auto *presenter = DialogPresenter::instance()) {
         presenter->showSnackbar(allTranslations().text(QStringLiteral("trackCompletedTitle")),
                                 allTranslations().text(QStringLiteral("trackCompletedBody")),
@@ -356,7 +358,7 @@ void LogPageController::discardTrack()
 
 void LogPageController::finishTimer()
 {
-    finishTimerTask(); // not awaited
+    detach(finishTimerTask(), "finishing the track");
 }
 
 void LogPageController::beginAttempt()
@@ -448,7 +450,7 @@ void LogPageController::discardSeconds(qint64 seconds)
     setElapsedSeconds(std::max<qint64>(0, current));
     // A stored log that now holds more than was counted comes down at once.
     if (m_logObject && !m_creating && m_logObject->second.value_or(0) > m_elapsedSeconds)
-        syncLogs(); // not awaited
+        detach(syncLogs(), "storing the counted time");
 }
 
 void LogPageBinding::dependencies()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_export.h"
-#include "controllers/sync_retry.h"
-#include "controllers/tracker_clock.h"
+#include "tracker/sync_retry.h"
+#include "tracker/tracker_clock.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/text_input_controller.h"
 #include "model/log_object.h"

@@ -6,6 +6,7 @@
 #include "helpers/detach.h"
 #include "helpers/tools_helper.h"
 #include "platform/platform_services.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "services/api.h"
 #include "state/controller_registry.h"
@@ -173,7 +174,7 @@ void SettingsPageController::openChangePassword()
 {
     if (m_auth)
         m_auth->emailInput()->setText(m_auth->userEmail());
-    Router::instance().push(QStringLiteral("/change_password"));
+    Router::instance().push(Routes::changePassword);
 }
 
 void SettingsPageController::exportData()
@@ -219,7 +220,7 @@ void SettingsPageController::contactSupport()
 
 void SettingsPageController::openSuggestions()
 {
-    Router::instance().push(QStringLiteral("/suggest_feature_list"));
+    Router::instance().push(Routes::suggestFeatureList);
 }
 
 void SettingsPageController::rateApp()

@@ -9,7 +9,8 @@
 #include "global_components/dialog_presenter.h"
 #include "global_components/discard_dialog.h"
 #include "global_components/form_rules.h"
-#include "helpers/locale_number.h"
+#include "helpers/detach.h"
+#include "router/route_names.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "state/observable.h"
@@ -18,9 +19,6 @@
 #include <QLocale>
 #include <QPointer>
 
-#include <algorithm>
-#include <cmath>
-
 namespace brivane {
 
 namespace {
@@ -28,18 +26,9 @@ const RecordList<Currency> kNoCurrencies;
 const RecordList<Project> kNoProjects;
 const RecordList<TransactionObject> kNoTransactions;
 
-// "Pending" -> "Pending", "PAID" -> "Paid": the first letter upper-cased,
-// the rest lower-cased.
-QString capitalised(const QString &text)
-{
-    if (text.isEmpty())
-        return text;
-    return text.left(1).toUpper() + text.mid(1).toLower();
-}
-
 void openTransactionList()
 {
-    Router::instance().pushUntil(QStringLiteral("/transaction_list"), QStringLiteral("/dashboard"));
+    Router::instance().pushUntil(Routes::transactionList, Routes::dashboard);
 }
 } // namespace
 
@@ -55,45 +44,9 @@ TransactionPageController::TransactionPageController()
     : m_projectController(Get::find<ProjectController>())
     , m_transactionController(Get::find<TransactionController>())
     , m_currencyController(Get::find<CurrencyController>())
-    , m_createFormKey(new FormKey(this))
-    , m_editFormKey(new FormKey(this))
-    , m_name(new TextInputController(this))
-    , m_price(new TextInputController(this))
-    , m_currencyChoice(new ChoiceInputController(this))
-    , m_typeChoice(new ChoiceInputController(this))
-    , m_statusChoice(new ChoiceInputController(this))
-    , m_projectChoice(new ChoiceInputController(this))
-    , m_dateChoice(new ChoiceInputController(this))
 {
     // The client list must be there for the project choices' labels.
     Q_UNUSED(Get::find<ClientController>());
-    // A title of 3 to 200 characters (the service's limit); an amount in
-    // the interface language's form, above 0 and without a sign: the type
-    // says which way the money goes.
-    const FormKey::TextRule title = form_rules::text(form_rules::kNameMax, true, 3);
-    const FormKey::TextRule price = form_rules::amount(form_rules::Amount::AboveZero);
-    // Both forms show the same inputs and check them by the same rules; the
-    // date is optional (a save without one is dated when it is made).
-    for (FormKey *form : {m_createFormKey, m_editFormKey}) {
-        form->addField(m_name, title);
-        form->addField(m_price, price);
-        form->addChoice(m_currencyChoice, FormKey::required());
-        form->addChoice(m_typeChoice, FormKey::required());
-        form->addChoice(m_statusChoice, FormKey::required());
-        form->addChoice(m_projectChoice, FormKey::required());
-        form->addChoice(m_dateChoice, {});
-    }
-    for (ChoiceInputController *choice : {m_typeChoice, m_statusChoice, m_projectChoice, m_dateChoice})
-        connect(choice, &ChoiceInputController::valueChanged, this, &TransactionPageController::formChanged);
-    // A currency picked in the drop-down is the currency saved.
-    connect(m_currencyChoice, &ChoiceInputController::valueChanged, this, [this] {
-        if (!m_currencyChoice->hasValue())
-            return;
-        const qint64 id = m_currencyChoice->value().toLongLong();
-        if (m_selectedCurrency && m_selectedCurrency->id == id)
-            return;
-        setSelectedCurrencyId(id);
-    });
     connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &TransactionPageController::itemsChanged);
 }
 
@@ -108,18 +61,51 @@ void TransactionPageController::onInit()
     }
     if (!m_currencyController)
         return;
-    connect(m_currencyController, &CurrencyController::currenciesChanged, this,
-            [this] { _handleCurrenciesChange(); });
-    if (!m_currencyController->currencies().empty())
-        setSelectedCurrency(*m_currencyController->currencies().front());
+    // A list that arrives late gives an open form its default currency.
+    connect(m_currencyController, &CurrencyController::currenciesChanged, this, [this] {
+        Q_EMIT itemsChanged();
+        if (m_form && !currencies().empty())
+            m_form->selectFirstCurrency();
+    });
 }
 
-void TransactionPageController::_handleCurrenciesChange()
+TransactionFormPart *TransactionPageController::openForm(QObject *screen, bool announce)
 {
-    Q_EMIT itemsChanged();
-    const auto &list = currencies();
-    if (!list.empty() && list.front())
-        setSelectedCurrency(*list.front());
+    if (m_form)
+        m_form->deleteLater();
+    m_form = new TransactionFormPart(m_currencyController, this);
+    m_form->key()->setBusy(m_loading);
+    m_targetMissing = false;
+    connect(m_form, &TransactionFormPart::changed, this, &TransactionPageController::formChanged);
+    // The form lives as long as its screen. Nothing is announced when it
+    // goes: the screen that showed it is going too.
+    if (screen)
+        connect(screen, &QObject::destroyed, m_form, &QObject::deleteLater);
+    if (!announce)
+        return m_form;
+    Q_EMIT formOpened();
+    Q_EMIT targetTransactionChanged();
+    Q_EMIT formChanged();
+    return m_form;
+}
+
+TransactionFormPart *TransactionPageController::reached() const
+{
+    if (!m_form)
+        return const_cast<TransactionPageController *>(this)->openForm(nullptr, false);
+    return m_form;
+}
+
+RecordPtr<TransactionObject> TransactionPageController::targetTransaction() const
+{
+    return m_form ? m_form->target() : nullptr;
+}
+
+TransactionPageController::EditStatus TransactionPageController::editStatus() const
+{
+    if (m_form && m_form->target())
+        return EditStatus::Ready;
+    return m_form && m_targetMissing ? EditStatus::Missing : EditStatus::Loading;
 }
 
 const RecordList<Currency> &TransactionPageController::currencies() const
@@ -149,9 +135,10 @@ RecordListModelBase *TransactionPageController::projectsModel() const
 
 QVariantMap TransactionPageController::targetTransactionData() const
 {
-    if (!m_targetTransaction)
+    const RecordPtr<TransactionObject> target = targetTransaction();
+    if (!target)
         return {};
-    const TransactionObject &t = *m_targetTransaction;
+    const TransactionObject &t = *target;
     return {
         {QStringLiteral("transactionId"), optionalToVariant(t.id)},
         {QStringLiteral("name"), optionalToVariant(t.name)},
@@ -164,31 +151,8 @@ QVariantMap TransactionPageController::targetTransactionData() const
 
 QString TransactionPageController::targetTransactionKey() const
 {
-    return m_targetTransaction && m_targetTransaction->id ? QString::number(*m_targetTransaction->id) : QString();
-}
-
-std::optional<QDateTime> TransactionPageController::selectedDate() const
-{
-    if (!m_dateChoice->hasValue())
-        return std::nullopt;
-    return m_dateChoice->value().toDateTime();
-}
-
-std::optional<qint64> TransactionPageController::selectedProjectId() const
-{
-    if (!m_projectChoice->hasValue())
-        return std::nullopt;
-    return m_projectChoice->value().toLongLong();
-}
-
-QString TransactionPageController::selectedStatus() const
-{
-    return m_statusChoice->hasValue() ? m_statusChoice->value().toString() : QStringLiteral("Pending");
-}
-
-QString TransactionPageController::selectedType() const
-{
-    return m_typeChoice->hasValue() ? m_typeChoice->value().toString() : QStringLiteral("Income");
+    const RecordPtr<TransactionObject> target = targetTransaction();
+    return target && target->id ? QString::number(*target->id) : QString();
 }
 
 QVariantList TransactionPageController::typeItems() const
@@ -239,67 +203,62 @@ void TransactionPageController::setLoading(bool loading)
 {
     if (assignIfDifferent(m_loading, loading))
         Q_EMIT isLoadingChanged(m_loading);
-    m_createFormKey->setBusy(loading);
-    m_editFormKey->setBusy(loading);
+    if (m_form)
+        m_form->key()->setBusy(loading);
 }
 
 void TransactionPageController::setSelectedDate(const QDateTime &date)
 {
-    m_dateChoice->setValue(date);
+    reached()->dateChoice()->setValue(date);
 }
 
 void TransactionPageController::setSelectedProjectId(qint64 id)
 {
-    m_projectChoice->setValue(QVariant::fromValue(id));
+    reached()->projectChoice()->setValue(QVariant::fromValue(id));
 }
 
 void TransactionPageController::setSelectedCurrencyId(qint64 id)
 {
-    for (const auto &currency : currencies()) {
-        if (currency && currency->id == id) {
-            setSelectedCurrency(*currency);
-            return;
-        }
-    }
+    reached()->selectCurrencyId(id);
 }
 
 void TransactionPageController::setSelectedCurrency(std::optional<Currency> currency)
 {
-    m_selectedCurrency = std::move(currency);
-    if (m_selectedCurrency && m_selectedCurrency->id)
-        m_currencyChoice->setValue(QVariant::fromValue(*m_selectedCurrency->id));
-    else
-        m_currencyChoice->clear();
-    Q_EMIT formChanged();
+    reached()->selectCurrency(std::move(currency));
 }
 
 void TransactionPageController::setSelectedStatus(const QString &status)
 {
-    m_statusChoice->setValue(status);
+    reached()->statusChoice()->setValue(status);
 }
 
 void TransactionPageController::setSelectedType(const QString &type)
 {
-    m_typeChoice->setValue(type);
+    reached()->typeChoice()->setValue(type);
 }
 
 std::optional<double> TransactionPageController::readPrice(const QString &text)
 {
-    return LocaleNumber::read(text).value;
+    return TransactionFormPart::readPrice(text);
 }
 
-void TransactionPageController::prepareCreateForm()
+void TransactionPageController::prepareCreateForm(QObject *screen)
 {
-    m_name->clear();
-    m_price->clear();
-    m_typeChoice->clear();
-    m_statusChoice->clear();
-    m_projectChoice->clear();
-    m_dateChoice->clear();
-    const auto &list = currencies();
-    setSelectedCurrency(!list.empty() && list.front() ? std::optional<Currency>(*list.front()) : std::nullopt);
-    m_createFormKey->setAutovalidate(false);
-    m_createFormKey->clearErrors();
+    openForm(screen);
+}
+
+void TransactionPageController::prepareEditForm(QObject *screen, const QVariantMap &routeParameters)
+{
+    // The route carries the id as decimal text.
+    bool isNumber = false;
+    const qint64 id = routeParameters.value(QStringLiteral("transaction_id")).toString().toLongLong(&isNumber);
+    RecordPtr<TransactionObject> target =
+        isNumber && m_transactionController ? m_transactionController->findTransaction(id) : nullptr;
+    TransactionFormPart *form = openForm(screen);
+    m_targetMissing = !target;
+    form->edit(std::move(target));
+    Q_EMIT targetTransactionChanged();
+    notifyListeners();
 }
 
 void TransactionPageController::setTargetTransaction(qint64 transactionId)
@@ -308,41 +267,14 @@ void TransactionPageController::setTargetTransaction(qint64 transactionId)
         m_transactionController ? m_transactionController->findTransaction(transactionId) : nullptr;
     if (!target)
         return; // only reached from a listed entry
-    m_targetTransaction = target;
-    m_name->setText(target->name.value_or(QString()));
-    if (target->date)
-        m_dateChoice->setValue(*target->date);
-    else
-        m_dateChoice->clear();
-    if (target->projectId)
-        m_projectChoice->setValue(QVariant::fromValue(*target->projectId));
-    else
-        m_projectChoice->clear();
-    if (target->status)
-        m_statusChoice->setValue(capitalised(transactionStatusToJson(*target->status)));
-    if (target->type)
-        m_typeChoice->setValue(capitalised(toString(*target->type).section(QLatin1Char('.'), -1)));
-    // Shown without sign, in the interface language's form.
-    m_price->setText(target->price ? LocaleNumber::write(std::fabs(*target->price)) : QString());
-    if (target->currency) {
-        for (const auto &currency : currencies()) {
-            if (currency && currency->id == target->currency->id) {
-                setSelectedCurrency(*currency);
-                break;
-            }
-        }
-    }
-    m_editFormKey->setAutovalidate(false);
-    m_editFormKey->clearErrors();
-    m_editFormKey->markClean();
+    openForm(nullptr)->edit(std::move(target));
     Q_EMIT targetTransactionChanged();
-    Q_EMIT formChanged();
     notifyListeners();
 }
 
 bool TransactionPageController::requireCurrency() const
 {
-    if (m_selectedCurrency)
+    if (m_form && m_form->selectedCurrency())
         return true;
     // Without a currency the transaction cannot be built or stored. Saying so
     // beats a form that silently does nothing (the currency list failed to
@@ -354,100 +286,84 @@ bool TransactionPageController::requireCurrency() const
     return false;
 }
 
-// The price is stored with the direction as its sign: an income positive,
-// an outcome negative. The form's rule has refused a typed sign.
-void TransactionPageController::writeFormInto(TransactionObject &transaction) const
+QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> TransactionPageController::createTransactionTask()
 {
-    const double amount = readPrice(m_price->text()).value_or(0.0);
-    const bool outcome = selectedType() == QLatin1String("Outcome");
-    transaction.name = m_name->text();
-    transaction.type = outcome ? IncomeType::outcome : IncomeType::income;
-    transaction.price = outcome ? -amount : amount;
-    transaction.projectId = selectedProjectId();
-    transaction.status = transactionStatusFromJson(selectedStatus());
-    transaction.date = selectedDate().value_or(QDateTime::currentDateTime());
-    transaction.currency = m_selectedCurrency;
-}
-
-bool TransactionPageController::amountAccepted() const
-{
-    // Whoever starts a save, a price that is no amount in the interface
-    // language's form is never stored as some other number.
-    const QString message = form_rules::amount(form_rules::Amount::AboveZero)(m_price->text());
-    m_price->setErrorText(message);
-    return message.isEmpty();
-}
-
-QCoro::Task<void> TransactionPageController::createTransactionTask()
-{
-    if (!amountAccepted() || !requireCurrency())
-        co_return;
+    QPointer<TransactionFormPart> form = m_form;
+    if (!form || !form->amountAccepted() || !requireCurrency())
+        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the form is not complete")};
     setLoading(true);
-    m_createFormKey->setSaveError(QString());
+    form->key()->setSaveError(QString());
     auto transaction = std::make_shared<TransactionObject>();
     transaction->id = kPlaceholderId;
-    writeFormInto(*transaction);
+    form->writeInto(*transaction);
     QPointer self(this);
     ApiResult<RecordPtr<TransactionObject>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no transaction list")};
     if (m_transactionController)
         outcome = co_await m_transactionController->createTransaction(transaction);
     if (!self)
-        co_return;
+        co_return outcome;
     setLoading(false);
     if (!outcome.ok()) {
         // The form says why and keeps what was typed.
-        m_createFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
-        co_return;
+        if (form)
+            form->key()->setSaveError(form_rules::saveFailure(outcome.error()));
+        co_return outcome;
     }
     // May remove the route that owns this controller: nothing follows.
     openTransactionList();
+    co_return outcome;
 }
 
-QCoro::Task<void> TransactionPageController::saveEditFormTask()
+QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> TransactionPageController::saveEditFormTask()
 {
-    if (!m_targetTransaction || !amountAccepted() || !requireCurrency())
-        co_return;
+    QPointer<TransactionFormPart> form = m_form;
+    if (!form || !form->target() || !form->amountAccepted() || !requireCurrency())
+        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the form is not complete")};
     setLoading(true);
-    m_editFormKey->setSaveError(QString());
+    form->key()->setSaveError(QString());
     // The edits go out on a copy: the listed entry keeps what is stored
     // until the service has stored the new values.
-    auto edited = std::make_shared<TransactionObject>(*m_targetTransaction);
-    writeFormInto(*edited);
+    auto edited = std::make_shared<TransactionObject>(*form->target());
+    form->writeInto(*edited);
     QPointer self(this);
     ApiResult<RecordPtr<TransactionObject>> outcome = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no transaction list")};
     if (m_transactionController)
         outcome = co_await m_transactionController->updateClient(edited);
     if (!self)
-        co_return;
+        co_return outcome;
     setLoading(false);
+    if (!form)
+        co_return outcome; // its screen closed meanwhile
     if (!outcome.ok()) {
-        m_editFormKey->setSaveError(form_rules::saveFailure(outcome.error()));
-        co_return;
+        form->key()->setSaveError(form_rules::saveFailure(outcome.error()));
+        co_return outcome;
     }
-    m_targetTransaction = outcome.value();
-    m_editFormKey->markClean();
+    form->stored(outcome.value());
     // May remove the route that owns this controller: nothing follows.
     openTransactionList();
+    co_return outcome;
 }
 
 void TransactionPageController::createTransaction()
 {
     if (m_loading)
         return; // one save at a time
-    m_createFormKey->setAutovalidate(true);
-    if (!m_createFormKey->validate())
+    FormKey *key = createFormKey();
+    key->setAutovalidate(true);
+    if (!key->validate())
         return;
-    createTransactionTask(); // not awaited
+    detach(createTransactionTask(), "saving a new transaction");
 }
 
 void TransactionPageController::editProject()
 {
     if (m_loading)
         return;
-    m_editFormKey->setAutovalidate(true);
-    if (!m_editFormKey->validate())
+    FormKey *key = editFormKey();
+    key->setAutovalidate(true);
+    if (!key->validate())
         return;
-    saveEditFormTask(); // not awaited
+    detach(saveEditFormTask(), "saving an edited transaction");
 }
 
 QString TransactionPageController::projectName(const QVariant &projectId, int) const
@@ -463,19 +379,19 @@ QString TransactionPageController::statusLabel(const QString &status, int) const
     const QString text = allTranslations().text(status.toLower());
     QStringList words = text.split(QLatin1Char(' '));
     for (QString &word : words)
-        word = capitalised(word);
+        word = TransactionFormPart::capitalised(word);
     return words.join(QLatin1Char(' '));
 }
 
 void TransactionPageController::addTransaction()
 {
     if (requireClientAndProject(NeededFor::transaction))
-        Router::instance().push(QStringLiteral("/create_transaction"));
+        Router::instance().push(Routes::createTransaction);
 }
 
 void TransactionPageController::openEdit(qint64 transactionId)
 {
-    Router::instance().push(QStringLiteral("/edit_transaction"),
+    Router::instance().push(Routes::editTransaction,
                             {{QStringLiteral("transaction_id"), QString::number(transactionId)}});
 }
 
@@ -496,13 +412,14 @@ void TransactionPageController::confirmDelete(qint64 transactionId)
 
 void TransactionPageController::backToDashboard()
 {
-    Router::instance().replaceAll(QStringLiteral("/dashboard"));
+    Router::instance().replaceAll(Routes::dashboard);
 }
 
 void TransactionPageController::back()
 {
     // An edit form with changes that are not stored asks before it goes.
-    if (Router::instance().currentPath() == QLatin1String("/edit_transaction") && m_editFormKey->hasChanges()) {
+    if (Router::instance().currentPath() == Routes::editTransaction && m_form && m_form->target()
+        && m_form->key()->hasChanges()) {
         askDiscardChanges(this, [] { Router::instance().back(); });
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/parts/transaction_form.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/form_key.h"
 #include "global_components/text_input_controller.h"
@@ -13,6 +14,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -29,12 +31,11 @@ class TransactionController;
 // that reads back as the same value, "3800.0", "12.5", "-100.0".
 [[nodiscard]] BRIVANE_APP_EXPORT QString decimalText(double value);
 
-// The transaction forms' values, loading a transaction into them, and
-// turning them into a transaction on save with the sign rule: incomes are
-// stored positive, outcomes negative, and the forms show amounts without
-// sign. Every value the forms show lives in an input object here (the
-// drop-downs' and the date picker's choices included), so what a form saves
-// is what it shows; the create form starts empty each time it opens.
+// The transaction screens' surface: the list's cards and buttons, the
+// drop-downs' items, and the open form (a TransactionFormPart, one per form
+// that opens, gone with its screen) behind the form properties. Saving
+// turns the form into a transaction with the sign rule: incomes are stored
+// positive, outcomes negative, and the forms show amounts without sign.
 class BRIVANE_APP_EXPORT TransactionPageController : public Controller
 {
     Q_OBJECT
@@ -42,18 +43,21 @@ class BRIVANE_APP_EXPORT TransactionPageController : public Controller
     QML_UNCREATABLE("registered by TransactionPageBinding")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariantMap targetTransaction READ targetTransactionData NOTIFY targetTransactionChanged)
-    // The edited transaction's id in decimal ("" without one), for the edit
-    // screen to tell whether its transaction is loaded.
+    // The edited transaction's id in decimal ("" without one).
     Q_PROPERTY(QString targetTransactionKey READ targetTransactionKey NOTIFY targetTransactionChanged)
-    Q_PROPERTY(brivane::TextInputController *nameController READ nameController CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *priceController READ priceController CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *currencyChoice READ currencyChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *typeChoice READ typeChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *projectChoice READ projectChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *dateChoice READ dateChoice CONSTANT)
-    Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey CONSTANT)
-    Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey CONSTANT)
+    // Whether the edit screen's transaction is in its form yet.
+    Q_PROPERTY(EditStatus editStatus READ editStatus NOTIFY targetTransactionChanged)
+    // The open form (null while none is open).
+    Q_PROPERTY(QObject *form READ form NOTIFY formOpened)
+    Q_PROPERTY(brivane::TextInputController *nameController READ nameController NOTIFY formOpened)
+    Q_PROPERTY(brivane::TextInputController *priceController READ priceController NOTIFY formOpened)
+    Q_PROPERTY(brivane::ChoiceInputController *currencyChoice READ currencyChoice NOTIFY formOpened)
+    Q_PROPERTY(brivane::ChoiceInputController *typeChoice READ typeChoice NOTIFY formOpened)
+    Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice NOTIFY formOpened)
+    Q_PROPERTY(brivane::ChoiceInputController *projectChoice READ projectChoice NOTIFY formOpened)
+    Q_PROPERTY(brivane::ChoiceInputController *dateChoice READ dateChoice NOTIFY formOpened)
+    Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey NOTIFY formOpened)
+    Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey NOTIFY formOpened)
     Q_PROPERTY(QString selectedStatus READ selectedStatus WRITE setSelectedStatus NOTIFY formChanged)
     Q_PROPERTY(QString selectedType READ selectedType WRITE setSelectedType NOTIFY formChanged)
     Q_PROPERTY(QStringList typeOptions READ typeOptions CONSTANT)
@@ -71,30 +75,40 @@ class BRIVANE_APP_EXPORT TransactionPageController : public Controller
     Q_PROPERTY(int projectsRevision READ projectsRevision NOTIFY itemsChanged)
 
 public:
+    // Loading: no edit form asked for a transaction yet; Missing: the
+    // asked-for transaction is not listed; Ready: it is in the form.
+    enum class EditStatus { Loading, Missing, Ready };
+    Q_ENUM(EditStatus)
+
     TransactionPageController();
 
     void onInit() override;
 
     [[nodiscard]] bool isLoading() const { return m_loading; }
-    [[nodiscard]] RecordPtr<TransactionObject> targetTransaction() const { return m_targetTransaction; }
+    [[nodiscard]] RecordPtr<TransactionObject> targetTransaction() const;
     [[nodiscard]] QVariantMap targetTransactionData() const;
     [[nodiscard]] QString targetTransactionKey() const;
-    [[nodiscard]] TextInputController *nameController() const { return m_name; }
-    [[nodiscard]] TextInputController *priceController() const { return m_price; }
-    [[nodiscard]] ChoiceInputController *currencyChoice() const { return m_currencyChoice; }
-    [[nodiscard]] ChoiceInputController *typeChoice() const { return m_typeChoice; }
-    [[nodiscard]] ChoiceInputController *statusChoice() const { return m_statusChoice; }
-    [[nodiscard]] ChoiceInputController *projectChoice() const { return m_projectChoice; }
-    [[nodiscard]] ChoiceInputController *dateChoice() const { return m_dateChoice; }
-    [[nodiscard]] FormKey *createFormKey() const { return m_createFormKey; }
-    [[nodiscard]] FormKey *editFormKey() const { return m_editFormKey; }
+    [[nodiscard]] EditStatus editStatus() const;
+    [[nodiscard]] TransactionFormPart *form() const { return m_form; }
+    // The form properties reach the open form; a caller that reaches them
+    // with none open (a test driving the page alone) opens a create form.
+    [[nodiscard]] TextInputController *nameController() const { return reached()->name(); }
+    [[nodiscard]] TextInputController *priceController() const { return reached()->price(); }
+    [[nodiscard]] ChoiceInputController *currencyChoice() const { return reached()->currencyChoice(); }
+    [[nodiscard]] ChoiceInputController *typeChoice() const { return reached()->typeChoice(); }
+    [[nodiscard]] ChoiceInputController *statusChoice() const { return reached()->statusChoice(); }
+    [[nodiscard]] ChoiceInputController *projectChoice() const { return reached()->projectChoice(); }
+    [[nodiscard]] ChoiceInputController *dateChoice() const { return reached()->dateChoice(); }
+    // One form is open at a time, create or edit: both keys are its key.
+    [[nodiscard]] FormKey *createFormKey() const { return reached()->key(); }
+    [[nodiscard]] FormKey *editFormKey() const { return reached()->key(); }
 
-    [[nodiscard]] std::optional<QDateTime> selectedDate() const;
-    [[nodiscard]] std::optional<qint64> selectedProjectId() const;
-    [[nodiscard]] std::optional<Currency> selectedCurrency() const { return m_selectedCurrency; }
+    [[nodiscard]] std::optional<QDateTime> selectedDate() const { return reached()->selectedDate(); }
+    [[nodiscard]] std::optional<qint64> selectedProjectId() const { return reached()->selectedProjectId(); }
+    [[nodiscard]] std::optional<Currency> selectedCurrency() const { return reached()->selectedCurrency(); }
     // "Pending" and "Income" while nothing is chosen.
-    [[nodiscard]] QString selectedStatus() const;
-    [[nodiscard]] QString selectedType() const;
+    [[nodiscard]] QString selectedStatus() const { return reached()->selectedStatus(); }
+    [[nodiscard]] QString selectedType() const { return reached()->selectedType(); }
     Q_INVOKABLE void setSelectedDate(const QDateTime &date);
     Q_INVOKABLE void setSelectedProjectId(qint64 id);
     // The currency list entry with this id; unknown ids change nothing.
@@ -113,23 +127,26 @@ public:
     [[nodiscard]] QVariantList projectItems() const;
     [[nodiscard]] int projectsRevision() const { return m_projectsRevision; }
 
-
     [[nodiscard]] const RecordList<Currency> &currencies() const;
     [[nodiscard]] const RecordList<Project> &projects() const;
     [[nodiscard]] const RecordList<TransactionObject> &transactions() const;
     [[nodiscard]] RecordListModelBase *transactionsModel() const;
     [[nodiscard]] RecordListModelBase *projectsModel() const;
 
-    // The create form opened: every value back to empty (the currency to
-    // the first of the list, the default a new transaction is in), so
-    // nothing an unsaved edit left behind is saved with the new one.
-    Q_INVOKABLE void prepareCreateForm();
-    // Loads the listed transaction into the form values.
+    // The create form opened: a new, empty form (the currency the first of
+    // the list). With `screen`, the form goes when that screen goes.
+    Q_INVOKABLE void prepareCreateForm(QObject *screen = nullptr);
+    // The edit screen opened with its route's parameters: an edit form for
+    // the listed transaction named by "transaction_id", gone with `screen`.
+    Q_INVOKABLE void prepareEditForm(QObject *screen, const QVariantMap &routeParameters);
+    // Opens an edit form on the listed transaction; an id that is not
+    // listed changes nothing.
     Q_INVOKABLE void setTargetTransaction(qint64 transactionId);
-    // Saves the create form as a new transaction.
-    QCoro::Task<void> createTransactionTask();
-    // Saves the edit form into the target transaction.
-    QCoro::Task<void> saveEditFormTask();
+    // Saves the create form as a new transaction; completes with the stored
+    // transaction or why it was not stored.
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> createTransactionTask();
+    // Saves the edit form into the target transaction; the same outcome.
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> saveEditFormTask();
 
     // The price input as a number in the interface language's form;
     // nothing when it is no such number.
@@ -160,32 +177,28 @@ Q_SIGNALS:
     void isLoadingChanged(bool isLoading);
     void targetTransactionChanged();
     void formChanged();
+    void formOpened();
     void itemsChanged();
 
 private:
-    void _handleCurrenciesChange();
+    // Replaces the open form with a new one, tied to `screen` when given.
+    // A form opened by a property read is not announced: the read is under
+    // way, and announcing it would have the binding that reads evaluated
+    // again inside itself.
+    TransactionFormPart *openForm(QObject *screen, bool announce = true);
+    [[nodiscard]] TransactionFormPart *reached() const;
     void setLoading(bool loading);
     // Tells the user that a save found no currency to use; true when one is
     // there.
     bool requireCurrency() const;
-    void writeFormInto(TransactionObject &transaction) const;
-    bool amountAccepted() const;
 
     ProjectController *m_projectController = nullptr;
     TransactionController *m_transactionController = nullptr;
     CurrencyController *m_currencyController = nullptr;
-    FormKey *m_createFormKey;
-    FormKey *m_editFormKey;
     bool m_loading = false;
-    TextInputController *m_name;
-    TextInputController *m_price;
-    ChoiceInputController *m_currencyChoice;
-    ChoiceInputController *m_typeChoice;
-    ChoiceInputController *m_statusChoice;
-    ChoiceInputController *m_projectChoice;
-    ChoiceInputController *m_dateChoice;
-    std::optional<Currency> m_selectedCurrency;
-    RecordPtr<TransactionObject> m_targetTransaction;
+    QPointer<TransactionFormPart> m_form;
+    // The edit form's asked-for transaction was not listed.
+    bool m_targetMissing = false;
     int m_projectsRevision = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "data_controllers/core_auth_controller.h"
 #include "global_components/qml_bridges.h"
+#include "helpers/detach.h"
 #include "state/controller_registry.h"
 #include "translations.h"
 
@@ -102,7 +103,7 @@ QCoro::Task<void> TranslationController::setLanguageTask()
 
 void TranslationController::setLanguage()
 {
-    setLanguageTask(); // not awaited: the sheet closes when it is done
+    detach(setLanguageTask(), "changing the language"); // the sheet closes when it is done
 }
 
 } // namespace brivane

@@ -35,9 +35,7 @@ Column {
         text: root.label
         visible: text.length > 0
         color: AppTheme.lightGrey
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(12)
-        font.weight: Font.Bold
+        font: AppTextStyle.largeText(12, Font.Bold)
     }
 
     Rectangle {
@@ -58,8 +56,7 @@ Column {
             readonly property string shown: DateWheels.format(root.date)
             text: shown.length > 0 ? shown : Tr.text("selectDate", Tr.revision)
             color: shown.length > 0 ? AppTheme.white : AppTheme.mutedText
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(14)
+            font: AppTextStyle.largeText(14)
             elide: Text.ElideRight
         }
         TintedIcon {
@@ -83,8 +80,7 @@ Column {
         text: root.choice ? root.choice.errorText : ""
         visible: text.length > 0
         color: AppTheme.outcome
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(11)
+        font: AppTextStyle.largeText(11)
     }
 
     BottomSheet {
@@ -117,9 +113,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Tr.text("select", Tr.revision)
                     color: AppTheme.accent
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(14)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(14, Font.Bold)
                 }
                 MouseArea {
                     objectName: "datePickerSelect"
@@ -159,8 +153,7 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(15)
+                        font: AppTextStyle.largeText(15)
                     }
                 }
                 Tumbler {
@@ -177,8 +170,7 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(15)
+                        font: AppTextStyle.largeText(15)
                     }
                 }
                 Tumbler {
@@ -195,8 +187,7 @@ Column {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(15)
+                        font: AppTextStyle.largeText(15)
                     }
                 }
             }

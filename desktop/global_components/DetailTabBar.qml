@@ -37,9 +37,7 @@ Item {
                         anchors.centerIn: parent
                         text: modelData
                         color: index === root.currentIndex ? AppTheme.white : AppTheme.mutedText
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(14)
-                        font.weight: index === root.currentIndex ? Font.Bold : Font.Normal
+                        font: AppTextStyle.largeText(14, index === root.currentIndex ? Font.Bold : Font.Normal)
                     }
                     Rectangle {
                         anchors.bottom: parent.bottom

@@ -20,8 +20,7 @@ Column {
         width: parent.width
         text: root.message
         color: AppTheme.lightGrey
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(13)
+        font: AppTextStyle.largeText(13)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }

@@ -48,8 +48,7 @@ Item {
             color: AppTheme.white
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(13)
+            font: AppTextStyle.largeText(13)
         }
     }
 
@@ -73,9 +72,7 @@ Item {
             visible: !root.loading
             text: root.buttonTitle
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(15)
-            font.weight: Font.Bold
+            font: AppTextStyle.largeText(15, Font.Bold)
         }
         MouseArea {
             anchors.fill: parent

@@ -53,9 +53,7 @@ Rectangle {
                     anchors.centerIn: parent
                     text: root.avatarText
                     color: AppTheme.white
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(13)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(13, Font.Bold)
                 }
             }
             Column {
@@ -68,9 +66,7 @@ Rectangle {
                     width: parent.width
                     text: root.title
                     color: AppTheme.white
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(14)
-                    font.weight: Font.DemiBold
+                    font: AppTextStyle.largeText(14, Font.DemiBold)
                     maximumLineCount: 1
                     elide: Text.ElideRight
                 }
@@ -79,8 +75,7 @@ Rectangle {
                     text: root.subtitle
                     visible: text.length > 0
                     color: root.subtitleColor
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(12)
+                    font: AppTextStyle.largeText(12)
                     elide: Text.ElideRight
                 }
             }
@@ -115,8 +110,7 @@ Rectangle {
                         anchors.centerIn: parent
                         text: typeof modelData === "string" ? modelData : (modelData.name || "")
                         color: AppTheme.secondary
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(11)
+                        font: AppTextStyle.largeText(11)
                     }
                 }
             }

@@ -42,8 +42,7 @@ Rectangle {
         placeholderText: root.placeholder
         placeholderTextColor: AppTheme.mutedText
         color: AppTheme.white
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(14)
+        font: AppTextStyle.largeText(14)
         selectionColor: AppTheme.accent
         background: null
         onTextChanged: {

@@ -24,8 +24,7 @@ Column {
         width: parent.width
         text: root.message
         color: AppTheme.lightGrey
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(13)
+        font: AppTextStyle.largeText(13)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }
@@ -43,8 +42,7 @@ Column {
         color: AppTheme.white
         selectedTextColor: AppTheme.white
         selectionColor: Qt.rgba(0.19, 0.74, 0.59, 0.45)
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(13)
+        font: AppTextStyle.largeText(13)
         padding: AppTheme.r(8)
         background: Rectangle {
             radius: AppTheme.r(6)

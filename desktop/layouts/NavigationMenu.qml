@@ -67,9 +67,7 @@ Rectangle {
                     width: parent.width
                     text: Tr.text("welcomeComma", Tr.revision)
                     color: AppTheme.white
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(13)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(13, Font.Bold)
                     elide: Text.ElideRight
                 }
                 Text {
@@ -77,8 +75,7 @@ Rectangle {
                     width: parent.width
                     text: root.email.length > 0 ? root.email : Tr.text("freelancer", Tr.revision)
                     color: AppTheme.lightGrey
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(11)
+                    font: AppTextStyle.largeText(11)
                     elide: Text.ElideRight
                     maximumLineCount: 1
                 }
@@ -121,9 +118,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.label
                     color: item.selected ? AppTheme.accent : AppTheme.lightGrey
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(13)
-                    font.weight: item.selected ? Font.DemiBold : Font.Normal
+                    font: AppTextStyle.largeText(13, item.selected ? Font.DemiBold : Font.Normal)
                     elide: Text.ElideRight
                 }
                 MouseArea {
@@ -171,8 +166,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: Tr.text("navigationFooter", Tr.revision)
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(10)
+            font: AppTextStyle.largeText(10)
             elide: Text.ElideRight
         }
     }

@@ -2,6 +2,6 @@ import QtQuick
 import Brivane.App
 
 // The page for a name that is not in the route table: an empty view.
-RouteScreen {
+ScreenBase {
     objectName: "notFoundView"
 }

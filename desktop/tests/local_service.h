@@ -6,6 +6,7 @@
 // dominate the run. The REST client is pointed at it and trusts its CA.
 
 #include "services/api.h"
+#include "test_paths.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,7 +27,7 @@ struct LocalService {
     // did not come up (the reason is in `error`).
     bool start(QString *error)
     {
-        process.setProgram(QStringLiteral(BRIVANE_SERVER_BINARY));
+        process.setProgram(QString::fromUtf8(testpaths::serverBinary()));
         process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
                               dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
                               QStringLiteral("--argon2-iterations"), QStringLiteral("2")});

@@ -307,25 +307,23 @@ private Q_SLOTS:
         QTRY_VERIFY(app.onScreen("editClientForm"));
         QVERIFY(app.settle());
         QVERIFY(typeInArea("clientNotesField", " never sent"));
-        QTest::keyClick(app.view.get(), Qt::Key_Escape);
-        QTRY_VERIFY(app.find("dialogTitle"));
-        QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
-        shot(QStringLiteral("forms-03-discard-changes-en-small"), {800, 600});
-        // The question in Turkish, asked anew in that language.
-        QVERIFY(app.click(app.find("dialogCancel")));
-        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
-        useLanguage("tr");
-        QTest::keyClick(app.view.get(), Qt::Key_Escape);
-        QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
-        QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
-        shot(QStringLiteral("forms-03-discard-changes-tr-large"), {1600, 1000});
-        QVERIFY(app.click(app.find("dialogCancel")));
-        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
-        useLanguage("en");
-        QTest::keyClick(app.view.get(), Qt::Key_Escape);
-        QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
-        QVERIFY(app.click(app.find("dialogCancel")));
-        QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        // Escape asks before the typed note goes; Cancel keeps it. The
+        // question is asked anew in the language chosen in between.
+        const auto escapeAsksAndCancelKeeps = [&](const char *language, const QString &shotName, QSize size) {
+            useLanguage(language);
+            QTest::keyClick(app.view.get(), Qt::Key_Escape);
+            QTRY_VERIFY(AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+            QCOMPARE(app.find("dialogTitle")->property("text").toString(), t("discardChangesTitle"));
+            if (!shotName.isEmpty())
+                shot(shotName, size);
+            QVERIFY(app.click(app.find("dialogCancel")));
+            QTRY_VERIFY(!AppHarness::findItem(app.view->rootObject(), QStringLiteral("dialogTitle"), true));
+        };
+        escapeAsksAndCancelKeeps("en", QStringLiteral("forms-03-discard-changes-en-small"), {800, 600});
+        escapeAsksAndCancelKeeps("tr", QStringLiteral("forms-03-discard-changes-tr-large"), {1600, 1000});
+        escapeAsksAndCancelKeeps("en", {}, {});
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(router().currentPath(), QStringLiteral("/edit_client"));
         QCOMPARE(app.find("textArea", app.onScreen("clientNotesField"))->property("text").toString(),
                  QStringLiteral("Stored note never sent"));

@@ -16,7 +16,7 @@
 #include "controllers/client_page_controller.h"
 #include "controllers/dashboard_page_controller.h"
 #include "controllers/log_page_controller.h"
-#include "controllers/track_recovery.h"
+#include "tracker/track_recovery.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"

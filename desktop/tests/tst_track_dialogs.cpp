@@ -2,8 +2,8 @@
 // back at sign-in, in English and Turkish, and its third answer pressed on
 // screen.
 #include "app_harness.h"
-#include "controllers/track_journal.h"
-#include "controllers/track_recovery.h"
+#include "tracker/track_journal.h"
+#include "tracker/track_recovery.h"
 #include "data_controllers/core_auth_controller.h"
 #include "helpers/shared_preference.h"
 

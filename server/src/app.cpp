@@ -1,7 +1,8 @@
 #include "app.hpp"
 
-#include "client_address.hpp"
-#include "json_util.hpp"
+#include "http/client_address.hpp"
+#include "api/json_util.hpp"
+#include "db/sessions.hpp"
 #include "log.hpp"
 
 #include <boost/json/array.hpp>
@@ -101,7 +102,7 @@ App::~App()
 
 bool App::hashesPassword(const Request& request) const
 {
-  if (request.method != "POST")
+  if (request.verb != Method::Post)
     return false;
   std::string_view path = request.path;
   while (path.size() > 1 && path.back() == '/')
@@ -111,7 +112,7 @@ bool App::hashesPassword(const Request& request) const
 
 bool App::answersAtOnce(const Request& request) const
 {
-  if (request.method != "GET")
+  if (request.verb != Method::Get)
     return false;
   std::string_view path = request.path;
   while (path.size() > 1 && path.back() == '/')
@@ -129,7 +130,7 @@ Response App::handle(const Request& request)
     if (path != "/api" && path.rfind("/api/", 0) != 0)
       throw HttpError(404, Text(Msg::NothingHere));
     path.remove_prefix(4);
-    Router::Match match = m_router.match(request.method, path);
+    Router::Match match = m_router.match(request.verb, path);
     if (!match.handler) {
       if (match.pathKnown)
         throw HttpError(405, Text(Msg::MethodNotAllowed, {request.method}));
@@ -184,32 +185,19 @@ App::SessionInfo App::session(RouteContext& ctx)
   if (token.size() > 200)
     throw HttpError(401, Text(Msg::SignInAgain));
   const std::string hash = crypto::sha256Hex(token);
-  long long userId = 0;
-  long long expires = 0;
-  long long revision = 0;
-  std::string language;
-  soci::indicator ind = soci::i_null;
-  m_db->read([&](soci::session& sql) {
-    sql << "SELECT s.user_id, s.expires_at, u.data_revision, u.language FROM sessions s "
-           "JOIN users u ON u.id = s.user_id WHERE s.token_hash = :h",
-        soci::into(userId, ind), soci::into(expires), soci::into(revision), soci::into(language), soci::use(hash);
-  });
-  if (ind != soci::i_ok || expires <= unixNow())
+  const std::optional<db::sessions::Session> found =
+      m_db->read([&](soci::session& sql) { return db::sessions::find(sql, hash); });
+  if (!found || found->expiresAt <= unixNow())
     throw HttpError(401, Text(Msg::SignInAgain));
-  ctx.language = languageOfTag(language);
-  ctx.userId = userId;
+  ctx.language = languageOfTag(found->language);
+  ctx.userId = found->userId;
   step("authenticated", ctx.request);
-  return {userId, hash, revision};
+  return {found->userId, hash, found->dataRevision};
 }
 
 bool App::userExists(std::int64_t userId)
 {
-  const long long uid = userId;
-  long long count = 0;
-  m_db->read([&](soci::session& sql) {
-    sql << "SELECT COUNT(*) FROM users WHERE id = :u", soci::into(count), soci::use(uid);
-  });
-  return count > 0;
+  return m_db->read([&](soci::session& sql) { return db::accounts::exists(sql, userId); });
 }
 
 void App::setStepHook(StepHook hook)
@@ -251,10 +239,8 @@ std::string App::createSession(soci::session& sql, std::int64_t userId)
 {
   const std::string token = crypto::randomToken(32);
   const std::string hash = crypto::sha256Hex(token);
-  const long long uid = userId, now = unixNow(), expires = now + m_settings.sessionTtlSeconds;
-  sql << "DELETE FROM sessions WHERE user_id = :u AND expires_at <= :now", soci::use(uid), soci::use(now);
-  sql << "INSERT INTO sessions (token_hash, user_id, created_at, expires_at) VALUES (:h, :u, :c, :e)",
-      soci::use(hash), soci::use(uid), soci::use(now), soci::use(expires);
+  const std::int64_t now = unixNow();
+  db::sessions::create(sql, userId, hash, now, now + m_settings.sessionTtlSeconds);
   return token;
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "clock.hpp"
-#include "crypto.hpp"
-#include "database.hpp"
-#include "export_sweeper.hpp"
-#include "http_types.hpp"
-#include "list_cache.hpp"
-#include "mail_queue.hpp"
-#include "mailer.hpp"
-#include "quotas.hpp"
-#include "rate_limiter.hpp"
-#include "router.hpp"
+#include "security/crypto.hpp"
+#include "db/accounts.hpp"
+#include "db/database.hpp"
+#include "db/export_sweeper.hpp"
+#include "http/http_types.hpp"
+#include "api/list_cache.hpp"
+#include "mail/mail_queue.hpp"
+#include "mail/mailer.hpp"
+#include "api/quotas.hpp"
+#include "http/rate_limiter.hpp"
+#include "http/router.hpp"
 #include "settings.hpp"
 
 #include <boost/json/object.hpp>
@@ -74,12 +75,8 @@ public:
   auto writeRecords(std::int64_t userId, Fn&& fn)
   {
     return m_db->write([&](soci::session& sql) {
-      const long long uid = userId;
-      soci::statement raise = (sql.prepare << "UPDATE users SET data_revision = data_revision + 1 WHERE id = :u",
-                               soci::use(uid));
-      raise.execute(true);
       // The account was deleted after the request's token was accepted.
-      if (raise.get_affected_rows() == 0)
+      if (!db::accounts::raiseDataRevision(sql, userId))
         throw HttpError(401, Text(Msg::SignInAgain));
       return fn(sql);
     });
@@ -93,7 +90,7 @@ public:
   // about to add to the user's records.
   [[nodiscard]] AccountQuota quota(soci::session& sql, std::int64_t userId)
   {
-    return AccountQuota(sql, m_db->dialect(), m_settings.quotas, userId);
+    return AccountQuota(sql, m_settings.quotas, userId);
   }
   // 429 when the client address used up its budget for `endpoint`.
   void rateLimit(std::string_view endpoint, const Request& request);

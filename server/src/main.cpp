@@ -1,7 +1,7 @@
 // brivane-server: reads the settings, opens the database, serves HTTPS.
 #include "app.hpp"
-#include "crypto.hpp"
-#include "http_server.hpp"
+#include "security/crypto.hpp"
+#include "http/http_server.hpp"
 #include "log.hpp"
 #include "settings.hpp"
 

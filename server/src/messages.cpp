@@ -1,20 +1,13 @@
 #include "messages.hpp"
 
+#include "text.hpp"
+
 #include <array>
 #include <cctype>
 
 namespace brivane {
 
 namespace {
-
-std::string_view trim(std::string_view s)
-{
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.remove_suffix(1);
-  return s;
-}
 
 bool isAlpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool isAlnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
@@ -83,7 +76,7 @@ bool parseQuality(std::string_view text, int& thousandths)
 
 Language languageOfTag(std::string_view tag)
 {
-  tag = trim(tag);
+  tag = trimSpaces(tag);
   if (!isLanguageTag(tag))
     return Language::English;
   return equalsIgnoringCase(primarySubtag(tag), "tr") ? Language::Turkish : Language::English;
@@ -99,13 +92,13 @@ Language languageOfAcceptLanguage(std::string_view header)
     header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
 
     const std::size_t semicolon = entry.find(';');
-    const std::string_view range = trim(entry.substr(0, semicolon));
+    const std::string_view range = trimSpaces(entry.substr(0, semicolon));
     int quality = 1000;
     bool valid = !range.empty();
     std::string_view params = semicolon == std::string_view::npos ? std::string_view() : entry.substr(semicolon + 1);
     while (valid && !params.empty()) {
       const std::size_t next = params.find(';');
-      const std::string_view param = trim(params.substr(0, next));
+      const std::string_view param = trimSpaces(params.substr(0, next));
       params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
       if (param.size() >= 2 && (param[0] == 'q' || param[0] == 'Q') && param[1] == '=')
         valid = parseQuality(param.substr(2), quality);

@@ -1,7 +1,7 @@
 // Accounts over HTTPS: sign-up, sign-in, the user, password change and reset,
 // account deletion, rate limits.
 #include "test_support.hpp"
-#include "validation.hpp"
+#include "api/validation.hpp"
 
 #include <gtest/gtest.h>
 

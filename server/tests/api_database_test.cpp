@@ -1,7 +1,8 @@
 // The database as operators meet it: restarts of PostgreSQL under load,
 // a database that refuses writes, a damaged file, files the service may not
 // write at start-up, and several servers creating one data directory at once.
-#include "local_ca.hpp"
+#include "security/local_ca.hpp"
+#include "server_process.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -289,24 +290,13 @@ TEST(Health, ReportsADamagedDatabase)
 // As root it runs as "nobody", for whom file modes count.
 std::pair<int, std::string> runProgram(const fs::path& dir)
 {
-  int out[2];
-  if (::pipe(out) != 0)
+  const ServerProcess p = startServerProgram(dir.string(), {"--log-level", "warn"}, true, [] {
+    return ::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0);
+  });
+  if (!p.out)
     return {-1, "pipe failed"};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(out[1], 2);
-    ::close(out[0]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(126);
-    ::setenv("BRIVANE_ARGON2_MEMORY", "19", 1);
-    ::setenv("BRIVANE_ARGON2_ITERATIONS", "2", 1);
-    ::execl(BRIVANE_SERVER_BINARY, BRIVANE_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(),
-            "--log-level", "warn", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  FILE* f = ::fdopen(out[0], "r");
+  const pid_t pid = p.pid;
+  FILE* f = p.out;
   std::string output;
   bool listening = false;
   char line[4096];

@@ -1,6 +1,7 @@
 // The server under abuse and failure: races between requests, limits per
 // account, address and connection, mail servers that do not answer, slow
 // password hashing, hostile Host headers, shutdown with handshakes pending.
+#include "server_process.hpp"
 #include "test_support.hpp"
 
 #include <boost/asio/connect.hpp>
@@ -619,29 +620,20 @@ TEST(Http, AcceptFailuresBackOffWithoutSpinningAndRecover)
 {
   const auto dir = std::filesystem::temp_directory_path() / ("brivane-server-fd-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(out[1], 2);
-    ::close(out[0]);
-    const rlimit few{64, 64};
-    ::setrlimit(RLIMIT_NOFILE, &few);
-    ::setenv("BRIVANE_ARGON2_MEMORY", "19", 1);
-    ::setenv("BRIVANE_ARGON2_ITERATIONS", "2", 1);
-    ::execl(BRIVANE_SERVER_BINARY, BRIVANE_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(),
-            "--db-pool", "2", "--max-connections-per-address", "100000", "--log-level", "debug",
-            static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
+  const ServerProcess p = startServerProgram(
+      dir.string(), {"--db-pool", "2", "--max-connections-per-address", "100000", "--log-level", "debug"}, true, [] {
+        const rlimit few{64, 64};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+        return true;
+      });
+  ASSERT_NE(p.out, nullptr);
+  const pid_t pid = p.pid;
 
   // Every line the server writes, with the process's CPU time when it was read.
   std::mutex mutex;
   std::vector<std::pair<std::string, double>> lines;
   std::thread reader([&] {
-    FILE* f = ::fdopen(out[0], "r");
+    FILE* f = p.out;
     char line[1024];
     while (std::fgets(line, sizeof line, f)) {
       const double cpu = cpuSeconds(pid);

@@ -1,5 +1,6 @@
 // The protocol around the records: addresses, refusals of malformed
 // requests, limits, reference data, suggestions, exports, start and stop.
+#include "server_process.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -276,14 +277,17 @@ TEST(Lifecycle, StopFinishesTheRequestInFlight)
 TEST(Protocol, OnlyMemoryAnswersSkipTheWorkerPool)
 {
   const App& app = TestServer::shared().app();
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"GET", "/api/currencies/", true},   {"GET", "/api/currencies", true},   {"GET", "/api/configs/", true},
-      {"POST", "/api/currencies/", false}, {"GET", "/api/health", false},      {"GET", "/api/transactions/", false},
-      {"GET", "/api/currencies/1", false}, {"GET", "/api/user/", false},       {"GET", "/api/currenciesx", false},
+  const std::tuple<const char*, Method, const char*, bool> cases[] = {
+      {"GET", Method::Get, "/api/currencies/", true},    {"GET", Method::Get, "/api/currencies", true},
+      {"GET", Method::Get, "/api/configs/", true},       {"POST", Method::Post, "/api/currencies/", false},
+      {"GET", Method::Get, "/api/health", false},        {"GET", Method::Get, "/api/transactions/", false},
+      {"GET", Method::Get, "/api/currencies/1", false},  {"GET", Method::Get, "/api/user/", false},
+      {"GET", Method::Get, "/api/currenciesx", false},
   };
-  for (const auto& [method, path, atOnce] : cases) {
+  for (const auto& [method, verb, path, atOnce] : cases) {
     Request r;
     r.method = method;
+    r.verb = verb;
     r.path = path;
     EXPECT_EQ(app.answersAtOnce(r), atOnce) << method << " " << path;
   }
@@ -294,20 +298,10 @@ TEST(Lifecycle, ProgramPrintsItsAddressAndStopsOnSigterm)
 {
   const auto dir = std::filesystem::temp_directory_path() / ("brivane-server-bin-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::setenv("BRIVANE_ARGON2_MEMORY", "19", 1);
-    ::setenv("BRIVANE_ARGON2_ITERATIONS", "2", 1);
-    ::execl(BRIVANE_SERVER_BINARY, BRIVANE_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", dir.c_str(),
-            "--log-level", "warn", static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  FILE* f = ::fdopen(out[0], "r");
+  const ServerProcess p = startServerProgram(dir.string(), {"--log-level", "warn"}, false);
+  ASSERT_NE(p.out, nullptr);
+  const pid_t pid = p.pid;
+  FILE* f = p.out;
   char line[256] = {0};
   ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
   unsigned port = 0;

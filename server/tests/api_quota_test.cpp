@@ -187,7 +187,7 @@ long long storedBytes(TestServer& server, std::int64_t userId)
 long long countedAfresh(TestServer& server, std::int64_t userId)
 {
   return server.app().db().read(
-      [&](soci::session& sql) { return AccountQuota::storageUsed(sql, server.app().db().dialect(), userId); });
+      [&](soci::session& sql) { return db::quotas::storageUsed(sql, userId); });
 }
 
 TEST(Quotas, TheRunningStorageTotalFollowsEveryWriteAndCascade)

@@ -4,7 +4,7 @@
 // database (failed sign-ins, reset mails) against a clock set wrong or many
 // requesting addresses. Each race is made to happen every time by holding
 // one request at a named step until the other has finished.
-#include "crypto.hpp"
+#include "security/crypto.hpp"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app.hpp"
-#include "http_server.hpp"
+#include "http/http_server.hpp"
 #include "settings.hpp"
 
 #include <boost/json.hpp>

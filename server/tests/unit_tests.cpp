@@ -1,13 +1,14 @@
 // In-process checks of the pieces whose faults the HTTPS tests would only
 // show indirectly.
-#include "client_address.hpp"
-#include "json_util.hpp"
-#include "list_cache.hpp"
-#include "rate_limiter.hpp"
-#include "records.hpp"
-#include "router.hpp"
+#include "http/client_address.hpp"
+#include "api/json_util.hpp"
+#include "api/list_cache.hpp"
+#include "http/rate_limiter.hpp"
+#include "db/json_text.hpp"
+#include "db/suggestions.hpp"
+#include "http/router.hpp"
 #include "settings.hpp"
-#include "validation.hpp"
+#include "api/validation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,12 +61,12 @@ std::string clientMask(const std::string& email)
 TEST(Suggestions, MaskedAddressShowsLikeTheFullOne)
 {
   for (const char* email : {"abcdefg@x.yz", "abcdefg@x.yz.w", "jo@mail.example.com", "first.last@sub.domain.org"}) {
-    const auto masked = records::maskEmail(email);
+    const auto masked = db::suggestions::maskEmail(email);
     ASSERT_TRUE(masked) << email;
     EXPECT_EQ(clientMask(*masked), clientMask(email)) << email << " -> " << *masked;
     EXPECT_EQ(masked->find(std::string(email).substr(0, std::string(email).find('@'))), std::string::npos);
   }
-  EXPECT_FALSE(records::maskEmail("nodot@localhost"));
+  EXPECT_FALSE(db::suggestions::maskEmail("nodot@localhost"));
 }
 
 TEST(Emails, PlausibleAndNormalised)
@@ -81,25 +82,25 @@ TEST(Amounts, ShortestTextThatReadsBack)
   const std::pair<double, const char*> cases[] = {{45.5, "45.5"}, {-20, "-20"}, {0.1, "0.1"}, {-0.0, "0"},
                                                   {1500, "1500"}, {1234567.89, "1234567.89"}};
   for (const auto& [v, text] : cases)
-    EXPECT_EQ(formatAmount(v), text);
+    EXPECT_EQ(db::formatAmount(v), text);
 }
 
 TEST(Routing, SegmentsTrailingSlashesAndMethods)
 {
   Router r;
-  r.add("GET", "/projects", [](RouteContext&) { return Response{}; });
-  r.add("GET", "/projects/{}", [](RouteContext&) { return Response{}; });
-  r.add("GET", "/exports/{}/{}", [](RouteContext&) { return Response{}; });
-  EXPECT_TRUE(r.match("GET", "/projects").handler);
-  EXPECT_TRUE(r.match("GET", "/projects/").handler);
-  const auto one = r.match("GET", "/projects/42/");
+  r.add(Method::Get, "/projects", [](RouteContext&) { return Response{}; });
+  r.add(Method::Get, "/projects/{}", [](RouteContext&) { return Response{}; });
+  r.add(Method::Get, "/exports/{}/{}", [](RouteContext&) { return Response{}; });
+  EXPECT_TRUE(r.match(Method::Get, "/projects").handler);
+  EXPECT_TRUE(r.match(Method::Get, "/projects/").handler);
+  const auto one = r.match(Method::Get, "/projects/42/");
   ASSERT_TRUE(one.handler);
   EXPECT_EQ(one.params, std::vector<std::string>{"42"});
-  EXPECT_EQ(r.match("GET", "/exports/abc/file.csv").params, (std::vector<std::string>{"abc", "file.csv"}));
-  const auto wrongMethod = r.match("POST", "/projects/42");
+  EXPECT_EQ(r.match(Method::Get, "/exports/abc/file.csv").params, (std::vector<std::string>{"abc", "file.csv"}));
+  const auto wrongMethod = r.match(Method::Post, "/projects/42");
   EXPECT_FALSE(wrongMethod.handler);
   EXPECT_TRUE(wrongMethod.pathKnown);
-  const auto unknown = r.match("GET", "/projects/42/logs");
+  const auto unknown = r.match(Method::Get, "/projects/42/logs");
   EXPECT_FALSE(unknown.handler);
   EXPECT_FALSE(unknown.pathKnown);
 }

@@ -3,7 +3,7 @@
 // does what it says. The desktop is a fake here; the real sources are
 // exercised against a private X server and a private session bus.
 #include "controller_fixture.h"
-#include "controllers/idle_watcher.h"
+#include "tracker/idle_watcher.h"
 #include "controllers/log_page_controller.h"
 #include "platform/idle_source.h"
 

@@ -1,6 +1,7 @@
 // One Brivane per user: a later start reaches the running one and ends; a
 // socket left by a program that crashed does not keep the next one out.
 #include "platform/single_instance.h"
+#include "test_paths.h"
 
 #include <QLocalServer>
 #include <QProcess>
@@ -70,7 +71,7 @@ private Q_SLOTS:
             QVERIFY(name.contains(QString::number(::getuid())));
     }
 
-#ifdef BRIVANE_PROGRAM
+#ifdef BRIVANE_HAVE_PROGRAM
     // The program itself: a second start ends by itself and the first one
     // goes on.
     void theProgramRunsOnce()
@@ -91,14 +92,14 @@ private Q_SLOTS:
 
         QProcess first;
         first.setProcessEnvironment(env);
-        first.start(QStringLiteral(BRIVANE_PROGRAM), {});
+        first.start(QString::fromUtf8(testpaths::program()), {});
         QVERIFY(first.waitForStarted());
         const QString socket = home.path() + QStringLiteral("/run/brivane.instance");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 30000);
 
         QProcess second;
         second.setProcessEnvironment(env);
-        second.start(QStringLiteral(BRIVANE_PROGRAM), {});
+        second.start(QString::fromUtf8(testpaths::program()), {});
         QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);

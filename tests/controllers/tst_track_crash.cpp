@@ -4,8 +4,8 @@
 // of what was counted.
 #include "controller_fixture.h"
 #include "controllers/log_page_controller.h"
-#include "controllers/track_journal.h"
-#include "controllers/track_recovery.h"
+#include "tracker/track_journal.h"
+#include "tracker/track_recovery.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>

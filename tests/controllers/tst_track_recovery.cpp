@@ -3,8 +3,8 @@
 // journal is offered.
 #include "controller_fixture.h"
 #include "controllers/log_page_controller.h"
-#include "controllers/track_journal.h"
-#include "controllers/track_recovery.h"
+#include "tracker/track_journal.h"
+#include "tracker/track_recovery.h"
 #include "data_controllers/record_ids.h"
 
 #include <QFile>

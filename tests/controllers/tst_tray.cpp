@@ -3,7 +3,7 @@
 // question before quitting with a running track.
 #include "controller_fixture.h"
 #include "controllers/log_page_controller.h"
-#include "controllers/tray_controller.h"
+#include "tracker/tray_controller.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -111,13 +111,16 @@ void CoreAuthController::setAppLanguage(const QString &language)
         Q_EMIT appLanguageChanged(m_appLanguage);
 }
 
-QCoro::Task<void> CoreAuthController::login(QString email, QString password)
+QCoro::Task<bool> CoreAuthController::login(QString email, QString password)
 {
-    setUser((co_await api().login(email, password)).valueOr(nullptr));
-    if (m_user) {
+    std::shared_ptr<UserObject> user = (co_await api().login(email, password)).valueOr(nullptr);
+    const bool signedIn = user != nullptr;
+    setUser(std::move(user));
+    if (signedIn) {
         detach(afterLogin(), "settling in after sign-in"); // language and analytics may finish later
         notifyListeners();
     }
+    co_return signedIn;
 }
 
 QCoro::Task<bool> CoreAuthController::register_(QString email, QString password)

@@ -47,8 +47,9 @@ public:
     void onInit() override;
 
     // Signs in; `user` becomes the loaded user (possibly without id) or
-    // stays null when the service refused or the request failed.
-    QCoro::Task<void> login(QString email, QString password);
+    // null when the service refused or the request failed. Completes with
+    // whether this sign-in gave a user.
+    QCoro::Task<bool> login(QString email, QString password);
     // `register` is a C++ keyword. True only when the service said so.
     QCoro::Task<bool> register_(QString email, QString password);
     QCoro::Task<bool> checkEmail(QString email);

@@ -60,14 +60,16 @@ QCoro::Task<void> FeatureSuggestionController::getSuggestion()
     notifyListeners();
 }
 
-QCoro::Task<void> FeatureSuggestionController::suggestFeature(QString title, QString description)
+QCoro::Task<ApiResult<bool>> FeatureSuggestionController::suggestFeature(QString title, QString description)
 {
     setSuggestionLoading(true);
     QPointer self(this);
-    const bool stored = (co_await Api::instance().suggestNewFeature(description, title)).valueOr(false);
+    ApiResult<bool> answer = co_await Api::instance().suggestNewFeature(description, title);
     if (!self)
-        co_return;
-    if (stored) {
+        co_return answer;
+    if (answer.ok() && !answer.value())
+        answer = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service did not store the suggestion")};
+    if (answer.ok()) {
         detach(getSuggestion(), "reloading the suggestions");
     } else {
         showMessageDialog(allTranslations().text(QStringLiteral("somethingWrong")),
@@ -75,11 +77,13 @@ QCoro::Task<void> FeatureSuggestionController::suggestFeature(QString title, QSt
     }
     setSuggestionLoading(false);
     notifyListeners();
+    co_return answer;
 }
 
-QCoro::Task<void> FeatureSuggestionController::voteSuggestion(qint64 id)
+QCoro::Task<ApiResult<qint64>> FeatureSuggestionController::voteSuggestion(qint64 id)
 {
     setSuggestionLoading(true);
+    ApiResult<qint64> count = ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no such suggestion listed")};
     RecordPtr<FeatureSuggestion> entry;
     for (const auto &suggestion : suggestions()) {
         if (suggestion && suggestion->id == id) {
@@ -89,9 +93,9 @@ QCoro::Task<void> FeatureSuggestionController::voteSuggestion(qint64 id)
     }
     if (entry) {
         QPointer self(this);
-        const ApiResult<qint64> count = co_await Api::instance().voteSuggestion(*entry);
+        count = co_await Api::instance().voteSuggestion(*entry);
         if (!self)
-            co_return;
+            co_return count;
         if (count.ok()) {
             entry->count = count.value();
             entry->isVoted = !entry->isVoted;
@@ -101,6 +105,7 @@ QCoro::Task<void> FeatureSuggestionController::voteSuggestion(qint64 id)
     }
     setSuggestionLoading(false);
     notifyListeners();
+    co_return count;
 }
 
 } // namespace brivane

@@ -29,11 +29,14 @@ public:
     [[nodiscard]] FeatureSuggestionListModel *suggestionsModel() const { return m_suggestions; }
 
     QCoro::Task<void> getSuggestion();
-    QCoro::Task<void> suggestFeature(QString title, QString description);
+    // Completes with whether the service stored the suggestion (the list is
+    // then loaded again) or why not (the user was shown a message).
+    QCoro::Task<ApiResult<bool>> suggestFeature(QString title, QString description);
     // Toggles the user's vote on the suggestion; the service decides the
-    // count. A vote the service did not take changes nothing on screen: the
-    // entry keeps its count and its mark (the user was told why by Api).
-    QCoro::Task<void> voteSuggestion(qint64 id);
+    // count, which the task completes with. A vote the service did not take
+    // changes nothing on screen: the entry keeps its count and its mark (the
+    // user was told why by Api).
+    QCoro::Task<ApiResult<qint64>> voteSuggestion(qint64 id);
 
 Q_SIGNALS:
     void isLoadingChanged(bool loading);

@@ -35,7 +35,11 @@ public:
     // The stored log (appended to the list), or null when the service did
     // not store it.
     QCoro::Task<RecordPtr<LogObject>> createLog(RecordPtr<LogObject> log) { return create(std::move(log)); }
-    QCoro::Task<void> updateLog(RecordPtr<LogObject> log) { return update(std::move(log)); }
+    // The log now listed (at the end), or why the service did not store it.
+    QCoro::Task<ApiResult<RecordPtr<LogObject>>> updateLog(RecordPtr<LogObject> log)
+    {
+        return updateRecord(std::move(log));
+    }
     QCoro::Task<void> deleteLog(RecordPtr<LogObject> log) { return remove(std::move(log)); }
     // The screens' delete buttons.
     Q_INVOKABLE void deleteLog(qint64 id) { removeListed(id, "deleting a work log"); }

@@ -45,9 +45,10 @@ public:
     QCoro::Task<void> setExampleTransactions();
     // Completes with the listed transaction or why it was not stored.
     QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> createTransaction(RecordPtr<TransactionObject> transaction);
-    QCoro::Task<void> updateTransaction(RecordPtr<TransactionObject> transaction)
+    // The transaction listed in its place, or why it was not stored.
+    QCoro::Task<ApiResult<RecordPtr<TransactionObject>>> updateTransaction(RecordPtr<TransactionObject> transaction)
     {
-        return update(std::move(transaction));
+        return updateRecord(std::move(transaction));
     }
     // The name the transaction screens know the update by; completes with
     // the listed transaction or why it was not stored.

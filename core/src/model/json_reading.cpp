@@ -479,4 +479,14 @@ QString idText(const std::optional<qint64> &id)
     return id ? QString::number(*id) : QStringLiteral("null");
 }
 
+QDateTime requiredIsoDate(const JsonFieldReader &r, const char *key)
+{
+    const QString text = r.requiredText(key);
+    if (auto parsed = parseIsoDateTime(text))
+        return *parsed;
+    throw RecordReadStop(QStringLiteral("FormatException: Invalid date format %1 in key \"%2\"")
+                             .arg(text, QLatin1String(key))
+                             .toStdString());
+}
+
 } // namespace brivane

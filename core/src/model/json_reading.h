@@ -127,6 +127,9 @@ void logReadStop(const char *record, const std::exception &error);
 // looked at again when TZ or /etc/localtime changes.
 [[nodiscard]] std::optional<QDateTime> parseIsoDateTime(const QString &text);
 [[nodiscard]] std::optional<QDateTime> parseIsoDateTime(QStringView text);
+// A required field holding an ISO 8601 date and time: anything else stops
+// the reading with the message of a failed date parse.
+[[nodiscard]] QDateTime requiredIsoDate(const JsonFieldReader &r, const char *key);
 // Forgets every local date-time built so far: for a zone change the
 // application learns of by other means (QEvent::TimeZoneChange).
 void localZoneChanged();

@@ -7,6 +7,7 @@
 #include "recording_presenter.h"
 #include "services/index.h"
 #include "translations.h"
+#include "test_paths.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))));
         m_presenter = std::make_unique<RecordingPresenter>();
 
-        m_server.setProgram(QStringLiteral(BRIVANE_SERVER_BINARY));
+        m_server.setProgram(QString::fromUtf8(testpaths::serverBinary()));
         m_server.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
                                m_dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
                                QStringLiteral("--argon2-iterations"), QStringLiteral("2"),

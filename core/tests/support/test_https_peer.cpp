@@ -1,4 +1,5 @@
 #include "test_https_peer.h"
+#include "test_paths.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -86,15 +87,15 @@ TestHttpsPeer::Expectation &TestHttpsPeer::Expectation::times(int count)
 
 QString TestHttpsPeer::caCertificatePath()
 {
-    return QStringLiteral(BRIVANE_TEST_CERT_DIR "/ca.pem");
+    return QString::fromUtf8(testpaths::certDir()) + QStringLiteral("/ca.pem");
 }
 
 TestHttpsPeer::TestHttpsPeer(QObject *parent)
     : QObject(parent)
 {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(readFile(QStringLiteral(BRIVANE_TEST_CERT_DIR "/localhost.pem"))));
-    tls.setPrivateKey(QSslKey(readFile(QStringLiteral(BRIVANE_TEST_CERT_DIR "/localhost.key")), QSsl::Ec));
+    tls.setLocalCertificate(QSslCertificate(readFile(QString::fromUtf8(testpaths::certDir()) + QStringLiteral("/localhost.pem"))));
+    tls.setPrivateKey(QSslKey(readFile(QString::fromUtf8(testpaths::certDir()) + QStringLiteral("/localhost.key")), QSsl::Ec));
     tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
     // Speak HTTP/1.1 only, so the client never tries HTTP/2 with us.
     tls.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});

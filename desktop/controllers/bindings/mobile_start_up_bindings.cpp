@@ -3,8 +3,8 @@
 #include "controllers/bindings/dashboard_hand_off.h"
 #include "controllers/bindings/mobile_auth_binding.h"
 #include "controllers/client_page_controller.h"
-#include "controllers/idle_watcher.h"
-#include "controllers/track_recovery.h"
+#include "tracker/idle_watcher.h"
+#include "tracker/track_recovery.h"
 #include "data_controllers/core_auth_controller.h"
 
 namespace brivane {

@@ -47,9 +47,7 @@ Rectangle {
                 readonly property var props: root.handle ? root.handle.contentProperties : ({})
                 text: root.handle ? root.handle.title : ""
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(props.titleFontSize !== undefined ? props.titleFontSize * 0.8 : 17)
-                font.weight: props.titleBold === false ? Font.Normal : Font.Bold
+                font: AppTextStyle.largeText(props.titleFontSize !== undefined ? props.titleFontSize * 0.8 : 17, props.titleBold === false ? Font.Normal : Font.Bold)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
             }
@@ -59,8 +57,7 @@ Rectangle {
                 visible: root.handle && root.handle.contentComponent.length === 0 && text.length > 0
                 text: root.handle ? root.handle.contentText : ""
                 color: AppTheme.lightGrey
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(13)
+                font: AppTextStyle.largeText(13)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 // A caller may cap the message's lines (maximumLineCount); the rest is elided.

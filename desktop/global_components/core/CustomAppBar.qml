@@ -47,9 +47,7 @@ Rectangle {
             Text {
                 text: root.title
                 color: root.titleColor
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(16)
-                font.weight: Font.Bold
+                font: AppTextStyle.largeText(16, Font.Bold)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
@@ -69,9 +67,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         color: root.type === "withTrailing" ? root.titleColor : AppTheme.white
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(16)
-        font.weight: Font.Bold
+        font: AppTextStyle.largeText(16, Font.Bold)
         elide: Text.ElideRight
     }
 
@@ -104,7 +100,6 @@ Rectangle {
         anchors.centerIn: parent
         text: Tr.text("appBarSupportTitle", Tr.revision)
         color: AppTheme.white
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(14)
+        font: AppTextStyle.largeText(14)
     }
 }

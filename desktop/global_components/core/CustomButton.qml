@@ -86,9 +86,7 @@ Item {
                 Text {
                     text: root.text
                     color: root.textColor
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(root.fontSize)
-                    font.weight: root.fontWeight
+                    font: AppTextStyle.largeText(root.fontSize, root.fontWeight)
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

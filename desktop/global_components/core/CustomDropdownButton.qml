@@ -55,9 +55,7 @@ Column {
         text: root.label
         visible: root.label.length > 0
         color: AppTheme.lightGrey
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(13)
-        font.weight: Font.Bold
+        font: AppTextStyle.largeText(13, Font.Bold)
     }
 
     ComboBox {
@@ -67,8 +65,7 @@ Column {
         model: root.items.map(root.display)
         currentIndex: root.selectedIndex
         displayText: currentIndex < 0 ? root.hint : root.display(root.selection)
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(14)
+        font: AppTextStyle.largeText(14)
         onActivated: index => root.choose(index)
         contentItem: Text {
             leftPadding: AppTheme.r(10)
@@ -103,7 +100,6 @@ Column {
         text: root.errorText
         visible: text.length > 0
         color: AppTheme.outcome
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(11)
+        font: AppTextStyle.largeText(11)
     }
 }

@@ -42,9 +42,7 @@ Column {
         text: root.label
         visible: root.label.length > 0
         color: AppTheme.lightGrey
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(13)
-        font.weight: root.labelWeight
+        font: AppTextStyle.largeText(13, root.labelWeight)
     }
 
     Item {
@@ -61,8 +59,7 @@ Column {
             text: root.controller ? root.controller.text : ""
             wrapMode: TextEdit.Wrap
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(root.fontSize)
+            font: AppTextStyle.largeText(root.fontSize)
             selectionColor: AppTheme.accent
             selectedTextColor: AppTheme.white
             padding: AppTheme.r(9)
@@ -93,8 +90,7 @@ Column {
             width: parent.width
             text: root.controller ? root.controller.text : ""
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(root.fontSize)
+            font: AppTextStyle.largeText(root.fontSize)
             placeholderTextColor: AppTheme.mutedText
             selectionColor: AppTheme.accent
             selectedTextColor: AppTheme.white
@@ -172,8 +168,7 @@ Column {
             text: root.errorText
             color: AppTheme.outcome
             wrapMode: Text.Wrap
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(11)
+            font: AppTextStyle.largeText(11)
         }
         Text {
             id: counter
@@ -181,8 +176,7 @@ Column {
             visible: root.maxLengthWithCounter > 0
             text: root.text.length + "/" + root.maxLengthWithCounter
             color: AppTheme.mutedText
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(11)
+            font: AppTextStyle.largeText(11)
         }
     }
 }

@@ -7,9 +7,7 @@ Button {
     id: control
     height: AppTheme.r(38)
     implicitWidth: label.implicitWidth + AppTheme.r(32)
-    font.family: AppTheme.fontFamily
-    font.pixelSize: AppTheme.sp(13)
-    font.weight: Font.Bold
+    font: AppTextStyle.largeText(13, Font.Bold)
     contentItem: Text {
         id: label
         text: control.text

@@ -10,10 +10,7 @@ Text {
     property real letterSpacing: 0.3
 
     color: AppTheme.white
-    font.family: AppTheme.fontFamily
-    font.pixelSize: AppTheme.sp(fontSize)
-    font.weight: fontWeight
-    font.letterSpacing: letterSpacing
+    font: AppTextStyle.largeText(fontSize, fontWeight, letterSpacing)
     lineHeight: 1.2
     lineHeightMode: Text.ProportionalHeight
     wrapMode: Text.Wrap

@@ -8,9 +8,7 @@ Text {
     property int maxLines: 0
 
     color: AppTheme.lightGrey
-    font.family: AppTheme.fontFamily
-    font.pixelSize: AppTheme.sp(fontSize)
-    font.weight: fontWeight
+    font: AppTextStyle.largeText(fontSize, fontWeight)
     wrapMode: Text.Wrap
     maximumLineCount: maxLines > 0 ? maxLines : 1000
     elide: Text.ElideRight

@@ -27,9 +27,7 @@ Rectangle {
         anchors.margins: root.margin
         text: root.handle ? root.handle.title : ""
         color: "#15171C"
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(17)
-        font.weight: Font.Bold
+        font: AppTextStyle.largeText(17, Font.Bold)
         wrapMode: Text.Wrap
     }
 
@@ -53,8 +51,7 @@ Rectangle {
             width: scroller.width - AppTheme.r(8)
             text: root.handle ? root.handle.contentText : ""
             color: "#2B2F38"
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
             wrapMode: Text.Wrap
             lineHeight: 1.25
         }
@@ -68,9 +65,7 @@ Rectangle {
         anchors.margins: root.margin
         flat: true
         text: root.handle ? root.handle.confirmText : ""
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(13)
-        font.weight: Font.Bold
+        font: AppTextStyle.largeText(13, Font.Bold)
         contentItem: Text {
             text: close.text
             font: close.font

@@ -27,17 +27,14 @@ Rectangle {
             text: Dialogs.snackbarTitle
             visible: text.length > 0
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(13)
-            font.weight: Font.Bold
+            font: AppTextStyle.largeText(13, Font.Bold)
             wrapMode: Text.Wrap
         }
         Text {
             width: parent.width
             text: Dialogs.snackbarMessage
             color: AppTheme.lightGrey
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
             wrapMode: Text.Wrap
         }
     }

@@ -4,7 +4,7 @@ import Brivane.App
 
 // The common frame of the sign-in screens: an optional transparent app bar
 // whose chevron goes back, and a centred column that scrolls.
-RouteScreen {
+ScreenBase {
     id: root
     property bool showBack: true
     default property alias fields: column.data
@@ -18,15 +18,12 @@ RouteScreen {
         onLeadingTapped: Router.back()
     }
 
-    Flickable {
+    ScreenFlickable {
         anchors.top: root.showBack ? bar.bottom : parent.top
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         contentHeight: Math.max(height, column.implicitHeight + 2 * AppTheme.r(24))
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         Column {
             id: column

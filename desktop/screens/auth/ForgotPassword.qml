@@ -40,8 +40,7 @@ AuthPage {
         text: Tr.text("sendNewCode", Tr.revision)
         color: AppTheme.accent
         opacity: root.entry && root.entry.requesting ? 0.5 : 1
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(12)
+        font: AppTextStyle.largeText(12)
         wrapMode: Text.WordWrap
         MouseArea {
             anchors.fill: parent

@@ -37,8 +37,7 @@ AuthPage {
         horizontalAlignment: Text.AlignRight
         text: Tr.text("forgotPass", Tr.revision)
         color: AppTheme.accent
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(12)
+        font: AppTextStyle.largeText(12)
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor

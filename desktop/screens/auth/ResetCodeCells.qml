@@ -49,9 +49,7 @@ Row {
                 anchors.centerIn: parent
                 text: cell.digit
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(18)
-                font.weight: Font.Bold
+                font: AppTextStyle.largeText(18, Font.Bold)
             }
 
             // The caret of an empty current box: where the next digit goes.

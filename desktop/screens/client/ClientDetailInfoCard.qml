@@ -38,8 +38,7 @@ Rectangle {
         Text {
             text: Tr.text(root.isEmail ? "email" : "whatsappPhone", Tr.revision)
             color: AppTheme.mutedText
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(11)
+            font: AppTextStyle.largeText(11)
         }
         Text {
             objectName: root.isEmail ? "emailValue" : "phoneValue"
@@ -47,8 +46,7 @@ Rectangle {
             text: root.value
             color: AppTheme.white
             elide: Text.ElideRight
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(14)
+            font: AppTextStyle.largeText(14)
         }
     }
 }

@@ -4,19 +4,19 @@ import QtQuick.Layouts
 import Brivane.App
 
 // "/client_detail": one client in three tabs, with an options sheet.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "clientDetailScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property var projectPage: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
+    readonly property ProjectPageController projectPage: Controllers.projectPage(root.routeKey)
     readonly property int status: page ? page.targetStatus : RecordStatus.Loading
     property int tab: 0
 
     Component.onCompleted: page.setTargetClient(parseInt(root.routeParameters.client_id))
     Component.onDestruction: if (root.page) root.page.detailClosed()
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

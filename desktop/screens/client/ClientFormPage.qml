@@ -6,7 +6,7 @@ import Brivane.App
 // submit are the page controller's; Enter in a one-line field submits.
 FormBuilderWidget {
     id: root
-    property var page
+    property ClientPageController page
     property string heading
     property bool editing: false
     signal submit()

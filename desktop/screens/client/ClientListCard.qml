@@ -6,7 +6,7 @@ import Brivane.App
 ListCardElement {
     id: card
     objectName: "clientCard"
-    property var page
+    property ClientPageController page
     property var clientId: -1
     property string name
     property string initials

@@ -3,15 +3,15 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/client_list": the clients as cards, narrowed by the search above them.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "clientListScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
 
     Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent
@@ -39,7 +39,7 @@ RouteScreen {
             placeholder: Tr.text("searchClients", Tr.revision)
         }
 
-        ListView {
+        ScreenListView {
             id: list
             objectName: "clientListView"
             anchors.top: search.bottom
@@ -47,10 +47,7 @@ RouteScreen {
             anchors.bottom: parent.bottom
             x: AppTheme.r(16)
             width: parent.width - 2 * AppTheme.r(16)
-            clip: true
             spacing: AppTheme.r(8)
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             model: root.page ? root.page.filteredClients : null
             footer: Item { height: AppTheme.r(72) }
             delegate: ClientListCard {

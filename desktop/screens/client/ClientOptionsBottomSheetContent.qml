@@ -4,7 +4,7 @@ import Brivane.App
 // The client detail's options: edit the client, or delete it.
 Column {
     id: root
-    property var page
+    property ClientPageController page
     width: parent ? parent.width : implicitWidth
     topPadding: AppTheme.r(8)
 
@@ -25,8 +25,7 @@ Column {
             Text {
                 text: row.label
                 color: row.tint
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
+                font: AppTextStyle.largeText(14)
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -4,14 +4,11 @@ import Brivane.App
 
 // The client's first tab: avatar and name, e-mail and phone, and the note,
 // all as the service stored them (edits are made on the edit form).
-Flickable {
+ScreenFlickable {
     id: root
-    property var page
+    property ClientPageController page
     readonly property var client: page ? page.targetClient : ({})
     contentHeight: column.implicitHeight + AppTheme.r(24)
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     Column {
         id: column
@@ -34,9 +31,7 @@ Flickable {
                     anchors.centerIn: parent
                     text: root.client.initials || ""
                     color: AppTheme.white
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(16)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(16, Font.Bold)
                 }
             }
             HeadlineText {
@@ -73,8 +68,7 @@ Flickable {
                 color: parent.text.length > 0 ? AppTheme.white : AppTheme.mutedText
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
+                font: AppTextStyle.largeText(14)
             }
         }
     }

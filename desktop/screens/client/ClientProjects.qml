@@ -3,15 +3,12 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // The client's second tab: its projects as project cards.
-ListView {
+ScreenListView {
     id: root
-    property var page
-    property var projectPage
-    clip: true
+    property ClientPageController page
+    property ProjectPageController projectPage
     spacing: AppTheme.r(8)
     topMargin: AppTheme.r(12)
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
     model: page ? page.clientProjectsModel : null
     delegate: ProjectListCard {
         required property var model

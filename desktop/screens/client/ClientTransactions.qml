@@ -4,14 +4,11 @@ import Brivane.App
 
 // The client's third tab: the transactions of its projects. Opening the tab
 // fills the transaction controller's per-client list.
-ListView {
+ScreenListView {
     id: root
-    property var page
-    clip: true
+    property ClientPageController page
     spacing: AppTheme.r(8)
     topMargin: AppTheme.r(12)
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
     model: page ? page.clientTransactions : null
     Component.onCompleted: if (page) page.loadTransactions()
     delegate: TransactionHistoryCardWidget {

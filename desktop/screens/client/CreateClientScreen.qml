@@ -3,17 +3,17 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/create_client": a new client.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "createClientScreen"
-    readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
 
     // The form lives as long as this screen: a new one starts empty.
     Component.onCompleted: page.openForm(root.routeKey)
     Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

@@ -3,12 +3,11 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/edit_client": the client's fields, pre-filled, saved back to it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "editClientScreen"
     // The controller found when the screen was made, for its whole life.
-    readonly property var page: Controllers.clientPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
     readonly property int status: page ? page.targetStatus : RecordStatus.Loading
 
     // The form lives as long as this screen.
@@ -18,7 +17,8 @@ RouteScreen {
     }
     Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

@@ -7,7 +7,7 @@ import Brivane.App
 // charts are built once the first frame is on screen, so start-up does not
 // wait for them; they are loaded by file name, so Qt Charts itself is not
 // even loaded into the process until then.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "dashboardScreen"
     readonly property DashboardPageController page: Controllers.dashboardPage(root.routeKey)
@@ -36,14 +36,11 @@ RouteScreen {
             }
         }
 
-        Flickable {
+        ScreenFlickable {
             id: scroll
             objectName: "dashboardScroll"
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(16)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             Column {
                 id: column

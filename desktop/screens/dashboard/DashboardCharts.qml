@@ -28,8 +28,7 @@ Row {
             anchors.fill: parent
             title: Tr.text("monthlyFlowTitle", Tr.revision)
             titleColor: AppTheme.white
-            titleFont.family: AppTheme.fontFamily
-            titleFont.pixelSize: AppTheme.sp(12)
+            titleFont: AppTextStyle.largeText(12)
             backgroundColor: "transparent"
             legend.labelColor: AppTheme.lightGrey
             legend.font.pixelSize: AppTheme.sp(10)
@@ -82,8 +81,7 @@ Row {
             anchors.fill: parent
             title: Tr.text("weeklyHoursTitle", Tr.revision)
             titleColor: AppTheme.white
-            titleFont.family: AppTheme.fontFamily
-            titleFont.pixelSize: AppTheme.sp(12)
+            titleFont: AppTextStyle.largeText(12)
             backgroundColor: "transparent"
             legend.visible: false
             antialiasing: true

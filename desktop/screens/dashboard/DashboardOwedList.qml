@@ -52,9 +52,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.total
                     color: AppTheme.income
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(15)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(15, Font.Bold)
                 }
                 Text {
                     objectName: "owedLine"
@@ -63,8 +61,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Tr.format("owedLine", [modelData.count, modelData.oldestDays], Tr.revision)
                     color: AppTheme.lightGrey
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(12)
+                    font: AppTextStyle.largeText(12)
                 }
                 TintedIcon {
                     id: chevron

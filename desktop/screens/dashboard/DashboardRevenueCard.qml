@@ -40,8 +40,7 @@ Row {
             Text {
                 text: Tr.text("totalRevenue", Tr.revision)
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(13)
+                font: AppTextStyle.largeText(13)
             }
             Item {
                 objectName: "balanceButton"
@@ -54,9 +53,7 @@ Row {
                         objectName: "balanceText"
                         text: root.page ? root.page.balanceString : ""
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(26)
-                        font.weight: Font.Bold
+                        font: AppTextStyle.largeText(26, Font.Bold)
                     }
                     TintedIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -82,8 +79,7 @@ Row {
                         objectName: "periodText"
                         text: root.page ? Tr.format(root.page.periodKey, [root.page.dashboardReportDay], Tr.revision) : ""
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(13)
+                        font: AppTextStyle.largeText(13)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     TintedIcon {

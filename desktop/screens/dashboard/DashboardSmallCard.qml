@@ -44,17 +44,14 @@ Rectangle {
             width: parent.width
             text: root.title
             color: AppTheme.lightGrey
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
             elide: Text.ElideRight
         }
         Text {
             objectName: "smallCardValue"
             text: root.value
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(22)
-            font.weight: Font.Bold
+            font: AppTextStyle.largeText(22, Font.Bold)
         }
     }
 }

@@ -35,9 +35,7 @@ CustomButton {
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(14)
-            font.weight: Font.DemiBold
+            font: AppTextStyle.largeText(14, Font.DemiBold)
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

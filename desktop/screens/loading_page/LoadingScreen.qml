@@ -6,7 +6,7 @@ import Brivane.App
 // hand-off or the sign-out listener leaves it. When the check ends without
 // a confirmed user, or takes longer than a while, it offers the way to
 // "/auth" instead of spinning on.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "loadingScreen"
 

@@ -4,7 +4,7 @@ import Brivane.App
 
 // "/create_log": the running track, its project and its note. Space pauses
 // or continues, Escape goes back.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "createLogScreen"
     readonly property LogPageController page: Controllers.logPage(root.routeKey)
@@ -13,14 +13,11 @@ RouteScreen {
 
     Shortcut {
         sequence: "Space"
-        enabled: root.StackView.status === StackView.Active
+        enabled: root.current
         onActivated: root.page.startfinishTimer()
     }
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.back()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.back()
 
     MainLayout {
         anchors.fill: parent
@@ -33,12 +30,9 @@ RouteScreen {
             }
         }
 
-        Flickable {
+        ScreenFlickable {
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(20)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
             Column {
                 id: column
@@ -160,9 +154,7 @@ RouteScreen {
                 visible: parent.parent.iconPath.length === 0
                 text: parent.parent.avatarText
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
-                font.weight: Font.Bold
+                font: AppTextStyle.largeText(14, Font.Bold)
             }
             TintedIcon {
                 anchors.centerIn: parent
@@ -179,17 +171,14 @@ RouteScreen {
             Text {
                 text: parent.parent.label
                 color: AppTheme.mutedText
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(12)
+                font: AppTextStyle.largeText(12)
             }
             Text {
                 objectName: "factValue"
                 width: parent.width
                 text: parent.parent.value
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
-                font.weight: Font.DemiBold
+                font: AppTextStyle.largeText(14, Font.DemiBold)
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -65,8 +65,7 @@ Rectangle {
                     text: Tr.format("taskNote", [root.page && root.page.titleController.text.length > 0
                                                  ? root.page.titleController.text : "--"], Tr.revision)
                     color: AppTheme.lightGrey
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(14)
+                    font: AppTextStyle.largeText(14)
                     elide: Text.ElideRight
                     maximumLineCount: 2
                     wrapMode: Text.Wrap

@@ -4,16 +4,13 @@ import Brivane.App
 
 // "/create_log_project_list": pick the project of a new track, write its
 // note, start.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "selectProjectListScreen"
     readonly property LogPageController page: Controllers.logPage(root.routeKey)
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.back()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.back()
 
     MainLayout {
         anchors.fill: parent
@@ -26,11 +23,9 @@ RouteScreen {
             }
         }
 
-        Flickable {
+        ScreenFlickable {
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(20)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
 
             Column {
                 id: column

@@ -37,8 +37,6 @@ Item {
         anchors.centerIn: parent
         text: root.text
         color: AppTheme.white
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(root.fontSize)
-        font.weight: Font.Bold
+        font: AppTextStyle.largeText(root.fontSize, Font.Bold)
     }
 }

@@ -29,9 +29,7 @@ Rectangle {
             objectName: "trackerButtonLabel"
             text: root.text
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
-            font.weight: Font.DemiBold
+            font: AppTextStyle.largeText(12, Font.DemiBold)
             anchors.verticalCenter: parent.verticalCenter
         }
     }

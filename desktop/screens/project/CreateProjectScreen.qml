@@ -3,17 +3,17 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/create_project": a new project for one of the clients.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "createProjectScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
 
     // The form lives as long as this screen: a new one starts empty.
     Component.onCompleted: page.openForm(root.routeKey)
     Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

@@ -3,11 +3,10 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/edit_project": the project's fields, pre-filled, saved back to it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "editProjectScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
     readonly property int status: page ? page.targetStatus : RecordStatus.Loading
 
     // The form lives as long as this screen.
@@ -17,7 +16,8 @@ RouteScreen {
     }
     Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

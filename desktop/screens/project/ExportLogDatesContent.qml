@@ -8,7 +8,7 @@ import Brivane.App
 // the last one gave no file.
 Column {
     id: root
-    property var page
+    property ProjectPageController page
     property string startLabel
     property string endLabel
     property var startDate
@@ -30,7 +30,7 @@ Column {
         onChanged: picked => { if (root.page) root.page.exportEndDate = picked }
     }
 
-    readonly property var exporter: root.page ? root.page.logExport : null
+    readonly property WorkLogExport exporter: root.page ? root.page.logExport : null
 
     Row {
         objectName: "exportBusy"
@@ -46,8 +46,7 @@ Column {
         Text {
             text: Tr.text("exportingLogs", Tr.revision)
             color: AppTheme.lightGrey
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
             anchors.verticalCenter: parent.verticalCenter
         }
     }
@@ -58,8 +57,7 @@ Column {
         visible: text.length > 0
         text: root.exporter ? root.exporter.failure : ""
         color: AppTheme.outcome
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(12)
+        font: AppTextStyle.largeText(12)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
     }

@@ -6,7 +6,7 @@ Item {
     id: root
     objectName: "logHistoryCard"
     property var row
-    property var page
+    property ProjectPageController page
 
     width: parent ? parent.width : implicitWidth
     height: column.implicitHeight + AppTheme.r(8)
@@ -27,8 +27,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.row && root.row.dateText ? root.row.dateText : ""
                 color: AppTheme.lightGrey
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(13)
+                font: AppTextStyle.largeText(13)
             }
             Rectangle {
                 anchors.right: trash.left
@@ -43,9 +42,7 @@ Item {
                     anchors.centerIn: parent
                     text: Tr.format("minutesValue", [root.row && root.row.durationText ? root.row.durationText : "00"], Tr.revision)
                     color: AppTheme.secondary
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: AppTheme.sp(12)
-                    font.weight: Font.Bold
+                    font: AppTextStyle.largeText(12, Font.Bold)
                 }
             }
             TintedIcon {
@@ -71,8 +68,7 @@ Item {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(13)
+            font: AppTextStyle.largeText(13)
         }
         Rectangle { width: parent.width; height: 1; color: "#3A4150" }
     }

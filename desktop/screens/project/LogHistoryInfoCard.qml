@@ -20,16 +20,13 @@ Rectangle {
         Text {
             text: root.caption
             color: AppTheme.mutedText
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
         }
         Text {
             objectName: "infoValue"
             text: Tr.format("minutesValue", [root.value], Tr.revision)
             color: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(18)
-            font.weight: Font.Bold
+            font: AppTextStyle.largeText(18, Font.Bold)
         }
     }
     TintedIcon {

@@ -3,13 +3,10 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // The project's second tab: total and last-7-days minutes, then its logs.
-ListView {
+ScreenListView {
     id: root
-    property var page
-    clip: true
+    property ProjectPageController page
     spacing: AppTheme.r(6)
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
     model: page ? page.projectLogs : null
     header: Row {
         width: root.width - 2 * AppTheme.r(16)

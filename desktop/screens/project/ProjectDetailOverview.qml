@@ -5,26 +5,21 @@ import Brivane.App
 // The project's first tab: name, client and dates, the hours logged with
 // what they earned (or the effective hourly rate of a fixed budget), and
 // the note.
-Flickable {
+ScreenFlickable {
     id: root
-    property var page
+    property ProjectPageController page
     readonly property var project: page ? page.targetProject : ({})
     readonly property var figures: page ? page.figures : ({})
     contentHeight: column.implicitHeight + AppTheme.r(24)
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
 
     component Caption: Text {
         color: AppTheme.mutedText
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(11)
+        font: AppTextStyle.largeText(11)
     }
     component Value: Text {
+        property real size: 14
         color: AppTheme.white
-        font.family: AppTheme.fontFamily
-        font.pixelSize: AppTheme.sp(14)
-        font.weight: Font.DemiBold
+        font: AppTextStyle.largeText(size, Font.DemiBold)
         elide: Text.ElideRight
     }
     component Divider: Rectangle { width: parent.width; height: 1; color: "#3A4150" }
@@ -66,9 +61,7 @@ Flickable {
                         anchors.centerIn: parent
                         text: root.project.initials || ""
                         color: AppTheme.white
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(13)
-                        font.weight: Font.Bold
+                        font: AppTextStyle.largeText(13, Font.Bold)
                     }
                 }
                 Column {
@@ -127,7 +120,7 @@ Flickable {
                     Value {
                         objectName: "hoursLoggedValue"
                         text: Tr.format("hoursValue", [root.figures.hoursText || "0.0"], Tr.revision)
-                        font.pixelSize: AppTheme.sp(18)
+                        size: 18
                     }
                 }
                 Column {
@@ -139,7 +132,7 @@ Flickable {
                         objectName: "projectAmountValue"
                         text: root.figures.amountText || ""
                         color: AppTheme.accent
-                        font.pixelSize: AppTheme.sp(18)
+                        size: 18
                     }
                 }
             }
@@ -159,8 +152,7 @@ Flickable {
                 color: AppTheme.lightGrey
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(13)
+                font: AppTextStyle.largeText(13)
             }
         }
     }

@@ -5,11 +5,10 @@ import Brivane.App
 
 // "/project_detail": one project in three tabs; the logs tab has the export
 // button over the tab bar's right end.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "projectDetailScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
     readonly property int status: page ? page.targetStatus : RecordStatus.Loading
 
     Component.onCompleted: {
@@ -17,7 +16,8 @@ RouteScreen {
         page.setTargetProject(parseInt(root.routeParameters.project_id))
     }
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent

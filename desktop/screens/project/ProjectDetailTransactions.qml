@@ -3,14 +3,11 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // The project's third tab: its transactions.
-ListView {
+ScreenListView {
     id: root
-    property var page
-    clip: true
+    property ProjectPageController page
     spacing: AppTheme.r(8)
     topMargin: AppTheme.r(12)
-    boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
     model: page ? page.projectTransactions : null
     delegate: TransactionHistoryCardWidget {
         required property var model

@@ -7,7 +7,7 @@ import Brivane.App
 // submits.
 FormBuilderWidget {
     id: root
-    property var page
+    property ProjectPageController page
     property string heading
     property bool editing: false
     signal submit()

@@ -8,7 +8,7 @@ import Brivane.App
 ListCardElement {
     id: card
     objectName: "projectCard"
-    property var page
+    property ProjectPageController page
     // The row of a project list model (roles of the project card).
     property var row
     readonly property var projectId: row ? row.projectId : -1
@@ -43,9 +43,7 @@ ListCardElement {
             color: AppTheme.white
             horizontalAlignment: Text.AlignRight
             elide: Text.ElideLeft
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(14)
-            font.weight: Font.Bold
+            font: AppTextStyle.largeText(14, Font.Bold)
         }
         Text {
             objectName: "amountKind"
@@ -55,8 +53,7 @@ ListCardElement {
             text: key.length > 0 ? Tr.text(key, Tr.revision) : ""
             color: AppTheme.lightGrey
             horizontalAlignment: Text.AlignRight
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(11)
+            font: AppTextStyle.largeText(11)
         }
     }
 

@@ -4,15 +4,15 @@ import Brivane.App
 
 // "/project_list": the projects as cards (Active ones first), narrowed by
 // the search above them (project or client name).
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "projectListScreen"
-    readonly property var page: Controllers.projectPage(root.routeKey)
-    readonly property bool current: StackView.status === StackView.Active
+    readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
 
     Shortcut { sequence: "Ctrl+N"; enabled: root.current; onActivated: root.page.openCreate() }
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: root.page.escape() }
+    handlesEscape: true
+    onEscapePressed: root.page.escape()
 
     MainLayout {
         anchors.fill: parent
@@ -38,17 +38,14 @@ RouteScreen {
             controller: root.page ? root.page.searchInput : null
             placeholder: Tr.text("searchProjects", Tr.revision)
         }
-        ListView {
+        ScreenListView {
             id: list
             objectName: "projectListView"
             anchors.top: search.bottom
             anchors.topMargin: AppTheme.r(12)
             anchors.bottom: parent.bottom
             width: parent.width
-            clip: true
             spacing: AppTheme.r(8)
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             model: root.page ? root.page.filteredProjects : null
             footer: Item { height: AppTheme.r(56) }
             delegate: ProjectListCard {

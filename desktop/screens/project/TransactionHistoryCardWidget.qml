@@ -26,9 +26,7 @@ Rectangle {
             Text {
                 text: root.row && root.row.name ? root.row.name : ""
                 color: AppTheme.white
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(14)
-                font.weight: Font.DemiBold
+                font: AppTextStyle.largeText(14, Font.DemiBold)
             }
         }
         Item {
@@ -49,8 +47,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.row && root.row.dateText ? root.row.dateText : ""
                 color: AppTheme.lightGrey
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(12)
+                font: AppTextStyle.largeText(12)
             }
             Text {
                 objectName: "transactionPrice"
@@ -58,9 +55,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.row && root.row.priceText ? root.row.priceText + " " : ""
                 color: root.tone
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(18)
-                font.weight: Font.Bold
+                font: AppTextStyle.largeText(18, Font.Bold)
             }
         }
     }

@@ -5,12 +5,12 @@ import Brivane.App
 // "/restricted": what example mode sees instead of a page that needs an
 // account. The chevron (or Escape) goes back to the example it came from;
 // the button leads to signing in.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "restrictedScreen"
-    readonly property bool current: StackView.status === StackView.Active
 
-    Shortcut { sequence: "Escape"; enabled: root.current; onActivated: Controllers.mobileAuth.leaveRestricted() }
+    handlesEscape: true
+    onEscapePressed: Controllers.mobileAuth.leaveRestricted()
 
     MainLayout {
         anchors.fill: parent

@@ -75,18 +75,14 @@ Rectangle {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: cell.modelData.badge
                             color: AppTheme.white
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: AppTheme.sp(14)
-                            font.weight: Font.Bold
+                            font: AppTextStyle.largeText(14, Font.Bold)
                         }
                         Text {
                             objectName: "languageName"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: cell.modelData.name
                             color: AppTheme.white
-                            font.family: AppTheme.fontFamily
-                            font.pixelSize: AppTheme.sp(14)
-                            font.weight: Font.DemiBold
+                            font: AppTextStyle.largeText(14, Font.DemiBold)
                         }
                     }
                     MouseArea {

@@ -5,7 +5,7 @@ import Brivane.App
 // "/settings": who is signed in, the grid of account actions, signing out,
 // and what this program is. The language tile opens the language sheet over
 // the page.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "settingsScreen"
 
@@ -22,13 +22,10 @@ RouteScreen {
             onLeadingTapped: if (root.page) root.page.goBack()
         }
 
-        Flickable {
+        ScreenFlickable {
             id: scroller
             anchors.fill: parent
             contentHeight: column.implicitHeight + 2 * AppTheme.r(16)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
 
             Column {
                 id: column

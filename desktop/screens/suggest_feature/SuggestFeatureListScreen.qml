@@ -5,7 +5,7 @@ import Brivane.App
 // "/suggest_feature_list": every suggestion, most votes first, with the
 // button that opens the suggestion dialog. While the list is read or a vote
 // or a suggestion is on its way, a progress indicator stands in for it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "suggestFeatureListScreen"
 
@@ -51,7 +51,7 @@ RouteScreen {
             horizontalAlignment: Text.AlignHCenter
         }
 
-        ListView {
+        ScreenListView {
             id: list
             objectName: "suggestionList"
             anchors.top: parent.top
@@ -62,10 +62,8 @@ RouteScreen {
             // Room under the last card for the floating button.
             bottomMargin: AppTheme.r(80)
             spacing: AppTheme.r(10)
-            clip: true
             visible: !root.loading
             model: root.page ? root.page.suggestions : null
-            ScrollBar.vertical: ScrollBar {}
             delegate: SuggestedFeatureCard {
                 required property var suggestionId
                 required property string title

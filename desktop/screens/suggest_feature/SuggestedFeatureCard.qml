@@ -69,9 +69,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.votes
                 color: root.markColour
-                font.family: AppTheme.fontFamily
-                font.pixelSize: AppTheme.sp(12)
-                font.weight: Font.Bold
+                font: AppTextStyle.largeText(12, Font.Bold)
             }
         }
         MouseArea {

@@ -3,18 +3,15 @@ import QtQuick.Controls.Basic
 import Brivane.App
 
 // "/create_transaction": a new transaction. The form opens empty.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "createTransactionScreen"
     readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
 
-    Component.onCompleted: if (page) page.prepareCreateForm()
+    Component.onCompleted: if (page) page.prepareCreateForm(root)
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.back()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.back()
 
     MainLayout {
         anchors.fill: parent

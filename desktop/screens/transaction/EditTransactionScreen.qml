@@ -4,20 +4,16 @@ import Brivane.App
 
 // "/edit_transaction?transaction_id=N": the listed transaction in the form,
 // saved back into it.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "editTransactionScreen"
     readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
-    readonly property string wanted: root.routeParameters ? (root.routeParameters.transaction_id || "") : ""
-    readonly property bool loaded: page !== null && wanted.length > 0 && page.targetTransactionKey === wanted
+    readonly property bool loaded: page !== null && page.editStatus === TransactionPageController.Ready
 
-    Component.onCompleted: if (page && wanted.length > 0) page.setTargetTransaction(Number(wanted))
+    Component.onCompleted: if (page) page.prepareEditForm(root, root.routeParameters)
 
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.back()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.back()
 
     MainLayout {
         anchors.fill: parent

@@ -23,9 +23,7 @@ ListCardElement {
             horizontalAlignment: Text.AlignRight
             text: root.priceText
             color: root.negative ? AppTheme.outcome : AppTheme.income
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(17)
-            font.weight: Font.Bold
+            font: AppTextStyle.largeText(17, Font.Bold)
         }
     }
     subtitle: " "
@@ -82,8 +80,7 @@ ListCardElement {
         Text {
             text: parent.text
             color: AppTheme.lightGrey
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(12)
+            font: AppTextStyle.largeText(12)
             anchors.verticalCenter: parent.verticalCenter
         }
     }

@@ -4,21 +4,18 @@ import Brivane.App
 
 // "/transaction_list": every transaction, newest first. Ctrl+N adds one,
 // Escape goes back to the dashboard.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "transactionListScreen"
     readonly property TransactionPageController page: Controllers.transactionPage(root.routeKey)
 
     Shortcut {
         sequence: "Ctrl+N"
-        enabled: root.StackView.status === StackView.Active
+        enabled: root.current
         onActivated: root.page.addTransaction()
     }
-    Shortcut {
-        sequence: "Escape"
-        enabled: root.StackView.status === StackView.Active
-        onActivated: root.page.backToDashboard()
-    }
+    handlesEscape: true
+    onEscapePressed: root.page.backToDashboard()
 
     MainLayout {
         anchors.fill: parent
@@ -40,16 +37,13 @@ RouteScreen {
             }
         }
 
-        ListView {
+        ScreenListView {
             id: list
             objectName: "transactionListView"
             anchors.fill: parent
             anchors.margins: AppTheme.r(16)
             spacing: AppTheme.r(10)
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
             model: root.page ? root.page.transactions : null
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             delegate: TransactionListCard {
                 width: list.width - AppTheme.r(8)
                 page: root.page

@@ -81,8 +81,7 @@ Flickable {
             textFormat: Text.StyledText
             color: AppTheme.lightGrey
             linkColor: AppTheme.white
-            font.family: AppTheme.fontFamily
-            font.pixelSize: AppTheme.sp(11)
+            font: AppTextStyle.largeText(11)
             text: Tr.rich("byContinuingAgree", [Tr.text("termsAndConditions", Tr.revision),
                                                 Tr.text("privacyPolicy", Tr.revision)], Tr.revision, ["terms", "privacy"])
             onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()

@@ -4,7 +4,7 @@ import Brivane.App
 
 // The three onboarding pages in a horizontal pager, clamped at both ends.
 // When the pager settles, every page is rebuilt with the new page index.
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "onboardingScreen"
 

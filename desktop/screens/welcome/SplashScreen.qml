@@ -4,7 +4,7 @@ import Brivane.App
 // The first screen of the very first start: the welcome image, the product
 // line and the start button. The button and the arrow both replace this
 // route with "/onboarding".
-RouteScreen {
+ScreenBase {
     id: root
     objectName: "splashScreen"
 
@@ -51,9 +51,7 @@ RouteScreen {
                         // Machines without an emoji font draw the sparkle as an icon.
                         text: FontSupport.canDraw("✨") ? root.productLine : Tr.text("appName", Tr.revision)
                         color: AppTheme.secondary
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: AppTheme.sp(15)
-                        font.weight: Font.DemiBold
+                        font: AppTextStyle.largeText(15, Font.DemiBold)
                     }
                     TintedIcon {
                         visible: !FontSupport.canDraw("✨")

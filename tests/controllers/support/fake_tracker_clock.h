@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controllers/tracker_clock.h"
+#include "tracker/tracker_clock.h"
 
 #include <QDateTime>
 #include <QObject>

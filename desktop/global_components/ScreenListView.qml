@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// A screen's scrolling list, with the scrolling of ScreenFlickable: cut at
+// the edges, no overshoot, a scroll bar only when there is something to
+// scroll.
+ListView {
+    id: list
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {
+        policy: list.contentHeight > list.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    }
+}
