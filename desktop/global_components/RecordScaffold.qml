@@ -15,14 +15,22 @@ Item {
     default property alias content: readyArea.data
     signal back()
 
-    LoadingView { anchors.fill: parent; visible: root.status === RecordStatus.Loading }
-    RecordMissingView {
-        objectName: root.missingName
+    // Only the view that shows is made: a missing view that merely hides
+    // would still be read out and found by name.
+    Loader {
         anchors.fill: parent
-        visible: root.status === RecordStatus.Missing
-        message: root.missingMessage
-        buttonText: root.backText
-        onBack: root.back()
+        active: root.status === RecordStatus.Loading
+        sourceComponent: LoadingView {}
+    }
+    Loader {
+        anchors.fill: parent
+        active: root.status === RecordStatus.Missing
+        sourceComponent: RecordMissingView {
+            objectName: root.missingName
+            message: root.missingMessage
+            buttonText: root.backText
+            onBack: root.back()
+        }
     }
     Item {
         id: readyArea

@@ -152,7 +152,10 @@ private Q_SLOTS:
             name->setText(QStringLiteral("Typed"));
             save = edit ? page->editProjectTask() : page->createProjectTask();
         }
-        // Both lists read again while the save is on its way.
+        // Both lists read again while the save is on its way, still listing
+        // the stored records.
+        f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("Ada"))}));
+        f.peer->expect("GET", "/projects/").respond(200, json::envelope(QJsonArray{json::project(5, QStringLiteral("Site"), 1)}));
         auto clients = f.clientController()->setClients();
         auto projects = f.projectController()->setProjects();
         await(std::move(save));
