@@ -131,6 +131,9 @@ public:
       unsigned port = 0;
       if (std::sscanf(line, "brivane-server listening on https://127.0.0.1:%u/api", &port) == 1) {
         m_port = static_cast<unsigned short>(port);
+        // The line comes just before the program starts serving and handling
+        // SIGTERM; one finished handshake shows it does both.
+        EXPECT_TRUE(connectTo(m_port, "localhost", {}).ok);
         return;
       }
       m_output += line;

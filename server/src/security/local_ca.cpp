@@ -69,7 +69,8 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     fail("adding a certificate extension");
 }
 
-// `altNames` is the subjectAltName value of a server certificate ("DNS:a,IP:b").
+// `altNames` is the subjectAltName value of a server certificate ("DNS:a,IP:b");
+// without any, the certificate is the self-signed CA.
 Cert newCertificate(EVP_PKEY* subjectKey, const char* commonName, long days, X509* issuer, EVP_PKEY* issuerKey,
                     const std::string& altNames)
 {
