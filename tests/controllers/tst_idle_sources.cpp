@@ -4,13 +4,12 @@
 // when several names are on the bus but not all of them answer.
 #include "platform/idle_source.h"
 #include "platform/wayland_idle_source.h"
+#include "fake_idle_services.h"
 #ifdef BRIVANE_TEST_WAYLAND
 #include "fake_wayland_compositor.h"
 #endif
 
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusError>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,40 +20,9 @@
 #include <memory>
 
 using namespace brivane;
-#ifdef BRIVANE_TEST_WAYLAND
-using brivane::testing::FakeWaylandCompositor;
-#endif
+using namespace brivane::testing;
 
 namespace {
-// org.freedesktop.ScreenSaver as KDE answers it, or as GNOME refuses it
-// (GNOME owns the name for inhibiting the screensaver, not for idle time).
-class ScreenSaverService : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-public:
-    uint idleMs = 0;
-    bool refuses = false;
-public Q_SLOTS:
-    uint GetSessionIdleTime()
-    {
-        if (refuses)
-            sendErrorReply(QDBusError::NotSupported, QStringLiteral("This method is not implemented"));
-        return idleMs;
-    }
-};
-
-// GNOME Shell's idle monitor.
-class MutterIdleMonitor : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.gnome.Mutter.IdleMonitor")
-public:
-    qulonglong idleMs = 0;
-public Q_SLOTS:
-    qulonglong GetIdletime() { return idleMs; }
-};
-
 // A session bus of the test's own, made the process's session bus for the
 // whole run (Qt connects its session bus once per process).
 class PrivateSessionBus
