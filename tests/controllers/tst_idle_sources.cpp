@@ -96,7 +96,9 @@ Result askedFromAnotherThread(const std::function<Result()> &ask)
     Result result{};
     QThread *asker = QThread::create([&] { result = ask(); });
     asker->start();
-    QTest::qWaitFor([asker] { return asker->isFinished(); }, 10000);
+    // The program's own call time-out ends the wait if a service is stuck.
+    if (!QTest::qWaitFor([asker] { return asker->isFinished(); }, 10000))
+        qWarning("the asking thread is still waiting");
     asker->wait();
     delete asker;
     return result;
