@@ -57,6 +57,11 @@ WaylandIdleSource::WaylandIdleSource(wl_display *display, bool owned)
 {
     if (!m_display)
         return;
+    if (!m_owned && QCoreApplication::instance()) {
+        m_appGuard = std::make_unique<QObject>();
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, m_appGuard.get(),
+                         [this] { release(); });
+    }
     m_queue = wl_display_create_queue(m_display);
     // The registry, and so every object bound from it, on our queue.
     auto *wrapper = static_cast<wl_display *>(wl_proxy_create_wrapper(m_display));
@@ -77,6 +82,12 @@ WaylandIdleSource::WaylandIdleSource(wl_display *display, bool owned)
 
 WaylandIdleSource::~WaylandIdleSource()
 {
+    release();
+}
+
+void WaylandIdleSource::release()
+{
+    m_appGuard.reset();
     if (m_notification)
         ext_idle_notification_v1_destroy(m_notification);
     if (m_notifier)
@@ -91,6 +102,12 @@ WaylandIdleSource::~WaylandIdleSource()
         wl_event_queue_destroy(m_queue);
     if (m_owned && m_display)
         wl_display_disconnect(m_display);
+    m_notification = nullptr;
+    m_notifier = nullptr;
+    m_seat = nullptr;
+    m_registry = nullptr;
+    m_queue = nullptr;
+    m_display = nullptr;
 }
 
 void WaylandIdleSource::onGlobal(void *data, wl_registry *registry, uint32_t name, const char *interface,
@@ -162,6 +179,7 @@ void WaylandIdleSource::onGlobal(void *, wl_registry *, uint32_t, const char *, 
 void WaylandIdleSource::onGlobalRemove(void *, wl_registry *, uint32_t) {}
 void WaylandIdleSource::onIdled(void *, ext_idle_notification_v1 *) {}
 void WaylandIdleSource::onResumed(void *, ext_idle_notification_v1 *) {}
+void WaylandIdleSource::release() {}
 bool WaylandIdleSource::readEvents()
 {
     return false;

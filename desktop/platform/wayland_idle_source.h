@@ -4,6 +4,9 @@
 #include "platform/idle_source.h"
 
 #include <QElapsedTimer>
+#include <QObject>
+
+#include <memory>
 
 struct wl_display;
 struct wl_event_queue;
@@ -51,6 +54,8 @@ private:
     // Reads what the compositor sent without waiting and handles it; false
     // once the connection is broken.
     bool readEvents();
+    // Lets go of every Wayland object (and the connection when owned).
+    void release();
 
     wl_display *m_display = nullptr;
     bool m_owned = false;
@@ -61,6 +66,9 @@ private:
     ext_idle_notification_v1 *m_notification = nullptr;
     // Since the "idled" event; invalid while the user is active.
     QElapsedTimer m_idleSince;
+    // On Qt's connection: Qt closes it with the application, so the objects
+    // made on it go first (the watcher holding this source may outlive it).
+    std::unique_ptr<QObject> m_appGuard;
 };
 
 } // namespace brivane

@@ -7,6 +7,8 @@
 #include "fake_idle_services.h"
 #ifdef BRIVANE_TEST_WAYLAND
 #include "fake_wayland_compositor.h"
+
+#include <wayland-client-core.h>
 #endif
 
 #include <QDBusConnection>
@@ -272,6 +274,26 @@ private Q_SLOTS:
 
         compositor.resumed();
         QTRY_COMPARE(source->idleTime(), std::chrono::milliseconds(0));
+    }
+
+    // On a connection someone else holds (Qt's, in the program): the source
+    // reads its own events beside that reader and leaves the connection
+    // open and working when it goes.
+    void waylandSourceSharesAConnectionItDoesNotOwn()
+    {
+        FakeWaylandCompositor compositor(true);
+        wl_display *shared = wl_display_connect(compositor.socketName().constData());
+        QVERIFY(shared);
+        {
+            WaylandIdleSource source(shared, false);
+            QVERIFY(source.available());
+            compositor.idled();
+            QTRY_VERIFY(source.idleTime() && *source.idleTime() >= std::chrono::milliseconds(1000));
+            QVERIFY(wl_display_roundtrip(shared) >= 0); // the other reader's queue still works
+        }
+        QVERIFY(wl_display_roundtrip(shared) >= 0);
+        QCOMPARE(wl_display_get_error(shared), 0);
+        wl_display_disconnect(shared);
     }
 
     // No compositor answering, or one without the protocol: no source,
