@@ -73,7 +73,10 @@ if [ ${#server_deb[@]} -eq 1 ]; then
   [ "$url" != "$line" ] || fail "unexpected first line: $line"
   echo "server: $url"
   body=$(curl -fsS --cacert "$DATA/tls/ca.pem" "$url/health") || fail "GET /health failed"
-  [ "$body" = '{"result":true,"database":"ready"}' ] || fail "GET /health answered $body"
+  case "$body" in
+    '{"result":true,"database":"ready",'*'"service":"brivane"'*) ;;
+    *) fail "GET /health answered $body" ;;
+  esac
   curl -fsS --cacert "$DATA/tls/ca.pem" "$url/currencies" | grep -q '"code":"USD"' || fail "no currencies"
   kill -TERM "$SERVER_PID"
   status=0

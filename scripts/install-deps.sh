@@ -15,6 +15,8 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
   qtkeychain-qt6-dev qcoro-qt6-dev libicu-dev fonts-inter
   qt6-charts-dev qml6-module-qtcharts libxss-dev
+  # idle time from Wayland compositors (ext-idle-notify-v1)
+  libwayland-dev wayland-protocols qt6-base-private-dev
   # regenerating the artwork in assets/src
   librsvg2-bin qml-qt6
   # server

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app_export.h"
+#include "controllers/parts/client_form.h"
+#include "controllers/parts/form_slot.h"
+#include "controllers/parts/page_records.h"
+#include "controllers/parts/record_status.h"
 #include "controllers/search_filter_model.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/form_key.h"
@@ -20,14 +24,14 @@
 
 namespace brivane {
 
-class ClientController;
-class ProjectController;
-class TransactionController;
+class ClientListFilter;
 
-// The client screens' state: the four inputs shared by the create and edit
-// forms, the client shown (the target), a busy flag, and the create and edit
-// flows with the navigation that follows them. Every rule of the client
-// screens lives here; the screens lay out and bind.
+// The client screens' surface: what they bind and call. Each job is a part
+// it owns: the list's search (ClientListFilter), finding the client a
+// detail or edit screen was opened for (RecordLookup), the open form
+// (ClientForm, one per form screen), and the data controllers' lists
+// (PageRecords). What stays here is the flows that join them: create, edit,
+// delete and the navigation that follows them.
 class BRIVANE_APP_EXPORT ClientPageController : public Controller
 {
     Q_OBJECT
@@ -35,17 +39,17 @@ class BRIVANE_APP_EXPORT ClientPageController : public Controller
     QML_UNCREATABLE("registered by ClientPageBinding")
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariantMap targetClient READ targetClientData NOTIFY targetClientChanged)
-    // What the detail and edit screens show: "loading", "ready" or "missing"
-    // (the requested client is not in the loaded list).
-    Q_PROPERTY(QString targetStatus READ targetStatus NOTIFY targetStatusChanged)
+    // What the detail and edit screens show (Missing: the requested client
+    // is not in the list read again for it).
+    Q_PROPERTY(brivane::RecordStatus::Value targetStatus READ targetStatus NOTIFY targetStatusChanged)
     Q_PROPERTY(bool optionsSheetOpen READ optionsSheetOpen NOTIFY optionsSheetOpenChanged)
-    Q_PROPERTY(brivane::TextInputController *nameController READ nameController CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *notesController READ notesController CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *phoneController READ phoneController CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *emailController READ emailController CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *nameController READ nameController NOTIFY formChanged)
+    Q_PROPERTY(brivane::TextInputController *notesController READ notesController NOTIFY formChanged)
+    Q_PROPERTY(brivane::TextInputController *phoneController READ phoneController NOTIFY formChanged)
+    Q_PROPERTY(brivane::TextInputController *emailController READ emailController NOTIFY formChanged)
     Q_PROPERTY(brivane::TextInputController *searchInput READ searchInput CONSTANT)
-    Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey CONSTANT)
-    Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey CONSTANT)
+    Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey NOTIFY formChanged)
+    Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey NOTIFY formChanged)
     Q_PROPERTY(brivane::RecordListModelBase *clients READ clientsModel CONSTANT)
     Q_PROPERTY(brivane::RecordListModelBase *projects READ projectsModel CONSTANT)
     // The client list as the search leaves it, with "initials" and
@@ -58,27 +62,34 @@ class BRIVANE_APP_EXPORT ClientPageController : public Controller
 public:
     ClientPageController();
 
-    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    // The client the detail and edit screens show.
     [[nodiscard]] RecordPtr<Client> targetClient() const { return m_targetClient; }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] QVariantMap targetClientData() const;
-    [[nodiscard]] QString targetStatus() const;
+    [[nodiscard]] RecordStatus::Value targetStatus() const;
     [[nodiscard]] bool optionsSheetOpen() const { return m_optionsSheetOpen; }
     [[nodiscard]] std::optional<QString> previousRoute() const { return m_previousRoute; }
     [[nodiscard]] QMap<QString, QString> routeParameters() const { return m_routeParameters; }
 
-    [[nodiscard]] TextInputController *nameController() const { return m_name; }
-    [[nodiscard]] TextInputController *notesController() const { return m_notes; }
-    [[nodiscard]] TextInputController *phoneController() const { return m_phone; }
-    [[nodiscard]] TextInputController *emailController() const { return m_email; }
+    // The open form's inputs and rules (see openForm).
+    [[nodiscard]] TextInputController *nameController() { return form()->name(); }
+    [[nodiscard]] TextInputController *notesController() { return form()->notes(); }
+    [[nodiscard]] TextInputController *phoneController() { return form()->phone(); }
+    [[nodiscard]] TextInputController *emailController() { return form()->email(); }
     [[nodiscard]] TextInputController *searchInput() const { return m_search; }
-    [[nodiscard]] FormKey *createFormKey() const { return m_createFormKey; }
-    [[nodiscard]] FormKey *editFormKey() const { return m_editFormKey; }
+    [[nodiscard]] FormKey *createFormKey() { return form()->createKey(); }
+    [[nodiscard]] FormKey *editFormKey() { return form()->editKey(); }
+    // The open form, or none: a form screen opens it when it is made and
+    // closes it when it goes, by its route's key.
+    [[nodiscard]] ClientForm *openedForm() const { return m_form.current(); }
+    Q_INVOKABLE void openForm(quint64 routeKey);
+    Q_INVOKABLE void closeForm(quint64 routeKey);
 
     [[nodiscard]] const RecordList<Client> &clients() const;
     [[nodiscard]] const RecordList<Project> &projects() const;
     [[nodiscard]] RecordListModelBase *clientsModel() const;
     [[nodiscard]] RecordListModelBase *projectsModel() const;
-    [[nodiscard]] SearchFilterModel *filteredClients() const { return m_filteredClients; }
+    [[nodiscard]] SearchFilterModel *filteredClients() const;
     [[nodiscard]] SearchFilterModel *clientProjectsModel() const { return m_clientProjects; }
     [[nodiscard]] RecordListModelBase *clientTransactionsModel() const;
     // The target client's projects, in the order of the project list.
@@ -108,7 +119,8 @@ public:
     Q_INVOKABLE void createClient();
     Q_INVOKABLE void editClient();
 
-    // Navigation of the client screens.
+    // Navigation of the client screens: each pushes its screen over the
+    // current one (the detail and edit screens with the client's id).
     Q_INVOKABLE void openCreate();
     Q_INVOKABLE void openDetail(qint64 clientId);
     Q_INVOKABLE void openEdit(qint64 clientId);
@@ -130,6 +142,8 @@ public:
     // Escape: closes the options sheet or the open dialog, else leaves the
     // screen as its back arrow does.
     Q_INVOKABLE void escape();
+    // The detail screen is gone: its options sheet with it.
+    Q_INVOKABLE void detailClosed() { setOptionsSheetOpen(false); }
     // The transactions tab: fills the per-client list for the target.
     Q_INVOKABLE void loadTransactions();
 
@@ -138,46 +152,30 @@ Q_SIGNALS:
     void targetClientChanged();
     void targetStatusChanged();
     void optionsSheetOpenChanged();
+    void formChanged();
 
 private:
     void setIsLoading(bool loading);
     void setTargetClientRecord(RecordPtr<Client> client);
     void setOptionsSheetOpen(bool open);
-    void onRouteStackChanged();
     // The session's owner changed: nothing typed, searched or opened for one
     // account stays for the next one.
     void forgetSession();
-    void onClientsChanged();
-    void onProjectsChanged();
-    void emitStatusIfChanged();
     void fillInputsFromTarget();
     void leaveEdit();
-    [[nodiscard]] bool exampleMode() const;
+    [[nodiscard]] ClientForm *form() { return m_form.get(); }
 
-    ProjectController *m_projectController = nullptr;
-    ClientController *m_clientController = nullptr;
-    TransactionController *m_transactionController = nullptr;
-    FormKey *m_createFormKey;
-    FormKey *m_editFormKey;
+    PageRecords m_records;
+    RecordLookup *m_lookup;
+    FormSlot<ClientForm> m_form;
     bool m_isLoading = false;
-    TextInputController *m_name;
-    TextInputController *m_notes;
-    TextInputController *m_phone;
-    TextInputController *m_email;
     TextInputController *m_search;
-    SearchFilterModel *m_filteredClients;
+    ClientListFilter *m_filteredClients;
     SearchFilterModel *m_clientProjects;
-    QHash<qint64, int> m_projectCounts;
     std::optional<QString> m_previousRoute;
     QMap<QString, QString> m_routeParameters;
     RecordPtr<Client> m_targetClient;
-    // The id the open screen asked for, and whether its lookup has ended
-    // (found and filled, or the list read again without it).
-    std::optional<qint64> m_requestedId;
-    bool m_lookupDone = false;
-    QString m_lastStatus;
     bool m_optionsSheetOpen = false;
-    quint64 m_formRouteKey = 0;
 };
 
 // ClientPageController, without the permanent mark: at start-up it belongs

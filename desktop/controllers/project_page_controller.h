@@ -1,8 +1,13 @@
 #pragma once
 
 #include "app_export.h"
-#include "controllers/work_log_export.h"
+#include "controllers/parts/form_slot.h"
+#include "controllers/parts/log_export_dialog.h"
+#include "controllers/parts/page_records.h"
+#include "controllers/parts/project_form.h"
+#include "controllers/parts/record_status.h"
 #include "controllers/search_filter_model.h"
+#include "controllers/work_log_export.h"
 #include "data_controllers/record_list_model.h"
 #include "global_components/form_key.h"
 #include "global_components/text_input_controller.h"
@@ -23,15 +28,13 @@
 
 namespace brivane {
 
-class ClientController;
-class LogController;
-class ProjectController;
-class TransactionController;
-
-// The project screens' state: the form inputs and choices, the project
-// shown (the target), the detail tab, the create and edit flows with their
-// navigation, the export of one project's work logs, and the figures and
-// lists the project screens show. Every rule of those screens lives here.
+// The project screens' surface: what they bind and call. Each job is a part
+// it owns: the list's search (a SearchFilterModel with the card's roles),
+// finding the project a detail or edit screen was opened for (RecordLookup),
+// the open form (ProjectForm, one per form screen), the export dialog
+// (LogExportDialog), the detail's figures, and the data controllers' lists
+// (PageRecords). What stays here is the flows that join them and the
+// navigation that follows them.
 class BRIVANE_APP_EXPORT ProjectPageController : public Controller
 {
     Q_OBJECT
@@ -42,20 +45,20 @@ class BRIVANE_APP_EXPORT ProjectPageController : public Controller
     Q_PROPERTY(QVariantMap targetProject READ targetProjectData NOTIFY targetProjectChanged)
     Q_PROPERTY(int tabIndex READ tabIndex WRITE setTabIndex NOTIFY tabIndexChanged)
     Q_PROPERTY(QStringList statuses READ statuses CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *nameController READ nameController CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *amountController READ amountController CONSTANT)
-    Q_PROPERTY(brivane::TextInputController *notesController READ notesController CONSTANT)
-    Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey CONSTANT)
-    Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey CONSTANT)
+    Q_PROPERTY(brivane::TextInputController *nameController READ nameController NOTIFY formChanged)
+    Q_PROPERTY(brivane::TextInputController *amountController READ amountController NOTIFY formChanged)
+    Q_PROPERTY(brivane::TextInputController *notesController READ notesController NOTIFY formChanged)
+    Q_PROPERTY(brivane::FormKey *createFormKey READ createFormKey NOTIFY formChanged)
+    Q_PROPERTY(brivane::FormKey *editFormKey READ editFormKey NOTIFY formChanged)
     Q_PROPERTY(brivane::RecordListModelBase *projects READ projectsModel CONSTANT)
     Q_PROPERTY(brivane::RecordListModelBase *clients READ clientsModel CONSTANT)
     Q_PROPERTY(QDateTime exportStartDate READ exportStartDate WRITE setExportStartDate NOTIFY exportDatesChanged)
     Q_PROPERTY(QDateTime exportEndDate READ exportEndDate WRITE setExportEndDate NOTIFY exportDatesChanged)
     // The running export of the work logs: busy, or why it gave no file.
     Q_PROPERTY(brivane::WorkLogExport *logExport READ logExport CONSTANT)
-    // "loading", "ready" or "missing" (the requested project is not in the
-    // loaded list) for the detail and edit screens.
-    Q_PROPERTY(QString targetStatus READ targetStatus NOTIFY targetStatusChanged)
+    // What the detail and edit screens show (Missing: the requested project
+    // is not in the list read again for it).
+    Q_PROPERTY(brivane::RecordStatus::Value targetStatus READ targetStatus NOTIFY targetStatusChanged)
     // The export button is shown exactly while the logs tab is.
     Q_PROPERTY(bool exportVisible READ exportVisible NOTIFY tabIndexChanged)
     // Hours logged on the target and what they earned (hourly) or the
@@ -67,65 +70,77 @@ class BRIVANE_APP_EXPORT ProjectPageController : public Controller
     Q_PROPERTY(QVariantList contractTypes READ contractTypes CONSTANT)
     Q_PROPERTY(QVariantList statusChoices READ statusChoices CONSTANT)
     Q_PROPERTY(brivane::TextInputController *searchInput READ searchInput CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *clientChoice READ clientChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *contractChoice READ contractChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *currencyChoice READ currencyChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *startDateChoice READ startDateChoice CONSTANT)
-    Q_PROPERTY(brivane::ChoiceInputController *endDateChoice READ endDateChoice CONSTANT)
+    Q_PROPERTY(brivane::ChoiceInputController *clientChoice READ clientChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *contractChoice READ contractChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *currencyChoice READ currencyChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *startDateChoice READ startDateChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *endDateChoice READ endDateChoice NOTIFY formChanged)
     // The project list as the search leaves it, with the card's roles.
     Q_PROPERTY(brivane::SearchFilterModel *filteredProjects READ filteredProjects CONSTANT)
+    // The target's work logs and transactions, for the detail's tabs.
     Q_PROPERTY(brivane::SearchFilterModel *projectLogs READ projectLogs CONSTANT)
     Q_PROPERTY(brivane::SearchFilterModel *projectTransactions READ projectTransactions CONSTANT)
 
 public:
     ProjectPageController();
 
+    // A save in flight (the forms' buttons show it).
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
-    [[nodiscard]] QString contractType() const { return m_contractType; }
+    [[nodiscard]] QString contractType() { return form()->contractType(); }
     Q_INVOKABLE void setContractType(const QString &value);
     [[nodiscard]] RecordPtr<Project> targetProject() const { return m_targetProject; }
     [[nodiscard]] QVariantMap targetProjectData() const;
-    [[nodiscard]] std::optional<qint64> targetProjectId() const { return m_targetProjectId; }
+    [[nodiscard]] std::optional<qint64> targetProjectId() const { return m_lookup->requested(); }
     [[nodiscard]] int tabIndex() const { return m_tabIndex; }
     void setTabIndex(int index);
     [[nodiscard]] QStringList statuses() const { return {QStringLiteral("Active"), QStringLiteral("Passive")}; }
+
+    // The open form's inputs, choices and rules (see openForm).
+    [[nodiscard]] TextInputController *nameController() { return form()->name(); }
+    [[nodiscard]] TextInputController *amountController() { return form()->amount(); }
+    [[nodiscard]] TextInputController *notesController() { return form()->notes(); }
+    [[nodiscard]] FormKey *createFormKey() { return form()->createKey(); }
+    [[nodiscard]] FormKey *editFormKey() { return form()->editKey(); }
+
+    // Where a saved edit form returns to: the route under it when the
+    // project was opened, and the client it belongs to.
     [[nodiscard]] std::optional<QString> previousRoute() const { return m_previousRoute; }
     [[nodiscard]] QMap<QString, QString> routeParameters() const { return m_routeParameters; }
 
-    [[nodiscard]] TextInputController *nameController() const { return m_name; }
-    [[nodiscard]] TextInputController *amountController() const { return m_amount; }
-    [[nodiscard]] TextInputController *notesController() const { return m_notes; }
-    [[nodiscard]] FormKey *createFormKey() const { return m_createFormKey; }
-    [[nodiscard]] FormKey *editFormKey() const { return m_editFormKey; }
+    // The open form, or none: a form screen opens it when it is made and
+    // closes it when it goes, by its route's key.
+    [[nodiscard]] ProjectForm *openedForm() const { return m_form.current(); }
+    Q_INVOKABLE void openForm(quint64 routeKey);
+    Q_INVOKABLE void closeForm(quint64 routeKey);
 
-    [[nodiscard]] const RecordList<Project> &projects() const;
-    [[nodiscard]] const RecordList<Client> &clients() const;
-    [[nodiscard]] RecordListModelBase *projectsModel() const;
-    [[nodiscard]] RecordListModelBase *clientsModel() const;
+    [[nodiscard]] const RecordList<Project> &projects() const { return m_records.projectList(); }
+    [[nodiscard]] const RecordList<Client> &clients() const { return m_records.clientList(); }
+    [[nodiscard]] RecordListModelBase *projectsModel() const { return m_records.projectsModel(); }
+    [[nodiscard]] RecordListModelBase *clientsModel() const { return m_records.clientsModel(); }
 
     // The form choices; only the form's controls write them.
-    [[nodiscard]] std::optional<QDateTime> selectedStartDate() const { return m_selectedStartDate; }
-    [[nodiscard]] std::optional<QDateTime> selectedEndDate() const { return m_selectedEndDate; }
-    [[nodiscard]] std::optional<QString> selectedCurrencySymbol() const { return m_selectedCurrencySymbol; }
-    [[nodiscard]] std::optional<qint64> selectedClientId() const { return m_selectedClientId; }
+    [[nodiscard]] std::optional<QDateTime> selectedStartDate() { return form()->startDate(); }
+    [[nodiscard]] std::optional<QDateTime> selectedEndDate() { return form()->endDate(); }
+    [[nodiscard]] std::optional<QString> selectedCurrencySymbol() { return form()->currencySymbol(); }
+    [[nodiscard]] std::optional<qint64> selectedClientId() { return form()->clientId(); }
     // Each writes the choice the form shows, which writes the selection.
-    Q_INVOKABLE void setSelectedStartDate(const QDateTime &date) { m_startDateChoice->setValue(date); }
-    Q_INVOKABLE void setSelectedEndDate(const QDateTime &date) { m_endDateChoice->setValue(date); }
-    Q_INVOKABLE void setSelectedCurrencySymbol(const QString &symbol) { m_currencyChoice->setValue(symbol); }
-    Q_INVOKABLE void setSelectedClientId(qint64 id) { m_clientChoice->setValue(id); }
+    Q_INVOKABLE void setSelectedStartDate(const QDateTime &date) { startDateChoice()->setValue(date); }
+    Q_INVOKABLE void setSelectedEndDate(const QDateTime &date) { endDateChoice()->setValue(date); }
+    Q_INVOKABLE void setSelectedCurrencySymbol(const QString &symbol) { currencyChoice()->setValue(symbol); }
+    Q_INVOKABLE void setSelectedClientId(qint64 id) { clientChoice()->setValue(id); }
     // The edit form's status choice; the target keeps its stored status
     // until the form is saved.
-    Q_INVOKABLE void setTargetStatus(const QString &status);
+    Q_INVOKABLE void setTargetStatus(const QString &status) { statusChoice()->setValue(status); }
 
-    [[nodiscard]] QDateTime exportStartDate() const { return m_exportStartDate; }
-    [[nodiscard]] QDateTime exportEndDate() const { return m_exportEndDate; }
-    void setExportStartDate(const QDateTime &date);
-    void setExportEndDate(const QDateTime &date);
+    [[nodiscard]] QDateTime exportStartDate() const { return m_exportDialog->startDate(); }
+    [[nodiscard]] QDateTime exportEndDate() const { return m_exportDialog->endDate(); }
+    void setExportStartDate(const QDateTime &date) { m_exportDialog->setStartDate(date); }
+    void setExportEndDate(const QDateTime &date) { m_exportDialog->setEndDate(date); }
 
-    [[nodiscard]] QString targetStatus() const;
+    [[nodiscard]] RecordStatus::Value targetStatus() const { return m_lookup->status(); }
     [[nodiscard]] bool exportVisible() const { return m_tabIndex == 1; }
-    [[nodiscard]] WorkLogExport *logExport() const { return m_logExport; }
+    [[nodiscard]] WorkLogExport *logExport() const { return m_exportDialog->logExport(); }
     [[nodiscard]] QVariantMap figures() const;
     [[nodiscard]] QString totalMinutes() const;
     [[nodiscard]] QString last7DaysMinutes() const;
@@ -134,19 +149,15 @@ public:
     [[nodiscard]] static QVariantList contractTypes();
     [[nodiscard]] static QVariantList statusChoices();
     [[nodiscard]] TextInputController *searchInput() const { return m_search; }
-    [[nodiscard]] ChoiceInputController *clientChoice() const { return m_clientChoice; }
-    [[nodiscard]] ChoiceInputController *contractChoice() const { return m_contractChoice; }
-    [[nodiscard]] ChoiceInputController *currencyChoice() const { return m_currencyChoice; }
-    [[nodiscard]] ChoiceInputController *statusChoice() const { return m_statusChoice; }
-    [[nodiscard]] ChoiceInputController *startDateChoice() const { return m_startDateChoice; }
-    [[nodiscard]] ChoiceInputController *endDateChoice() const { return m_endDateChoice; }
+    [[nodiscard]] ChoiceInputController *clientChoice() { return form()->clientChoice(); }
+    [[nodiscard]] ChoiceInputController *contractChoice() { return form()->contractChoice(); }
+    [[nodiscard]] ChoiceInputController *currencyChoice() { return form()->currencyChoice(); }
+    [[nodiscard]] ChoiceInputController *statusChoice() { return form()->statusChoice(); }
+    [[nodiscard]] ChoiceInputController *startDateChoice() { return form()->startDateChoice(); }
+    [[nodiscard]] ChoiceInputController *endDateChoice() { return form()->endDateChoice(); }
     [[nodiscard]] SearchFilterModel *filteredProjects() const { return m_filteredProjects; }
     [[nodiscard]] SearchFilterModel *projectLogs() const { return m_projectLogs; }
     [[nodiscard]] SearchFilterModel *projectTransactions() const { return m_projectTransactions; }
-
-    // The project card's roles ("initials", "clientNameText", "amountLine",
-    // "amountKindKey") on a view over the project list.
-    static void addCardRoles(SearchFilterModel *model, ProjectController *projects);
 
     // An id that is not listed leaves the target as it was; once the list
     // has been read again without it, the screens say it no longer exists.
@@ -160,7 +171,10 @@ public:
 
     // The amount input as a number in the interface language's form;
     // anything else (refused by the form's rule) counts as empty.
-    [[nodiscard]] static std::optional<double> readAmount(const QString &text);
+    [[nodiscard]] static std::optional<double> readAmount(const QString &text)
+    {
+        return ProjectForm::readAmount(text);
+    }
 
     // What the screens call: each starts the operation above and returns.
     Q_INVOKABLE void setTargetProject(qint64 projectId);
@@ -170,22 +184,29 @@ public:
     // service refuses).
     QCoro::Task<void> finishProjectTask(qint64 projectId);
 
-    // Navigation of the project screens.
+    // The cards' buttons: delete (asks first), finish, delete a work log.
+    Q_INVOKABLE void askDelete(qint64 projectId);
+    Q_INVOKABLE void finishProject(qint64 projectId);
+    Q_INVOKABLE void askDeleteLog(qint64 logId);
+
+    // Navigation of the project screens. Without a client to give it, the
+    // create form is not opened: a dialog offers to create a client first.
     Q_INVOKABLE void openCreate();
     Q_INVOKABLE void openDetail(qint64 projectId);
+    // The edit screen of a listed project, over the current one.
     Q_INVOKABLE void openEdit(qint64 projectId);
+    // An edit form with changes that are not stored asks before it goes.
     Q_INVOKABLE void goBack();
     // The list's back arrow: the dashboard alone.
     Q_INVOKABLE void backToDashboard();
     Q_INVOKABLE void backToList();
-    Q_INVOKABLE void askDelete(qint64 projectId);
-    Q_INVOKABLE void finishProject(qint64 projectId);
-    Q_INVOKABLE void askDeleteLog(qint64 logId);
     // A tap on a work log: nothing to open yet, only noted.
     Q_INVOKABLE void openLog(qint64 logId);
     // Escape: closes the open dialog, else leaves the screen as its back
     // arrow does.
     Q_INVOKABLE void escape();
+    // A detail screen opened afresh shows its first tab.
+    Q_INVOKABLE void detailOpened() { setTabIndex(0); }
 
 Q_SIGNALS:
     void isLoadingChanged(bool isLoading);
@@ -196,56 +217,26 @@ Q_SIGNALS:
     void targetStatusChanged();
     void figuresChanged();
     void clientChoicesChanged();
+    void formChanged();
 
 private:
     void setIsLoading(bool loading);
     void setTargetProjectRecord(RecordPtr<Project> project);
-    void forgetFormChoices();
-    void onRouteStackChanged();
     void fillEditForm();
-    bool amountAccepted() const;
-    void onChoiceChanged();
     void onProjectsChanged();
-    void emitStatusIfChanged();
     void setRequestedId(qint64 projectId);
-    [[nodiscard]] bool exampleMode() const;
-    [[nodiscard]] qint64 loggedSeconds() const;
+    [[nodiscard]] ProjectForm *form() { return m_form.get(); }
 
-    ProjectController *m_projectController = nullptr;
-    ClientController *m_clientController = nullptr;
-    LogController *m_logController = nullptr;
-    TransactionController *m_transactionController = nullptr;
-    FormKey *m_createFormKey;
-    FormKey *m_editFormKey;
-    TextInputController *m_name;
-    TextInputController *m_amount;
-    TextInputController *m_notes;
-    std::optional<QDateTime> m_selectedStartDate;
-    std::optional<QDateTime> m_selectedEndDate;
-    std::optional<QString> m_selectedCurrencySymbol;
-    std::optional<qint64> m_selectedClientId;
-    QDateTime m_exportStartDate;
-    QDateTime m_exportEndDate;
-    WorkLogExport *m_logExport = new WorkLogExport(this);
-    QString m_contractType = QStringLiteral("Hourly");
+    PageRecords m_records;
+    RecordLookup *m_lookup;
+    FormSlot<ProjectForm> m_form;
+    LogExportDialog *m_exportDialog;
     RecordPtr<Project> m_targetProject;
-    std::optional<qint64> m_targetProjectId;
     std::optional<QString> m_previousRoute;
     QMap<QString, QString> m_routeParameters;
     int m_tabIndex = 0;
     bool m_isLoading = false;
-    quint64 m_formRouteKey = 0;
-    quint64 m_editFilledKey = 0;
-    quint64 m_detailRouteKey = 0;
-    bool m_lookupDone = false;
-    QString m_lastStatus;
     TextInputController *m_search;
-    ChoiceInputController *m_clientChoice;
-    ChoiceInputController *m_contractChoice;
-    ChoiceInputController *m_currencyChoice;
-    ChoiceInputController *m_statusChoice;
-    ChoiceInputController *m_startDateChoice;
-    ChoiceInputController *m_endDateChoice;
     SearchFilterModel *m_filteredProjects;
     SearchFilterModel *m_projectLogs;
     SearchFilterModel *m_projectTransactions;

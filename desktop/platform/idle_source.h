@@ -21,9 +21,11 @@ public:
     [[nodiscard]] virtual std::optional<std::chrono::milliseconds> idleTime() = 0;
     [[nodiscard]] virtual QString name() const = 0;
 
-    // The best source this desktop offers: the freedesktop screensaver
-    // service on the session bus, else the X11 screensaver extension, else
-    // none (null).
+    // The best source this desktop offers, each tried by asking it once:
+    // the freedesktop screensaver service on the session bus (GNOME owns
+    // that name but answers "not supported"), else GNOME's Mutter idle
+    // monitor, else the Wayland compositor's idle notifications, else the
+    // X11 screensaver extension, else none (null).
     [[nodiscard]] static std::unique_ptr<IdleSource> create();
 };
 
@@ -33,6 +35,15 @@ class BRIVANE_APP_EXPORT DBusIdleSource final : public IdleSource
 public:
     [[nodiscard]] std::optional<std::chrono::milliseconds> idleTime() override;
     [[nodiscard]] QString name() const override { return QStringLiteral("org.freedesktop.ScreenSaver"); }
+};
+
+// org.gnome.Mutter.IdleMonitor GetIdletime on the session bus: GNOME's own
+// measure, the one that sees Wayland input.
+class BRIVANE_APP_EXPORT MutterIdleSource final : public IdleSource
+{
+public:
+    [[nodiscard]] std::optional<std::chrono::milliseconds> idleTime() override;
+    [[nodiscard]] QString name() const override { return QStringLiteral("org.gnome.Mutter.IdleMonitor"); }
 };
 
 // XScreenSaverQueryInfo over a connection of its own to the X server.

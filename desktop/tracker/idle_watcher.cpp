@@ -10,6 +10,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lcIdle)
 
 namespace brivane {
@@ -32,7 +34,7 @@ void IdleWatcher::onInit()
     Controller::onInit();
     const QVariant stored = PlatformServices::instance().keyValueStore().load().value(kPreferenceKey);
     if (stored.isValid())
-        m_minutes = std::max(0, stored.toInt());
+        m_minutes = std::clamp(stored.toInt(), 0, kMostMinutes);
     LogPageBinding().dependencies();
     m_tracker = Get::find<LogPageController>();
     if (!m_tracker)
@@ -47,7 +49,7 @@ void IdleWatcher::onInit()
 
 void IdleWatcher::setIdleMinutes(int minutes)
 {
-    minutes = std::max(0, minutes);
+    minutes = std::clamp(minutes, 0, kMostMinutes);
     if (minutes == m_minutes)
         return;
     m_minutes = minutes;

@@ -27,10 +27,12 @@ class BRIVANE_APP_EXPORT IdleWatcher : public Controller
 {
     Q_OBJECT
     // After how many minutes without keyboard or mouse the user counts as
-    // away; 0 turns the detection off.
+    // away; 0 turns the detection off. Kept within 0..kMostMinutes.
     Q_PROPERTY(int idleMinutes READ idleMinutes WRITE setIdleMinutes NOTIFY idleMinutesChanged)
 public:
     static constexpr int kDefaultMinutes = 5;
+    // Two hours: a longer absence is a day's end, not a pause to ask about.
+    static constexpr int kMostMinutes = 120;
     static constexpr qint64 kLookEverySeconds = 5;
     static inline const QString kPreferenceKey = QStringLiteral("idleMinutes");
 

@@ -1,6 +1,7 @@
 // brivane-server: reads the settings, opens the database, serves HTTPS.
 #include "app.hpp"
 #include "security/crypto.hpp"
+#include "security/presented_chain.hpp"
 #include "http/http_server.hpp"
 #include "log.hpp"
 #include "settings.hpp"
@@ -28,6 +29,13 @@ int main(int argc, char** argv)
   }
   try {
     brivane::log::setLevel(parsed.settings.logLevel);
+    if (parsed.printFingerprint) {
+      // Before any database is opened: an operator compares this with what a
+      // client shows, also while the database is down or not yet set up.
+      const brivane::TlsFiles files = brivane::presentedChain(parsed.settings);
+      std::cout << brivane::fingerprintLine(brivane::chainAuthority(files.certificateChain)) << "\n";
+      return 0;
+    }
     brivane::crypto::init();
     brivane::App app(parsed.settings);
     brivane::HttpServer server(app, parsed.settings);

@@ -14,6 +14,9 @@ struct Option {
   std::string arg;     // placeholder in --help; empty for a flag
   std::string help;
   std::function<std::string(Settings&, const std::string&)> apply; // returns an error text
+  // Given more than once, each value is applied; the environment variable
+  // then holds the values separated by commas.
+  bool repeatable = false;
 };
 
 template <class T>
@@ -98,6 +101,25 @@ std::function<std::string(Settings&, const std::string&)> flag(bool Settings::*m
   };
 }
 
+// "a, b,c" -> {"a", "b", "c"}; empty items are left out.
+std::vector<std::string> listItems(const std::string& text)
+{
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(',', start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::string item = text.substr(start, end - start);
+    item.erase(0, item.find_first_not_of(" \t"));
+    item.erase(item.find_last_not_of(" \t") + 1);
+    if (!item.empty())
+      items.push_back(std::move(item));
+    start = end + 1;
+  }
+  return items;
+}
+
 std::string versionText(std::string& out, const std::string& v, const char* name)
 {
   unsigned long long n = 0;
@@ -120,6 +142,16 @@ const std::vector<Option>& options()
       {"tls-cert", "BRIVANE_TLS_CERT", "FILE", "PEM certificate chain (default: made by the local CA in DIR/tls/)",
        text(&Settings::tlsCert)},
       {"tls-key", "BRIVANE_TLS_KEY", "FILE", "PEM private key of --tls-cert", text(&Settings::tlsKey)},
+      {"tls-name", "BRIVANE_TLS_NAMES", "NAME",
+       "another host name or IP address clients reach the service by, added to the certificate of the local CA "
+       "beside localhost, 127.0.0.1 and ::1 (repeatable; the variable takes a comma-separated list)",
+       [](Settings& s, const std::string& v) {
+         TlsNameParse parsed = parseTlsName(v);
+         if (parsed.name)
+           s.tlsNames.push_back(std::move(*parsed.name));
+         return parsed.error;
+       },
+       true},
       {"plain-http", "BRIVANE_PLAIN_HTTP", "", "serve plain HTTP (only behind a TLS-terminating proxy)",
        flag(&Settings::plainHttp, "plain-http")},
       {"trust-proxy", "BRIVANE_TRUST_PROXY", "", "take the client address from X-Forwarded-For (behind a proxy only)",
@@ -280,14 +312,16 @@ std::string helpText()
       head += "\n" + std::string(30, ' ');
     out += head + o.help + "\n" + std::string(30, ' ') + "[" + o.env + "]\n";
   }
-  out += "  --help                      this text\n  --version                   the program's version\n";
+  out += "  --print-fingerprint         make sure the certificates exist, print the SHA-256 fingerprint of the\n"
+         "                              certificate authority clients pin, and exit\n"
+         "  --help                      this text\n  --version                   the program's version\n";
   return out;
 }
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args)
 {
   ParsedCommandLine result;
-  std::map<std::string, std::string> given;
+  std::map<std::string, std::vector<std::string>> given;
 
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string a = args[i];
@@ -298,6 +332,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args)
     if (a == "--version") {
       result.showVersion = true;
       return result;
+    }
+    if (a == "--print-fingerprint") {
+      result.printFingerprint = true;
+      continue;
     }
     if (a.rfind("--", 0) != 0) {
       result.error = "unexpected argument: " + a;
@@ -330,20 +368,23 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args)
         value = args[++i];
       }
     }
-    given[a] = value;
+    if (opt->repeatable)
+      given[a].push_back(value);
+    else
+      given[a] = {value}; // the last one counts
   }
 
   for (const Option& o : options()) {
-    std::string value;
+    std::vector<std::string> values;
     if (auto it = given.find(o.name); it != given.end())
-      value = it->second;
+      values = it->second;
     else if (const char* env = std::getenv(o.env.c_str()); env && *env)
-      value = env;
-    else
-      continue;
-    if (std::string err = o.apply(result.settings, value); !err.empty()) {
-      result.error = err;
-      return result;
+      values = o.repeatable ? listItems(env) : std::vector<std::string>{env};
+    for (const std::string& value : values) {
+      if (std::string err = o.apply(result.settings, value); !err.empty()) {
+        result.error = err;
+        return result;
+      }
     }
   }
 
@@ -352,6 +393,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& args)
     result.error = "--data-dir (or BRIVANE_DATA_DIR) is required";
   else if (s.tlsCert.empty() != s.tlsKey.empty())
     result.error = "--tls-cert and --tls-key go together";
+  else if (!s.tlsNames.empty() && !s.tlsCert.empty())
+    result.error = "--tls-name adds names to the certificate the local CA makes; with --tls-cert the service "
+                   "presents your certificate, which names what it names (leave out --tls-name, or --tls-cert)";
+  else if (!s.tlsNames.empty() && s.plainHttp)
+    result.error = "--tls-name has no use with --plain-http: the proxy in front presents the certificate";
+  else if (result.printFingerprint && s.plainHttp)
+    result.error = "--print-fingerprint has nothing to print with --plain-http: the proxy in front presents the "
+                   "certificate";
   else if (!s.publicUrl.empty() && s.publicUrl.rfind("https://", 0) != 0 && s.publicUrl.rfind("http://", 0) != 0)
     result.error = "--public-url must start with https:// or http://";
   while (!s.publicUrl.empty() && s.publicUrl.back() == '/')

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log.hpp"
+#include "security/tls_names.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,7 @@ struct Settings {
   std::string database;       // empty: sqlite file <data-dir>/brivane.sqlite3
   std::string tlsCert;        // empty: local CA under <data-dir>/tls/
   std::string tlsKey;
+  std::vector<TlsName> tlsNames; // names the local CA's server certificate adds to localhost, 127.0.0.1, ::1
   bool plainHttp = false;     // only behind a TLS-terminating proxy
   bool trustProxy = false;    // take the client address from X-Forwarded-For
   std::string publicUrl;      // e.g. https://crm.example.com (export addresses)
@@ -85,6 +87,7 @@ struct ParsedCommandLine {
   Settings settings;
   bool showHelp = false;
   bool showVersion = false;
+  bool printFingerprint = false; // print the presented chain's fingerprint and exit
   std::string error; // non-empty: the command line or environment is invalid
 };
 

@@ -507,7 +507,7 @@ TEST(Http, HeadAnswersHeadersWithoutABody)
   ASSERT_TRUE(std::regex_search(head, m, std::regex("Content-Length: (\\d+)"))) << head;
   EXPECT_GT(std::stoi(m[1]), 0); // the length a GET would have
   EXPECT_EQ(out.compare(end + 4, 17, "HTTP/1.1 200 OK\r\n"), 0) << out.substr(end + 4);
-  EXPECT_NE(out.find("{\"result\":true,\"database\":\"ready\"}"), std::string::npos) << out;
+  EXPECT_NE(out.find("{\"result\":true,\"database\":\"ready\","), std::string::npos) << out;
 }
 
 // Connects with TLS 1.2 offering only `ciphers`; true when the handshake succeeds.

@@ -161,25 +161,25 @@ private Q_SLOTS:
         // The service still has Ada only.
         f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("Ada"))}));
         await(clients->setTargetClientTask(42));
-        QCOMPARE(clients->targetStatus(), QStringLiteral("missing"));
+        QCOMPARE(clients->targetStatus(), RecordStatus::Missing);
         QCOMPARE(f.requests("GET", "/clients/").size(), listReads + 1);
         QVERIFY(f.requests("GET", "/clients/42").isEmpty());
 
         f.peer->expect("GET", "/clients/1").respond(200, json::envelope(json::client(1, QStringLiteral("Ada"))));
         await(clients->setTargetClientTask(1));
-        QCOMPARE(clients->targetStatus(), QStringLiteral("ready"));
+        QCOMPARE(clients->targetStatus(), RecordStatus::Ready);
         f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{}));
         await(f.clientController()->setClients());
-        QCOMPARE(clients->targetStatus(), QStringLiteral("missing"));
+        QCOMPARE(clients->targetStatus(), RecordStatus::Missing);
 
         router().push(QStringLiteral("/project_detail"), {{QStringLiteral("project_id"), QStringLiteral("77")}});
         auto *projects = Get::find<ProjectPageController>();
         f.peer->expect("GET", "/projects/").respond(200, json::envelope(QJsonArray{json::project(5, QStringLiteral("Site"), 1)}));
         await(projects->setTargetProjectTask(77));
-        QCOMPARE(projects->targetStatus(), QStringLiteral("missing"));
+        QCOMPARE(projects->targetStatus(), RecordStatus::Missing);
         f.peer->expect("GET", "/projects/5").respond(200, json::envelope(json::project(5, QStringLiteral("Site"), 1)));
         await(projects->setTargetProjectTask(5));
-        QCOMPARE(projects->targetStatus(), QStringLiteral("ready"));
+        QCOMPARE(projects->targetStatus(), RecordStatus::Ready);
         QCOMPARE(projects->targetProjectData().value("clientNameText").toString(), QStringLiteral("-"));
         QCOMPARE(projects->targetProjectData().value("initials").toString(), QString());
     }

@@ -6,6 +6,7 @@
 #include "tracker/idle_watcher.h"
 #include "controllers/log_page_controller.h"
 #include "platform/idle_source.h"
+#include "fake_idle_services.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -38,17 +39,6 @@ public:
 
 private:
     qint64 *m_seconds;
-};
-
-// Answers GetSessionIdleTime on a session bus, as a desktop does.
-class ScreenSaverService : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
-public:
-    uint idleMs = 0;
-public Q_SLOTS:
-    uint GetSessionIdleTime() { return idleMs; }
 };
 } // namespace
 

@@ -347,7 +347,8 @@ private Q_SLOTS:
     }
 
     // Choices made in a project form that was left without saving, or in
-    // an edit form, are not in the next create form.
+    // an edit form, are not in the next create form. Each form screen opens
+    // its form when it is made and closes it when it goes, as the screens do.
     void projectFormChoicesDoNotCarryOver()
     {
         f.peer->expect("POST", "/projects").respond(200, json::envelope(json::project(9, QStringLiteral("Second"), 2)));
@@ -358,18 +359,23 @@ private Q_SLOTS:
         auto *page = Get::find<ProjectPageController>();
 
         router().push(QStringLiteral("/create_project"));
+        page->openForm(1);
         page->setSelectedClientId(1);
         page->setSelectedStartDate(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
         page->setSelectedEndDate(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
         page->setSelectedCurrencySymbol(QStringLiteral("€"));
         router().back(); // left without saving
+        page->closeForm(1);
 
         router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
+        page->openForm(2);
         page->setSelectedStartDate(QDateTime(QDate(2023, 5, 5), QTime(0, 0)));
         router().back();
+        page->closeForm(2);
 
         router().push(QStringLiteral("/create_project"));
         QCOMPARE(Get::find<ProjectPageController>(), page); // the same controller
+        page->openForm(3);
         page->nameController()->setText(QStringLiteral("Second"));
         page->setSelectedClientId(2);
         page->setSelectedCurrencySymbol(QStringLiteral("$"));

@@ -41,7 +41,8 @@ public:
     {
         return updateRecord(std::move(client));
     }
-    QCoro::Task<void> deleteClient(RecordPtr<Client> client) { return remove(std::move(client)); }
+    // Completes with whether the client went, or why it stays.
+    QCoro::Task<ApiResult<bool>> deleteClient(RecordPtr<Client> client) { return removeRecord(std::move(client)); }
     // The screens' delete buttons.
     Q_INVOKABLE void deleteClient(qint64 id) { removeListed(id, "deleting a client"); }
 

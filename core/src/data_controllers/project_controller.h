@@ -36,7 +36,11 @@ public:
     {
         return updateRecord(std::move(project));
     }
-    QCoro::Task<void> deleteProject(RecordPtr<Project> project) { return remove(std::move(project)); }
+    // Completes with whether the project went, or why it stays.
+    QCoro::Task<ApiResult<bool>> deleteProject(RecordPtr<Project> project)
+    {
+        return removeRecord(std::move(project));
+    }
     // The screens' delete buttons.
     Q_INVOKABLE void deleteProject(qint64 id) { removeListed(id, "deleting a project"); }
 

@@ -341,29 +341,44 @@ protected:
 
     QCoro::Task<void> remove(RecordPtr<T> record)
     {
+        ApiResult<bool> outcome = co_await removeRecord(std::move(record));
+        Q_UNUSED(outcome);
+    }
+
+    // The same, with whether the record went: true once it is out of the
+    // list (the service confirmed, or example mode), else why it stays.
+    QCoro::Task<ApiResult<bool>> removeRecord(RecordPtr<T> record)
+    {
         if (!record)
-            co_return;
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to remove")};
         QPointer self(this);
         const quint64 madeIn = generation();
         if (exampleMode()) {
             removeById(record->id);
             co_await afterExampleRemoval();
-            if (!self || !stillCurrent(madeIn))
-                co_return;
-            restoreOrder();
-            notifyListeners();
-            co_return;
+            if (self && stillCurrent(madeIn)) {
+                restoreOrder();
+                notifyListeners();
+            }
+            co_return true;
         }
         ApiResult<bool> answer = co_await erase(*record);
-        if (!self || !stillCurrent(madeIn) || !answer.valueOr(false))
-            co_return;
+        if (!self)
+            co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the removal")};
+        if (!stillCurrent(madeIn))
+            co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the removal")};
+        if (!answer.ok())
+            co_return answer;
+        if (!answer.value())
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service did not remove the record")};
         ++m_storedChanges;
         removeById(record->id);
         co_await afterServiceRemoval();
-        if (!self || !stillCurrent(madeIn))
-            co_return;
-        restoreOrder();
-        notifyListeners();
+        if (self && stillCurrent(madeIn)) {
+            restoreOrder();
+            notifyListeners();
+        }
+        co_return true;
     }
 
     // The screens' delete buttons pass ids: starts the removal of the listed

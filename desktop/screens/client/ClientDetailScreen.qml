@@ -9,10 +9,11 @@ ScreenBase {
     objectName: "clientDetailScreen"
     readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
     readonly property ProjectPageController projectPage: Controllers.projectPage(root.routeKey)
-    readonly property string status: page ? page.targetStatus : "loading"
+    readonly property int status: page ? page.targetStatus : RecordStatus.Loading
     property int tab: 0
 
     Component.onCompleted: page.setTargetClient(parseInt(root.routeParameters.client_id))
+    Component.onDestruction: if (root.page) root.page.detailClosed()
 
     handlesEscape: true
     onEscapePressed: root.page.escape()
@@ -27,22 +28,16 @@ ScreenBase {
             onTrailingTapped: root.page.openOptions()
         }
 
-        LoadingView {
+        RecordScaffold {
             anchors.fill: parent
-            visible: root.status === "loading"
-        }
-        RecordMissingView {
-            objectName: "clientMissing"
-            anchors.fill: parent
-            visible: root.status === "missing"
-            message: Tr.text("clientNoLongerExists", Tr.revision)
-            buttonText: Tr.text("backToClientList", Tr.revision)
+            status: root.status
+            missingName: "clientMissing"
+            missingMessage: Tr.text("clientNoLongerExists", Tr.revision)
+            backText: Tr.text("backToClientList", Tr.revision)
             onBack: root.page.backToList()
-        }
         Item {
             objectName: "clientDetailTabs"
             anchors.fill: parent
-            visible: root.status === "ready"
             ClientDetailTabBar {
                 id: tabs
                 currentIndex: root.tab
@@ -63,6 +58,7 @@ ScreenBase {
                     sourceComponent: ClientTransactions { page: root.page }
                 }
             }
+        }
         }
     }
 

@@ -8,6 +8,10 @@ ScreenBase {
     objectName: "createClientScreen"
     readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
 
+    // The form lives as long as this screen: a new one starts empty.
+    Component.onCompleted: page.openForm(root.routeKey)
+    Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
+
     handlesEscape: true
     onEscapePressed: root.page.escape()
 

@@ -8,9 +8,14 @@ ScreenBase {
     objectName: "editClientScreen"
     // The controller found when the screen was made, for its whole life.
     readonly property ClientPageController page: Controllers.clientPage(root.routeKey)
-    readonly property string status: page ? page.targetStatus : "loading"
+    readonly property int status: page ? page.targetStatus : RecordStatus.Loading
 
-    Component.onCompleted: page.setTargetClient(parseInt(root.routeParameters.client_id))
+    // The form lives as long as this screen.
+    Component.onCompleted: {
+        page.openForm(root.routeKey)
+        page.setTargetClient(parseInt(root.routeParameters.client_id))
+    }
+    Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
 
     handlesEscape: true
     onEscapePressed: root.page.escape()
@@ -23,20 +28,19 @@ ScreenBase {
             title: Tr.text("editClient", Tr.revision)
             onLeadingTapped: root.page.goBack()
         }
-        LoadingView { anchors.fill: parent; visible: root.status === "loading" }
-        RecordMissingView {
-            objectName: "clientMissing"
+        RecordScaffold {
+            id: scaffold
             anchors.fill: parent
-            visible: root.status === "missing"
-            message: Tr.text("clientNoLongerExists", Tr.revision)
-            buttonText: Tr.text("backToClientList", Tr.revision)
+            status: root.status
+            missingName: "clientMissing"
+            missingMessage: Tr.text("clientNoLongerExists", Tr.revision)
+            backText: Tr.text("backToClientList", Tr.revision)
             onBack: root.page.backToList()
-        }
         // Built when the client is ready, so its fields start from the
         // client's values.
         Loader {
             anchors.fill: parent
-            active: root.status === "ready"
+            active: scaffold.ready
             sourceComponent: ClientFormPage {
                 objectName: "editClientForm"
                 page: root.page
@@ -44,6 +48,7 @@ ScreenBase {
                 heading: Tr.text("updateClient", Tr.revision)
                 onSubmit: root.page.editClient()
             }
+        }
         }
     }
 }

@@ -7,9 +7,14 @@ ScreenBase {
     id: root
     objectName: "editProjectScreen"
     readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
-    readonly property string status: page ? page.targetStatus : "loading"
+    readonly property int status: page ? page.targetStatus : RecordStatus.Loading
 
-    Component.onCompleted: page.setTargetProject(parseInt(root.routeParameters.project_id))
+    // The form lives as long as this screen.
+    Component.onCompleted: {
+        page.openForm(root.routeKey)
+        page.setTargetProject(parseInt(root.routeParameters.project_id))
+    }
+    Component.onDestruction: if (root.page) root.page.closeForm(root.routeKey)
 
     handlesEscape: true
     onEscapePressed: root.page.escape()
@@ -22,20 +27,19 @@ ScreenBase {
             title: Tr.text("editProject", Tr.revision)
             onLeadingTapped: root.page.goBack()
         }
-        LoadingView { anchors.fill: parent; visible: root.status === "loading" }
-        RecordMissingView {
-            objectName: "projectMissing"
+        RecordScaffold {
+            id: scaffold
             anchors.fill: parent
-            visible: root.status === "missing"
-            message: Tr.text("projectNoLongerExists", Tr.revision)
-            buttonText: Tr.text("backToProjectList", Tr.revision)
+            status: root.status
+            missingName: "projectMissing"
+            missingMessage: Tr.text("projectNoLongerExists", Tr.revision)
+            backText: Tr.text("backToProjectList", Tr.revision)
             onBack: root.page.backToList()
-        }
         // Built when the project is ready, so its fields start from the
         // project's values.
         Loader {
             anchors.fill: parent
-            active: root.status === "ready"
+            active: scaffold.ready
             sourceComponent: ProjectFormPage {
                 objectName: "editProjectForm"
                 page: root.page
@@ -43,6 +47,7 @@ ScreenBase {
                 heading: Tr.text("updateProject", Tr.revision)
                 onSubmit: root.page.editProject()
             }
+        }
         }
     }
 }

@@ -9,9 +9,12 @@ ScreenBase {
     id: root
     objectName: "projectDetailScreen"
     readonly property ProjectPageController page: Controllers.projectPage(root.routeKey)
-    readonly property string status: page ? page.targetStatus : "loading"
+    readonly property int status: page ? page.targetStatus : RecordStatus.Loading
 
-    Component.onCompleted: page.setTargetProject(parseInt(root.routeParameters.project_id))
+    Component.onCompleted: {
+        page.detailOpened()
+        page.setTargetProject(parseInt(root.routeParameters.project_id))
+    }
 
     handlesEscape: true
     onEscapePressed: root.page.escape()
@@ -24,19 +27,16 @@ ScreenBase {
             title: Tr.text("projectDetail", Tr.revision)
             onLeadingTapped: root.page.goBack()
         }
-        LoadingView { anchors.fill: parent; visible: root.status === "loading" }
-        RecordMissingView {
-            objectName: "projectMissing"
+        RecordScaffold {
             anchors.fill: parent
-            visible: root.status === "missing"
-            message: Tr.text("projectNoLongerExists", Tr.revision)
-            buttonText: Tr.text("backToProjectList", Tr.revision)
+            status: root.status
+            missingName: "projectMissing"
+            missingMessage: Tr.text("projectNoLongerExists", Tr.revision)
+            backText: Tr.text("backToProjectList", Tr.revision)
             onBack: root.page.backToList()
-        }
         Item {
             objectName: "projectDetailTabs"
             anchors.fill: parent
-            visible: root.status === "ready"
             DetailTabBar {
                 id: tabs
                 objectName: "projectDetailTabBar"
@@ -72,6 +72,7 @@ ScreenBase {
                     sourceComponent: ProjectDetailTransactions { page: root.page }
                 }
             }
+        }
         }
     }
 }

@@ -98,6 +98,8 @@ ScreenBase {
                     onClicked: root.page.askLogOut()
                 }
 
+                IdleMinutesTile { objectName: "idleMinutesTile"; width: parent.width }
+
                 AboutPanel {
                     objectName: "aboutPanel"
                     width: parent.width

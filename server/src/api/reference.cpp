@@ -1,4 +1,5 @@
 // Public reference data: configuration entries, currencies, health.
+#include "api/health.hpp"
 #include "api/json_util.hpp"
 #include "api/record_helpers.hpp"
 #include "db/reference.hpp"
@@ -25,21 +26,7 @@ Response configs(App& app, RouteContext&)
 // Ready (200) only when the database can be reached and written and has
 // reported no damage; otherwise 503 naming the state, so that a load
 // balancer stops sending requests here and a watchdog can act.
-Response health(App& app, RouteContext& ctx)
-{
-  const DbHealth state = app.db().health();
-  if (state == DbHealth::Ready)
-    return jsonResponse(200, json::object{{"result", true}, {"database", dbHealthName(state)}});
-  const Msg message = state == DbHealth::Unreachable   ? Msg::HealthUnreachable
-                      : state == DbHealth::NotWritable ? Msg::HealthNotWritable
-                                                       : Msg::HealthDamaged;
-  Response r = jsonResponse(503, json::object{{"result", false},
-                                              {"database", dbHealthName(state)},
-                                              {"message", say(message, ctx.language)}});
-  if (state == DbHealth::Unreachable)
-    r.headers.emplace_back("Retry-After", "2");
-  return r;
-}
+Response health(App& app, RouteContext& ctx) { return healthAnswer(app.db().health(), ctx.language); }
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "app.hpp"
 #include "http/client_address.hpp"
-#include "security/local_ca.hpp"
+#include "security/presented_chain.hpp"
 #include "log.hpp"
 #include "settings.hpp"
 
@@ -379,13 +379,12 @@ HttpServer::HttpServer(App& app, const Settings& settings) : m_impl(std::make_un
 {
   if (settings.plainHttp)
     return;
-  TlsFiles files;
-  if (settings.tlsCert.empty()) {
-    files = ensureLocalCertificates(settings.dataDir);
+  const TlsFiles files = presentedChain(settings);
+  if (!files.caCertificate.empty())
     log::info("tls", "clients must trust ", files.caCertificate);
-  } else {
-    files = {settings.tlsCert, settings.tlsKey, {}};
-  }
+  const ChainAuthority authority = chainAuthority(files.certificateChain);
+  // The same line --print-fingerprint prints, to compare with what a client shows.
+  log::info("tls", "presenting a chain up to \"", authority.subject, "\", ", fingerprintLine(authority));
   auto& ctx = m_impl->tls.emplace(ssl::context::tls_server);
   ctx.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
                   ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use |

@@ -9,6 +9,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <arpa/inet.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace brivane {
@@ -31,6 +34,7 @@ struct Free {
   void operator()(BIO* p) const { BIO_free_all(p); }
   void operator()(X509_EXTENSION* p) const { X509_EXTENSION_free(p); }
   void operator()(FILE* p) const { std::fclose(p); }
+  void operator()(GENERAL_NAMES* p) const { GENERAL_NAMES_free(p); }
 };
 using Key = std::unique_ptr<EVP_PKEY, Free>;
 using Cert = std::unique_ptr<X509, Free>;
@@ -65,8 +69,10 @@ void addExtension(X509* cert, X509* issuer, int nid, const char* value)
     fail("adding a certificate extension");
 }
 
+// `altNames` is the subjectAltName value of a server certificate ("DNS:a,IP:b");
+// without any, the certificate is the self-signed CA.
 Cert newCertificate(EVP_PKEY* subjectKey, const char* commonName, long days, X509* issuer, EVP_PKEY* issuerKey,
-                    bool isCa)
+                    const std::string& altNames)
 {
   Cert cert(X509_new());
   X509_set_version(cert.get(), 2);
@@ -85,7 +91,7 @@ Cert newCertificate(EVP_PKEY* subjectKey, const char* commonName, long days, X50
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
   X509* signer = issuer ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-  if (isCa) {
+  if (altNames.empty()) {
     addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0");
     addExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
     addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
@@ -93,7 +99,7 @@ Cert newCertificate(EVP_PKEY* subjectKey, const char* commonName, long days, X50
     addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
     addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
     addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    addExtension(cert.get(), signer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1,IP:::1");
+    addExtension(cert.get(), signer, NID_subject_alt_name, altNames.c_str());
     addExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
     addExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   }
@@ -140,6 +146,38 @@ Cert readCert(const fs::path& path)
   return cert;
 }
 
+// The names a certificate's subjectAltName holds, in the form TlsName uses.
+std::set<TlsName> namesOf(X509* cert)
+{
+  std::set<TlsName> names;
+  std::unique_ptr<GENERAL_NAMES, Free> alt(
+      static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(cert, NID_subject_alt_name, nullptr, nullptr)));
+  for (int i = 0; alt && i < sk_GENERAL_NAME_num(alt.get()); ++i) {
+    const GENERAL_NAME* name = sk_GENERAL_NAME_value(alt.get(), i);
+    if (name->type == GEN_DNS) {
+      const ASN1_IA5STRING* dns = name->d.dNSName;
+      names.insert({TlsName::Kind::Dns, std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(dns)),
+                                                    static_cast<std::size_t>(ASN1_STRING_length(dns)))});
+    } else if (name->type == GEN_IPADD) {
+      const ASN1_OCTET_STRING* ip = name->d.iPAddress;
+      const int length = ASN1_STRING_length(ip);
+      char text[INET6_ADDRSTRLEN] = {0};
+      if ((length == 4 || length == 16) &&
+          ::inet_ntop(length == 4 ? AF_INET : AF_INET6, ASN1_STRING_get0_data(ip), text, sizeof text))
+        names.insert({TlsName::Kind::Ip, text});
+    }
+  }
+  return names;
+}
+
+std::string joined(const std::set<TlsName>& names, const char* separator, bool asSan)
+{
+  std::string out;
+  for (const TlsName& name : names)
+    out += (out.empty() ? "" : separator) + (asSan ? name.san() : name.text);
+  return out;
+}
+
 bool expiresSoon(X509* cert)
 {
   time_t limit = time(nullptr) + kRenewBeforeDays * 24 * 3600;
@@ -172,8 +210,13 @@ private:
 
 } // namespace
 
-TlsFiles ensureLocalCertificates(const std::string& dataDir)
+TlsFiles ensureLocalCertificates(const std::string& dataDir, const std::vector<TlsName>& extraNames)
 {
+  if (!fs::exists(dataDir)) {
+    // Made here first when only the fingerprint is asked for: as private as a start makes it.
+    fs::create_directories(dataDir);
+    fs::permissions(dataDir, fs::perms::owner_all, fs::perm_options::replace);
+  }
   const fs::path dir = fs::path(dataDir) / "tls";
   fs::create_directories(dir);
   fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
@@ -190,7 +233,7 @@ TlsFiles ensureLocalCertificates(const std::string& dataDir)
   } else {
     log::info("tls", "creating a local certificate authority in ", caPem.string());
     caKey = newKey();
-    ca = newCertificate(caKey.get(), "Brivane local CA", kCaDays, nullptr, caKey.get(), true);
+    ca = newCertificate(caKey.get(), "Brivane local CA", kCaDays, nullptr, caKey.get(), {});
     writePem(caKeyPem, true, [&](FILE* f) {
       return PEM_write_PrivateKey(f, caKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
     });
@@ -198,13 +241,17 @@ TlsFiles ensureLocalCertificates(const std::string& dataDir)
     fs::remove(serverPem); // a certificate of an older CA is useless now
   }
 
+  const std::set<TlsName> names = serverCertificateNames(extraNames);
   bool renew = !fs::exists(serverPem) || !fs::exists(serverKeyPem);
-  if (!renew)
-    renew = expiresSoon(readCert(serverPem).get());
+  if (!renew) {
+    const Cert current = readCert(serverPem);
+    renew = expiresSoon(current.get()) || namesOf(current.get()) != names;
+  }
   if (renew) {
-    log::info("tls", "issuing a server certificate for localhost, 127.0.0.1 and ::1");
+    log::info("tls", "issuing a server certificate for ", joined(names, ", ", false));
     Key key = newKey();
-    Cert cert = newCertificate(key.get(), "localhost", kServerDays, ca.get(), caKey.get(), false);
+    Cert cert =
+        newCertificate(key.get(), "localhost", kServerDays, ca.get(), caKey.get(), joined(names, ",", true));
     writePem(serverKeyPem, true, [&](FILE* f) {
       return PEM_write_PrivateKey(f, key.get(), nullptr, nullptr, 0, nullptr, nullptr);
     });
