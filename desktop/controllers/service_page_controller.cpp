@@ -1,5 +1,6 @@
 #include "controllers/service_page_controller.h"
 
+#include "controllers/auth_controller.h"
 #include "controllers/service_in_use.h"
 #include "helpers/detach.h"
 #include "helpers/preference_store.h"
@@ -169,6 +170,10 @@ QCoro::Task<bool> ServicePageController::useTask()
     store.release();
     co_await SharedPreference().setLoggedIn(signedIn);
     Router::instance().replaceAll(signedIn ? Routes::loading : Routes::auth);
+    if (signedIn) {
+        if (auto *auth = Get::find<MobileAuthController>())
+            auth->checkToken();
+    }
     co_return true;
 }
 
