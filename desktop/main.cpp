@@ -6,6 +6,7 @@
 #include "controllers/bindings/start_up.h"
 #include "helpers/shared_preference.h"
 #include "platform/platform_services.h"
+#include "services/service_choice.h"
 #include "startup_trace.h"
 #include "translations.h"
 
@@ -50,9 +51,11 @@ QCoro::Task<void> main()
         });
     }
 
-    // 4. Every long-lived controller, before any flag is read, so the first
-    //    screen finds them all.
+    // 4. The service the user chose (its address, trust and session), before
+    //    anything asks it, then every long-lived controller, before any
+    //    flag is read, so the first screen finds them all.
     startupMark("main: window manager ready");
+    co_await ServiceChoice::restore();
     CoreStartUpBindings().dependencies();
     startupMark("main: data controllers registered");
     MobileStartUpBindings().dependencies();

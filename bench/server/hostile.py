@@ -147,7 +147,7 @@ raw = socket.create_connection((host, port))
 s = ctx.wrap_socket(raw, server_hostname=host)
 s.sendall(f"GET /api/health HTTP/1.1\r\nHost: {host}\r\nConnection: close\r\n\r\n".encode())
 health = s.makefile("rb").read()
-healthy = health.startswith(b"HTTP/1.1 200") and health.endswith(b'{"result":true,"database":"ready"}')
+healthy = health.startswith(b"HTTP/1.1 200") and b'"database":"ready"' in health
 
 print(f"{sum(counts.values())} requests in {elapsed:.1f} s over {connections} connections")
 for status, n in sorted(counts.items(), key=lambda kv: str(kv[0])):

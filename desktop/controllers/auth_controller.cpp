@@ -376,6 +376,14 @@ QCoro::Task<void> MobileAuthController::logOutTask()
     Router::instance().replaceAll(Routes::auth);
 }
 
+QCoro::Task<void> MobileAuthController::leaveServiceTask()
+{
+    if (m_session)
+        co_await m_session->leaveService();
+    Router::instance().replaceAll(Routes::auth);
+    Router::instance().push(Routes::serviceChoice);
+}
+
 QCoro::Task<void> MobileAuthController::exportDataTask()
 {
     setIsLoading(true);
@@ -455,6 +463,11 @@ void MobileAuthController::enterExampleMode()
 void MobileAuthController::logOut()
 {
     detach(logOutTask(), "signing out");
+}
+
+void MobileAuthController::leaveService()
+{
+    detach(leaveServiceTask(), "leaving the service");
 }
 
 void MobileAuthController::exportData()

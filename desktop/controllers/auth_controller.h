@@ -96,6 +96,9 @@ public:
     Q_INVOKABLE bool submitSignUp();
     Q_INVOKABLE bool submitNewPassword();
     Q_INVOKABLE void logOut();
+    // Leaves the service in use (its session stays kept) for the service
+    // choice screen.
+    Q_INVOKABLE void leaveService();
     Q_INVOKABLE void exportData();
     Q_INVOKABLE void deleteMyAccount();
 
@@ -111,6 +114,7 @@ public:
     QCoro::Task<bool> resendResetCodeTask();
     QCoro::Task<void> newPasswordCreateTask();
     QCoro::Task<void> logOutTask();
+    QCoro::Task<void> leaveServiceTask();
     QCoro::Task<void> exportDataTask();
 
     // Validators: the message of the first rule broken, or "" when valid.

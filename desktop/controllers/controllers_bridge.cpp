@@ -49,6 +49,11 @@ MobileAuthController *ControllersBridge::mobileAuth() const
     return keptByCpp(Get::find<MobileAuthController>());
 }
 
+ServiceInUse *ControllersBridge::service() const
+{
+    return keptByCpp(ServiceInUse::instance());
+}
+
 QObject *ControllersBridge::session() const
 {
     return keptByCpp(Get::find<CoreAuthController>());
@@ -122,6 +127,11 @@ DashboardPageController *ControllersBridge::dashboardPage(quint64 routeKey)
 FeatureSuggestionPageController *ControllersBridge::featureSuggestionPage(quint64 routeKey)
 {
     return forRoute<FeatureSuggestionPageController>(routeKey);
+}
+
+ServicePageController *ControllersBridge::servicePage(quint64 routeKey)
+{
+    return forRoute<ServicePageController>(routeKey);
 }
 
 SettingsPageController *ControllersBridge::settingsPage(quint64 routeKey)

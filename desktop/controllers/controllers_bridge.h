@@ -4,6 +4,8 @@
 #include "controllers/client_page_controller.h"
 #include "controllers/dashboard_page_controller.h"
 #include "controllers/feature_suggestion_page_controller.h"
+#include "controllers/service_in_use.h"
+#include "controllers/service_page_controller.h"
 #include "controllers/log_page_controller.h"
 #include "controllers/navigation_menu_controller.h"
 #include "controllers/project_page_controller.h"
@@ -33,6 +35,7 @@ class ControllersBridge : public QObject
     Q_PROPERTY(QObject *transactions READ transactions NOTIFY registryChanged)
     Q_PROPERTY(QObject *clients READ clients NOTIFY registryChanged)
     Q_PROPERTY(QObject *logs READ logs NOTIFY registryChanged)
+    Q_PROPERTY(brivane::ServiceInUse *service READ service CONSTANT)
 
 public:
     explicit ControllersBridge(QObject *parent = nullptr);
@@ -45,6 +48,7 @@ public:
     [[nodiscard]] QObject *transactions() const;
     [[nodiscard]] QObject *clients() const;
     [[nodiscard]] QObject *logs() const;
+    [[nodiscard]] ServiceInUse *service() const;
 
     // The desktop start-up registrations again ("/auth" and "/loading" run
     // them each time they build); existing instances stay.
@@ -57,6 +61,7 @@ public:
     Q_INVOKABLE brivane::LogPageController *logPage(quint64 routeKey);
     Q_INVOKABLE brivane::DashboardPageController *dashboardPage(quint64 routeKey);
     Q_INVOKABLE brivane::FeatureSuggestionPageController *featureSuggestionPage(quint64 routeKey);
+    Q_INVOKABLE brivane::ServicePageController *servicePage(quint64 routeKey);
     Q_INVOKABLE brivane::SettingsPageController *settingsPage(quint64 routeKey);
     // The suggestion list's data controller belongs to its route too.
     Q_INVOKABLE QObject *featureSuggestions(quint64 routeKey);

@@ -1,3 +1,4 @@
+#include "controllers/service_in_use.h"
 #include "controllers/settings_page_controller.h"
 
 #include "controllers/auth_controller.h"
@@ -242,6 +243,20 @@ void SettingsPageController::askLogOut()
             auth->logOut();
     };
     showMessageDialog(tr_("areYouSureToLogout"), tr_("areYouSure"), std::move(options));
+}
+
+void SettingsPageController::askChangeService()
+{
+    MessageDialogOptions options;
+    options.width = desktopDialogWidth();
+    options.onCancel = [] {};
+    QPointer<MobileAuthController> auth = m_auth;
+    options.onConfirm = [auth] {
+        if (auth)
+            auth->leaveService();
+    };
+    showMessageDialog(tr_("leaveServiceQuestion").arg(ServiceInUse::instance()->name()), tr_("changeService"),
+                      std::move(options));
 }
 
 void SettingsPageBinding::dependencies()

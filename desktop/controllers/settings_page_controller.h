@@ -99,6 +99,9 @@ public:
     Q_INVOKABLE void rateApp();
     // Asks first; only a confirmation signs out.
     Q_INVOKABLE void askLogOut();
+    // Asks first; a confirmation leaves this service (its session stays
+    // kept) for the service choice.
+    Q_INVOKABLE void askChangeService();
 
 Q_SIGNALS:
     void userEmailChanged();

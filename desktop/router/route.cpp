@@ -38,6 +38,7 @@ std::unique_ptr<Table> buildTable()
         page(Routes::auth, QStringLiteral("screens/auth/AuthScreen.qml")),
         page(Routes::signUp, QStringLiteral("screens/auth/SignUpScreen.qml")),
         page(Routes::login, QStringLiteral("screens/auth/LoginScreen.qml")),
+        page(Routes::serviceChoice, QStringLiteral("screens/auth/ServiceChoiceScreen.qml"), serviceChoiceBindings()),
         page(Routes::forgotPassword, QStringLiteral("screens/auth/ForgotPassword.qml")),
         page(Routes::dashboard, QStringLiteral("screens/dashboard/Dashboard.qml"),
              dashboardBindings()),

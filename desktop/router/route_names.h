@@ -15,6 +15,7 @@ inline const QString onboarding = QStringLiteral("/onboarding");
 inline const QString auth = QStringLiteral("/auth");
 inline const QString signUp = QStringLiteral("/sign_up");
 inline const QString login = QStringLiteral("/login");
+inline const QString serviceChoice = QStringLiteral("/service_choice");
 inline const QString forgotPassword = QStringLiteral("/forgot_password");
 inline const QString dashboard = QStringLiteral("/dashboard");
 inline const QString changePassword = QStringLiteral("/change_password");

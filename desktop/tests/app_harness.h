@@ -224,7 +224,9 @@ struct AppHarness {
     // window's edge; true once it is shown and drawn.
     bool reveal(QQuickItem *item) const
     {
-        if (!item)
+        // A layout that changed a moment ago is placed on the next frame:
+        // measured before it, the item would be where it was.
+        if (!item || !settle())
             return false;
         QQuickItem *scroll = item->parentItem();
         while (scroll && !(scroll->property("contentY").isValid() && scroll->property("contentHeight").isValid()))

@@ -8,7 +8,9 @@
 #include "services/api.h"
 #include "test_paths.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QSslCertificate>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,10 +27,11 @@ struct LocalService {
 
     // Starts the server and waits for its "listening on" line; empty when it
     // did not come up (the reason is in `error`).
-    bool start(QString *error)
+    // `port` 0 picks a free one; another keeps an address a client knows.
+    bool start(QString *error, quint16 port = 0)
     {
         process.setProgram(QString::fromUtf8(testpaths::serverBinary()));
-        process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
+        process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--data-dir"),
                               dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
                               QStringLiteral("--argon2-iterations"), QStringLiteral("2")});
         process.start();
@@ -59,6 +62,16 @@ struct LocalService {
             return false;
         Api::setInstance(std::move(api));
         return true;
+    }
+
+    // The certificate authority its TLS certificate comes from, as the
+    // service's operator finds it in the data directory.
+    [[nodiscard]] QSslCertificate authority() const
+    {
+        QFile file(dataDir.filePath(QStringLiteral("tls/ca.pem")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QSslCertificate::fromData(file.readAll(), QSsl::Pem).value(0);
     }
 
     bool stop()

@@ -208,6 +208,17 @@ QCoro::Task<void> CoreAuthController::logOut()
     co_return;
 }
 
+QCoro::Task<void> CoreAuthController::leaveService()
+{
+    setUser(nullptr);
+    if (m_exampleMode)
+        exampleModeOff();
+    co_await m_prefs.setLoggedIn(false);
+    co_await m_prefs.deleteUserId();
+    if (m_loggedIn)
+        loggedInToggle();
+}
+
 void CoreAuthController::endLocalSession()
 {
     setUser(nullptr);

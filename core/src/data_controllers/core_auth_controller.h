@@ -64,6 +64,10 @@ public:
     QCoro::Task<bool> checkToken();
     QCoro::Task<void> afterLogin();
     QCoro::Task<void> logOut();
+    // Leaving this service for another: the window forgets the user, but
+    // the session stays in the credential store under this service's key,
+    // so coming back to it needs no new sign-in.
+    QCoro::Task<void> leaveService();
     Q_INVOKABLE void loggedInToggle();
     Q_INVOKABLE void exampleModeToggle();
     Q_INVOKABLE void exampleModeOff();

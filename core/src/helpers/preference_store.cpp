@@ -8,7 +8,6 @@
 namespace brivane {
 
 namespace {
-const QString kTokenKey = QStringLiteral("token");
 
 // Whether the store already holds `value` under a key. The desktop's settings
 // file keeps no types: a flag or a number written earlier reads back as text
@@ -51,8 +50,22 @@ QCoro::Task<void> PreferenceStore::load()
 {
     auto &platform = PlatformServices::instance();
     m_values = platform.keyValueStore().load();
+    co_await readToken();
+    m_loaded = true;
+}
 
-    const CredentialResult result = co_await platform.credentialStore().read(kTokenKey);
+QCoro::Task<void> PreferenceStore::setTokenKey(QString key)
+{
+    if (key == m_tokenKey)
+        co_return;
+    m_tokenKey = std::move(key);
+    co_await readToken();
+}
+
+QCoro::Task<void> PreferenceStore::readToken()
+{
+    auto &platform = PlatformServices::instance();
+    const CredentialResult result = co_await platform.credentialStore().read(m_tokenKey);
     switch (result.status) {
     case CredentialStatus::Ok:
         m_token = result.value;
@@ -69,7 +82,6 @@ QCoro::Task<void> PreferenceStore::load()
         qCWarning(lcPreferences) << "The stored session could not be read; signing in again stores a new one.";
         break;
     }
-    m_loaded = true;
 }
 
 void PreferenceStore::storeUnavailable(bool keepingASession)
@@ -118,10 +130,10 @@ QCoro::Task<bool> PreferenceStore::writeToken(std::optional<QString> token)
     // docs/ARCHITECTURE.md, "Coroutines and lifetimes").
     CredentialResult result;
     if (token) {
-        QCoro::Task<CredentialResult> writing = store.write(kTokenKey, *token);
+        QCoro::Task<CredentialResult> writing = store.write(m_tokenKey, *token);
         result = co_await std::move(writing);
     } else {
-        QCoro::Task<CredentialResult> removing = store.remove(kTokenKey);
+        QCoro::Task<CredentialResult> removing = store.remove(m_tokenKey);
         result = co_await std::move(removing);
     }
     switch (result.status) {
@@ -149,6 +161,7 @@ void PreferenceStore::resetForTests()
     m_told = false;
     m_values.clear();
     m_token.reset();
+    m_tokenKey = QStringLiteral("token");
 }
 
 } // namespace brivane

@@ -33,6 +33,10 @@ public:
 
     [[nodiscard]] std::optional<QString> token() const { return m_token; }
     QCoro::Task<bool> writeToken(std::optional<QString> token);
+    // Each service's session is kept under a key of its own (see
+    // ServiceAddress::tokenKey); a new key reads that service's session.
+    [[nodiscard]] QString tokenKey() const { return m_tokenKey; }
+    QCoro::Task<void> setTokenKey(QString key);
 
     // False once the credential store answered that it is not there (the
     // token then lives in memory for this run). Every later write and
@@ -46,6 +50,7 @@ public:
 
 private:
     QCoro::Task<void> load();
+    QCoro::Task<void> readToken();
     // The store is not there: log it, and tell the user once, in the window,
     // when it concerns a session being kept.
     void storeUnavailable(bool keepingASession);
@@ -57,6 +62,7 @@ private:
     bool m_told = false;
     QVariantMap m_values;
     std::optional<QString> m_token;
+    QString m_tokenKey = QStringLiteral("token");
 };
 
 // RAII form of acquire()/release() for coroutine bodies.

@@ -149,6 +149,13 @@ QUrl Api::defaultBaseUrl()
     return QUrl(QStringLiteral(BRIVANE_API_BASE_URL));
 }
 
+void Api::useService(QUrl baseUrl, std::optional<QSslCertificate> authority)
+{
+    m_baseUrl = std::move(baseUrl);
+    m_transport->setServiceAuthority(std::move(authority));
+    qCInfo(lcApi).noquote() << "Using the service at" << m_baseUrl.toDisplayString(QUrl::RemoveUserInfo);
+}
+
 bool Api::isBaseUrlSecure() const
 {
     return HttpsTransport::isSecure(m_baseUrl);

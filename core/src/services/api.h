@@ -74,6 +74,10 @@ public:
     [[nodiscard]] static QUrl defaultBaseUrl();
 
     [[nodiscard]] QUrl baseUrl() const { return m_baseUrl; }
+    // Points every later request at another service, trusting `authority`
+    // for it (the user's pinned choice) beside the system's. Requests under
+    // way finish against the service they were sent to.
+    void useService(QUrl baseUrl, std::optional<QSslCertificate> authority);
     [[nodiscard]] bool isBaseUrlSecure() const;
     [[nodiscard]] HttpsTransport &transport() const { return *m_transport; }
     // Operations started and not yet completed (from before the token is

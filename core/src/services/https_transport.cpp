@@ -29,12 +29,41 @@ bool isTransportError(QNetworkReply::NetworkError error)
 } // namespace
 
 HttpsTransport::HttpsTransport()
-    : m_ssl(QSslConfiguration::defaultConfiguration())
+    : m_ssl(baseConfiguration())
 {
+}
+
+QSslConfiguration HttpsTransport::baseConfiguration()
+{
+    // Read once: the build's file does not change while the program runs.
+    static const QList<QSslCertificate> buildAuthorities = [] {
+        const QString extraCa = QStringLiteral(BRIVANE_EXTRA_CA_CERT);
+        if (extraCa.isEmpty())
+            return QList<QSslCertificate>();
+        QFile file(extraCa);
+        const QList<QSslCertificate> read = file.open(QIODevice::ReadOnly)
+                                                ? QSslCertificate::fromData(file.readAll(), QSsl::Pem)
+                                                : QList<QSslCertificate>();
+        if (read.isEmpty())
+            qCWarning(lcApi).noquote() << "The extra CA certificate of this build could not be read:" << extraCa;
+        return read;
+    }();
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
     // Certificate checks are never relaxed: the peer must present a chain
     // that ends in a trusted CA and names the host we asked for.
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    m_ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    if (!buildAuthorities.isEmpty()) {
+        // Start from the system's list explicitly. On Linux the default
+        // configuration's list is empty because Qt looks the system roots up
+        // on demand, and it stops doing so once a configuration carries a
+        // list of its own: adding one CA to the default list would drop all
+        // the others.
+        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+        trusted.append(buildAuthorities);
+        ssl.setCaCertificates(trusted);
+    }
+    return ssl;
 }
 
 HttpsTransport::~HttpsTransport() = default;
@@ -43,13 +72,7 @@ std::shared_ptr<HttpsTransport> HttpsTransport::shared()
 {
     // Deliberately never destroyed: its network objects must not outlive
     // the application object's teardown.
-    static auto *transport = [] {
-        auto *made = new std::shared_ptr<HttpsTransport>(std::make_shared<HttpsTransport>());
-        const QString extraCa = QStringLiteral(BRIVANE_EXTRA_CA_CERT);
-        if (!extraCa.isEmpty() && !(*made)->addTrustedCaCertificates(extraCa))
-            qCWarning(lcApi).noquote() << "The extra CA certificate of this build could not be read:" << extraCa;
-        return made;
-    }();
+    static auto *transport = new std::shared_ptr<HttpsTransport>(std::make_shared<HttpsTransport>());
     return *transport;
 }
 
@@ -72,17 +95,38 @@ bool HttpsTransport::addTrustedCaCertificates(const QString &pemPath)
 
 void HttpsTransport::addTrustedCaCertificates(const QList<QSslCertificate> &certificates)
 {
-    // Start from the system's list explicitly. On Linux the default
-    // configuration's list is empty because Qt looks the system roots up on
-    // demand, and it stops doing so once a configuration carries a list of
-    // its own: adding one CA to the default list would drop all the others.
+    for (const QSslCertificate &certificate : certificates) {
+        if (!m_added.contains(certificate))
+            m_added.append(certificate);
+    }
+    rebuildAuthorities();
+}
+
+void HttpsTransport::setServiceAuthority(std::optional<QSslCertificate> authority)
+{
+    m_serviceAuthority = std::move(authority);
+    rebuildAuthorities();
+    // Connections made under the former trust are not reused under this one.
+    if (m_network)
+        m_network->clearConnectionCache();
+}
+
+void HttpsTransport::rebuildAuthorities()
+{
+    m_ssl = baseConfiguration();
+    if (m_added.isEmpty() && !m_serviceAuthority)
+        return;
     QList<QSslCertificate> trusted = m_ssl.caCertificates();
+    // An empty list means "the system's, looked up on demand" (see
+    // baseConfiguration): made explicit before anything is added to it.
     if (trusted.isEmpty())
         trusted = QSslConfiguration::systemCaCertificates();
-    for (const QSslCertificate &certificate : certificates) {
+    for (const QSslCertificate &certificate : m_added) {
         if (!trusted.contains(certificate))
             trusted.append(certificate);
     }
+    if (m_serviceAuthority && !trusted.contains(*m_serviceAuthority))
+        trusted.append(*m_serviceAuthority);
     m_ssl.setCaCertificates(trusted);
 }
 

@@ -76,12 +76,27 @@ public:
     void addTrustedCaCertificates(const QList<QSslCertificate> &certificates);
     [[nodiscard]] QSslConfiguration sslConfiguration() const { return m_ssl; }
 
+    // The one authority the user trusted for the service in use (see
+    // PinnedAuthorities), beside the system's and the build's; none clears
+    // it. Replaced, never added up: an authority trusted for one service is
+    // not trusted when another is in use.
+    void setServiceAuthority(std::optional<QSslCertificate> authority);
+
+    // What every connection starts from: peers verified, TLS 1.2 or later,
+    // the system's authorities and the build's extra one.
+    [[nodiscard]] static QSslConfiguration baseConfiguration();
+
     [[nodiscard]] static bool isSecure(const QUrl &url);
 
 private:
     QNetworkAccessManager &network();
 
+    void rebuildAuthorities();
+
     QSslConfiguration m_ssl;
+    // Added by addTrustedCaCertificates (the build's, a test's).
+    QList<QSslCertificate> m_added;
+    std::optional<QSslCertificate> m_serviceAuthority;
     std::chrono::milliseconds m_timeout = defaultTransferTimeout;
     std::unique_ptr<QNetworkAccessManager> m_network;
 };

@@ -91,11 +91,19 @@ QString TestHttpsPeer::caCertificatePath()
 }
 
 TestHttpsPeer::TestHttpsPeer(QObject *parent)
+    : TestHttpsPeer(QStringLiteral("localhost"), parent)
+{
+}
+
+TestHttpsPeer::TestHttpsPeer(const QString &certificate, QObject *parent)
     : QObject(parent)
 {
+    const QString dir = QString::fromUtf8(testpaths::certDir()) + QLatin1Char('/');
+    QString keyName = certificate;
+    keyName.remove(QStringLiteral("-chain"));
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(QSslCertificate(readFile(QString::fromUtf8(testpaths::certDir()) + QStringLiteral("/localhost.pem"))));
-    tls.setPrivateKey(QSslKey(readFile(QString::fromUtf8(testpaths::certDir()) + QStringLiteral("/localhost.key")), QSsl::Ec));
+    tls.setLocalCertificateChain(QSslCertificate::fromData(readFile(dir + certificate + QStringLiteral(".pem")), QSsl::Pem));
+    tls.setPrivateKey(QSslKey(readFile(dir + keyName + QStringLiteral(".key")), QSsl::Ec));
     tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients present no certificate
     // Speak HTTP/1.1 only, so the client never tries HTTP/2 with us.
     tls.setAllowedNextProtocols({QSslConfiguration::NextProtocolHttp1_1});

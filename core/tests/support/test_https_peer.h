@@ -81,6 +81,9 @@ public:
     using Handler = std::function<std::optional<ScriptedResponse>(const RecordedRequest &)>;
 
     explicit TestHttpsPeer(QObject *parent = nullptr);
+    // Presents `certificate` from certs/: "<name>.pem" (a chain when it has
+    // several) with the key "<name without -chain>.key".
+    explicit TestHttpsPeer(const QString &certificate, QObject *parent = nullptr);
     ~TestHttpsPeer() override;
 
     // https://localhost:<port>/api

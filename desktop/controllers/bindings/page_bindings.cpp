@@ -3,6 +3,7 @@
 #include "controllers/client_page_controller.h"
 #include "controllers/dashboard_page_controller.h"
 #include "controllers/feature_suggestion_page_controller.h"
+#include "controllers/service_page_controller.h"
 #include "controllers/log_page_controller.h"
 #include "controllers/project_page_controller.h"
 #include "controllers/settings_page_controller.h"
@@ -46,6 +47,11 @@ BindingList logPageBindings()
 BindingList settingsBindings()
 {
     return {GetPage::binding<SettingsPageBinding>()};
+}
+
+BindingList serviceChoiceBindings()
+{
+    return {GetPage::binding<ServicePageBinding>()};
 }
 
 BindingList featureSuggestionBindings()

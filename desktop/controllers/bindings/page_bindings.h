@@ -17,6 +17,7 @@ BindingList transactionPageBindings();   // TransactionPageBinding
 BindingList createLogBindings();         // LogPageBinding, ProjectPageBinding
 BindingList logPageBindings();           // LogPageBinding
 BindingList settingsBindings();          // SettingsPageBinding
+BindingList serviceChoiceBindings();      // ServicePageBinding
 BindingList featureSuggestionBindings(); // FeatureSuggestionBinding, FeatureSuggestionPageBinding
 
 } // namespace brivane

@@ -48,4 +48,35 @@ AuthPage {
         analyticsName: "Example Mode"
         onClicked: root.auth.enterExampleMode()
     }
+
+    // Which service the e-mail address will be asked at, and the way to
+    // another one (a LAN machine, a team's address).
+    Row {
+        width: parent.width
+        spacing: AppTheme.r(8)
+
+        Paragraph {
+            objectName: "serviceInUseText"
+            width: parent.width - changeService.width - parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            fontSize: 12
+            maxLines: 2
+            text: Tr.text("serviceInUse", Tr.revision).arg(Controllers.service.name)
+        }
+
+        Text {
+            id: changeService
+            objectName: "changeServiceLink"
+            anchors.verticalCenter: parent.verticalCenter
+            text: Tr.text("changeService", Tr.revision)
+            color: AppTheme.accent
+            font: AppTextStyle.largeText(12, Font.DemiBold)
+            MouseArea {
+                anchors.fill: parent
+                anchors.margins: -AppTheme.r(6)
+                cursorShape: Qt.PointingHandCursor
+                onClicked: Controllers.service.choose()
+            }
+        }
+    }
 }

@@ -76,6 +76,18 @@ ScreenBase {
                     }
                 }
 
+                // The service in use, and the way to another one.
+                CustomButton {
+                    objectName: "changeServiceButton"
+                    width: parent.width
+                    color: AppTheme.panel
+                    radius: AppTheme.r(8)
+                    text: Tr.text("serviceInUse", Tr.revision).arg(Controllers.service.name)
+                          + "  ·  " + Tr.text("changeService", Tr.revision)
+                    analyticsName: "Change Service"
+                    onClicked: root.page.askChangeService()
+                }
+
                 CustomButton {
                     objectName: "logoutButton"
                     width: parent.width
