@@ -59,11 +59,29 @@ class TestServiceJourney : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
     }
 
+    // As the user sees the screen: English and Turkish, small and large.
+    void screenshots(const char *name)
+    {
+        for (const QString language : {QStringLiteral("en"), QStringLiteral("tr")}) {
+            QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(language)));
+            for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+                app.view->resize(size);
+                QTRY_COMPARE(app.view->size(), size);
+                QVERIFY(!app.screenshot(QStringLiteral("%1-%2-%3").arg(QLatin1String(name), language).arg(size.width()))
+                             .isEmpty());
+            }
+        }
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))));
+        app.view->resize(1280, 800);
+        QTRY_COMPARE(app.view->size(), QSize(1280, 800));
+    }
+
     void leaveFromSettings()
     {
         steps.openFromMenu(4, "settingsScreen");
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(app.revealAndClick(app.onScreen("changeServiceButton")));
+        screenshots("service-leave-question");
         QTRY_VERIFY(app.onScreen("dialogConfirm"));
         QVERIFY(app.clickNamed("dialogConfirm"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("serviceChoiceScreen"));
@@ -95,19 +113,11 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
         QTRY_VERIFY(shown("serviceInUseText").contains(allTranslations().text(QStringLiteral("thisComputer"))));
 
+        screenshots("service-auth");
         QVERIFY(app.clickNamed("changeServiceLink"));
         ask(first.base);
         QTRY_VERIFY_WITH_TIMEOUT(app.onScreen("certificateFacts") && app.onScreen("certificateFacts")->isVisible(), 15000);
-        for (const QString language : {QStringLiteral("en"), QStringLiteral("tr")}) {
-            QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(language)));
-            for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
-                app.view->resize(size);
-                QTRY_COMPARE(app.view->size(), size);
-                QVERIFY(!app.screenshot(QStringLiteral("service-trust-%1-%2").arg(language).arg(size.width())).isEmpty());
-            }
-        }
-        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))));
-        app.view->resize(1280, 800);
+        screenshots("service-trust");
         compareTrustAndUse(first);
         signUp("first@example.org");
 
