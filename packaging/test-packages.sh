@@ -78,13 +78,22 @@ if [ ${#server_deb[@]} -eq 1 ]; then
     *) fail "GET /health answered $body" ;;
   esac
   curl -fsS --cacert "$DATA/tls/ca.pem" "$url/currencies" | grep -q '"code":"USD"' || fail "no currencies"
+  # What its operator compares with the client's window.
+  fingerprint=$("$ROOT/usr/bin/brivane-server" --print-fingerprint --data-dir "$DATA") ||
+    fail "brivane-server --print-fingerprint failed"
+  fingerprint=${fingerprint#SHA-256 fingerprint: }
+  grep -qF "$fingerprint" "$WORK/server.log" || fail "the server's start did not log its fingerprint"
+  echo "server: fingerprint $fingerprint"
+fi
+stop_server() {
+  [ -n "$SERVER_PID" ] || return 0
   kill -TERM "$SERVER_PID"
   status=0
   wait "$SERVER_PID" || status=$?
   SERVER_PID=
   [ "$status" -eq 0 ] || { cat "$WORK/server.log" >&2; fail "the server exited with $status on SIGTERM"; }
   [ -f "$DATA/brivane.sqlite3" ] || fail "no database in the data directory"
-fi
+}
 
 client_deb=("$WORK"/out/brivane_*.deb)
 if [ ${#client_deb[@]} -eq 1 ]; then
@@ -112,6 +121,23 @@ if [ ${#client_deb[@]} -eq 1 ]; then
   grep -qx "first frame" "$WORK/program.log" ||
     { tail -n 40 "$WORK/program.log" >&2; fail "the installed program drew no first frame"; }
   echo "program: first frame drawn"
+
+  # The two packages together: the installed client library driven through
+  # choosing this computer's service, comparing and trusting its
+  # fingerprint, signing up and adding a client, against the installed
+  # service started above.
+  if [ -n "$SERVER_PID" ]; then
+    journey="$BUILD/desktop/tests/tst_installed_journey"
+    [ -x "$journey" ] || fail "$journey is not built (it comes with the tests)"
+    status=0
+    env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" XDG_CACHE_HOME="$home/.cache" \
+      XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software ASAN_OPTIONS=detect_leaks=0 \
+      LD_LIBRARY_PATH="$ROOT/usr/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+      BRIVANE_INSTALLED_SERVICE="$url" BRIVANE_INSTALLED_FINGERPRINT="$fingerprint" BRIVANE_INSTALLED_ROOT="$ROOT" \
+      timeout 240 "$journey" >"$WORK/journey.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || { grep -vE '^(QDEBUG|QINFO)' "$WORK/journey.log" | tail -n 40 >&2; fail "the journey through the installed packages failed ($status)"; }
+    echo "packages together: chose the installed service, trusted its fingerprint, signed up, added a client"
+  fi
 
   # A fresh system gets only what the package depends on. Every library the
   # program loaded on its way to the first screen (plugins and QML modules
@@ -170,4 +196,5 @@ if [ ${#client_deb[@]} -eq 1 ]; then
     appstreamcli validate --no-net "$ROOT/usr/share/metainfo/app.brivane.Brivane.metainfo.xml"
   fi
 fi
+stop_server
 echo "packages OK"

@@ -8,6 +8,7 @@
 #include "app_harness.h"
 #include "journey_steps.h"
 #include "local_service.h"
+#include "service_steps.h"
 #include "services/service_address.h"
 #include "services/service_trust.h"
 
@@ -22,42 +23,15 @@ class TestServiceJourney : public QObject
     LocalService first;
     LocalService second;
 
-    QString shown(const char *name) const
-    {
-        QQuickItem *item = app.onScreen(QString::fromLatin1(name));
-        return item ? item->property("text").toString() : QString();
-    }
+    ServiceSteps service{app};
 
-    // On the service screen: the address typed and asked.
-    void ask(const QUrl &base)
+    QString shown(const char *name) const { return service.shown(name); }
+    void ask(const QUrl &base) { service.ask(base); }
+    void compareTrustAndUse(const LocalService &peer)
     {
-        QTRY_COMPARE(app.screenName(), QStringLiteral("serviceChoiceScreen"));
-        QVERIFY(app.type("serviceAddressField", ServiceAddress::shortForm(base)));
-        QVERIFY(app.revealAndClick(app.onScreen("checkServiceButton")));
+        service.compareTrustAndUse(CertificateFacts::fingerprintOf(peer.authority()));
     }
-
-    // The authority shown is the one the service's operator sees; trusted,
-    // the service is found and used.
-    void compareTrustAndUse(const LocalService &service)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(app.onScreen("certificateFacts") && app.onScreen("certificateFacts")->isVisible(), 15000);
-        QCOMPARE(shown("certificateFingerprint"), CertificateFacts::fingerprintOf(service.authority()));
-        QVERIFY(app.revealAndClick(app.onScreen("trustAuthorityButton")));
-        QTRY_VERIFY2_WITH_TIMEOUT(app.onScreen("useServiceButton") && app.onScreen("useServiceButton")->isVisible(),
-                                  qPrintable(shown("serviceMessage")), 15000);
-        QVERIFY(app.revealAndClick(app.onScreen("useServiceButton")));
-    }
-
-    void signUp(const char *email)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("authScreen"), 15000);
-        QVERIFY(app.type("emailField", QString::fromLatin1(email)));
-        QVERIFY(app.clickNamed("continueWithEmailButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("signUpScreen"), 15000);
-        QVERIFY(app.type("passwordField", QStringLiteral("secret-pass-1")));
-        QVERIFY(app.clickNamed("signUpButton"));
-        QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("dashboardScreen"), 20000);
-    }
+    void signUp(const char *email) { service.signUp(email); }
 
     // As the user sees the screen: English and Turkish, small and large.
     void screenshots(const char *name)
