@@ -232,31 +232,32 @@ void SettingsPageController::rateApp()
     review.openStoreListing();
 }
 
-void SettingsPageController::askLogOut()
+namespace {
+// A question whose confirmation runs `then` on the auth controller (if it
+// is still there); cancelling does nothing.
+void askThen(const QString &question, const QString &title, QPointer<MobileAuthController> auth,
+             void (MobileAuthController::*then)())
 {
     MessageDialogOptions options;
     options.width = desktopDialogWidth();
     options.onCancel = [] {};
-    QPointer<MobileAuthController> auth = m_auth;
-    options.onConfirm = [auth] {
+    options.onConfirm = [auth, then] {
         if (auth)
-            auth->logOut();
+            (auth->*then)();
     };
-    showMessageDialog(tr_("areYouSureToLogout"), tr_("areYouSure"), std::move(options));
+    showMessageDialog(question, title, std::move(options));
+}
+} // namespace
+
+void SettingsPageController::askLogOut()
+{
+    askThen(tr_("areYouSureToLogout"), tr_("areYouSure"), m_auth, &MobileAuthController::logOut);
 }
 
 void SettingsPageController::askChangeService()
 {
-    MessageDialogOptions options;
-    options.width = desktopDialogWidth();
-    options.onCancel = [] {};
-    QPointer<MobileAuthController> auth = m_auth;
-    options.onConfirm = [auth] {
-        if (auth)
-            auth->leaveService();
-    };
-    showMessageDialog(tr_("leaveServiceQuestion").arg(ServiceInUse::instance()->name()), tr_("changeService"),
-                      std::move(options));
+    askThen(tr_("leaveServiceQuestion").arg(ServiceInUse::instance()->name()), tr_("changeService"), m_auth,
+            &MobileAuthController::leaveService);
 }
 
 void SettingsPageBinding::dependencies()
