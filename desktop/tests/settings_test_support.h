@@ -96,7 +96,8 @@ inline void settleNetwork(const AppHarness &app)
     if (!app.peer)
         return;
     // Every request the client started has its answer: none under way.
-    QTest::qWaitFor([] { return Api::instance().requestsUnderway() == 0; }, 5000);
+    if (!QTest::qWaitFor([] { return Api::instance().requestsUnderway() == 0; }, 5000))
+        qWarning() << "requests still under way after 5 s:" << Api::instance().requestsUnderway();
     AppHarness::drainEvents();
 }
 

@@ -70,6 +70,14 @@ public:
 
 // Desktop dialogs take 30 % of the window's width.
 [[nodiscard]] std::optional<double> desktopDialogWidth();
+// A plain message's options on the desktop: its dialog width, the rest as
+// the defaults say.
+[[nodiscard]] inline MessageDialogOptions desktopMessageOptions()
+{
+    MessageDialogOptions options;
+    options.width = desktopDialogWidth();
+    return options;
+}
 
 // Opens a modal dialog and returns at once.
 void showCommonDialog(std::shared_ptr<CommonDialogRequest> request);

@@ -97,7 +97,7 @@ void PreferenceStore::storeUnavailable(bool keepingASession)
         m_told = true;
         showMessageDialog(allTranslations().text(QStringLiteral("sessionNotKept")),
                           allTranslations().text(QStringLiteral("error")),
-                          MessageDialogOptions{.width = desktopDialogWidth()});
+                          desktopMessageOptions());
     }
 }
 

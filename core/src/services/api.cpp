@@ -244,7 +244,7 @@ ApiError Api::failure(const char *operation, const std::exception &error, bool q
             lastNotice.start();
             showMessageDialog(allTranslations().text(QStringLiteral("requestTimedOut")),
                               allTranslations().text(QStringLiteral("error")),
-                              MessageDialogOptions{.width = desktopDialogWidth()});
+                              desktopMessageOptions());
         }
     }
     return out;
