@@ -168,7 +168,9 @@ QCoro::Task<bool> ServicePageController::useTask()
     co_await store.acquire();
     const bool signedIn = store.token().has_value();
     store.release();
-    co_await SharedPreference().setLoggedIn(signedIn);
+    SharedPreference preferences;
+    if (!co_await preferences.setLoggedIn(signedIn))
+        qCWarning(lcServicePage) << "The signed-in flag could not be kept for the chosen service.";
     Router::instance().replaceAll(signedIn ? Routes::loading : Routes::auth);
     if (signedIn) {
         if (auto *auth = Get::find<MobileAuthController>())
