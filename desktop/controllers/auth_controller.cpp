@@ -39,9 +39,9 @@ MobileAuthController::MobileAuthController()
     , m_resetCodeEntry(new ResetCodeEntry(m_resetCodeInput, this))
 {
     // Built (when lazily registered) before the first screen of the flow.
-    Get::find<ClientController>();
-    Get::find<ProjectController>();
-    Get::find<TransactionController>();
+    (void)Get::find<ClientController>();
+    (void)Get::find<ProjectController>();
+    (void)Get::find<TransactionController>();
 
     // Each form's rules; the screens only show the messages.
     m_emailForm->addField(m_emailInput, [this](const QString &t) { return validateEmail(t); });
