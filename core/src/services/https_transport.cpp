@@ -179,10 +179,16 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
     QTimer silence;
     silence.setSingleShot(true);
     silence.setInterval(m_timeout);
-    QObject::connect(&silence, &QTimer::timeout, raw, [&timedOut, raw] {
-        timedOut = true;
-        raw->abort();
-    });
+    // Queued, for the same reason as the probe's time-out: the abort resumes
+    // and ends this coroutine, destroying `silence`, which must not happen
+    // while `silence` is still sending its own signal.
+    QObject::connect(
+        &silence, &QTimer::timeout, raw,
+        [&timedOut, raw] {
+            timedOut = true;
+            raw->abort();
+        },
+        Qt::QueuedConnection);
     QObject::connect(raw, &QNetworkReply::downloadProgress, &silence, [&silence] { silence.start(); });
     QObject::connect(raw, &QNetworkReply::uploadProgress, &silence, [&silence] { silence.start(); });
     if (m_timeout.count() > 0)

@@ -66,10 +66,16 @@ QCoro::Task<Answer> get(QNetworkAccessManager &network, QSslConfiguration tls, Q
                      [&answer, raw] { answer.chain = raw->sslConfiguration().peerCertificateChain(); });
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, raw, [&answer, raw] {
-        answer.timedOut = true;
-        raw->abort();
-    });
+    // Queued: the abort finishes the reply, which resumes this coroutine and
+    // ends it, destroying `limit`; that must not happen while `limit` is
+    // still sending its own signal.
+    QObject::connect(
+        &limit, &QTimer::timeout, raw,
+        [&answer, raw] {
+            answer.timedOut = true;
+            raw->abort();
+        },
+        Qt::QueuedConnection);
     limit.start(timeout);
     if (!raw->isFinished())
         co_await raw;
