@@ -53,6 +53,10 @@ QCoro::Task<Answer> get(QNetworkAccessManager &network, QSslConfiguration tls, Q
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setRawHeader("Accept", "application/json");
+    // Qt's own transfer time-out rather than a timer in this frame: the
+    // abort that ends a silent request resumes and ends this coroutine, so
+    // nothing of the frame may be sending a signal then.
+    request.setTransferTimeout(int(timeout.count()));
     // Resumed from the reply's finished signal: deleted later, not there.
     const std::unique_ptr<QNetworkReply, DeleteLater> reply(network.get(request));
     QNetworkReply *raw = reply.get();
@@ -64,25 +68,14 @@ QCoro::Task<Answer> get(QNetworkAccessManager &network, QSslConfiguration tls, Q
     });
     QObject::connect(raw, &QNetworkReply::encrypted, raw,
                      [&answer, raw] { answer.chain = raw->sslConfiguration().peerCertificateChain(); });
-    QTimer limit;
-    limit.setSingleShot(true);
-    // Queued: the abort finishes the reply, which resumes this coroutine and
-    // ends it, destroying `limit`; that must not happen while `limit` is
-    // still sending its own signal.
-    QObject::connect(
-        &limit, &QTimer::timeout, raw,
-        [&answer, raw] {
-            answer.timedOut = true;
-            raw->abort();
-        },
-        Qt::QueuedConnection);
-    limit.start(timeout);
     if (!raw->isFinished())
         co_await raw;
-    limit.stop();
     QObject::disconnect(raw, nullptr, nullptr, nullptr);
 
     answer.error = raw->error();
+    // Only the transfer time-out cancels a probe's request.
+    answer.timedOut = answer.error == QNetworkReply::OperationCanceledError
+                      || answer.error == QNetworkReply::TimeoutError;
     answer.errorText = raw->errorString();
     answer.status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (raw->isOpen())
@@ -194,7 +187,10 @@ QCoro::Task<ServiceProbe> ServiceProbe::ask(QUrl base, std::optional<QSslCertifi
 
     // A network manager of its own: nothing the program's connections have
     // cached (a connection made under another trust) answers for the probe.
-    QNetworkAccessManager network;
+    // Deleted later, not with this frame: the frame ends when a reply
+    // finishes, inside that reply's own signal, and the manager owns it.
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> manager(new QNetworkAccessManager());
+    QNetworkAccessManager &network = *manager;
     const QString root = base.toString(QUrl::StripTrailingSlash);
     const Answer health = co_await get(network, tls, QUrl(root + QStringLiteral("/health")), timeout);
     probe.presented = authorityOf(health.chain);
