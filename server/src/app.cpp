@@ -33,6 +33,8 @@ Response errorResponse(const HttpError& e, Language language)
       errors.emplace_back(std::move(s));
     body["errors"] = std::move(errors);
   }
+  if (e.data)
+    body["data"] = *e.data;
   Response r = jsonResponse(e.status(), body);
   for (const auto& h : e.headers)
     r.headers.push_back(h);
@@ -82,6 +84,8 @@ App::App(Settings settings)
   m_mailQueue = std::make_unique<MailQueue>(*m_db, *m_mailer, m_settings.smtp.timeoutSeconds,
                                             m_settings.smtp.pollSeconds);
   m_exportSweeper = std::make_unique<ExportSweeper>(*m_db, std::chrono::seconds(m_settings.exportSweepSeconds));
+  m_historyPruner = std::make_unique<HistoryPruner>(*m_db, std::chrono::hours(24) * m_settings.syncHistoryDays,
+                                                    std::chrono::seconds(m_settings.historyPruneSeconds));
 
   registerAccountRoutes(m_router, *this);
   registerClientRoutes(m_router, *this);
@@ -91,11 +95,13 @@ App::App(Settings settings)
   registerExportRoutes(m_router, *this);
   registerReferenceRoutes(m_router, *this);
   registerSuggestionRoutes(m_router, *this);
+  registerChangeRoutes(m_router, *this);
 }
 
 App::~App()
 {
   // The sender and sweeper threads use the database; they go first.
+  m_historyPruner.reset();
   m_exportSweeper.reset();
   m_mailQueue.reset();
 }

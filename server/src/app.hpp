@@ -5,6 +5,7 @@
 #include "db/accounts.hpp"
 #include "db/database.hpp"
 #include "db/export_sweeper.hpp"
+#include "db/history_pruner.hpp"
 #include "http/http_types.hpp"
 #include "api/list_cache.hpp"
 #include "mail/mail_queue.hpp"
@@ -124,6 +125,7 @@ private:
   std::unique_ptr<Mailer> m_mailer;
   std::unique_ptr<MailQueue> m_mailQueue;
   std::unique_ptr<ExportSweeper> m_exportSweeper;
+  std::unique_ptr<HistoryPruner> m_historyPruner;
   RateLimiter m_rateLimiter;
   RateLimiter m_exportLimiter;
   ListCache m_listCache;
@@ -146,5 +148,6 @@ void registerLogRoutes(Router& router, App& app);
 void registerExportRoutes(Router& router, App& app);
 void registerReferenceRoutes(Router& router, App& app);
 void registerSuggestionRoutes(Router& router, App& app);
+void registerChangeRoutes(Router& router, App& app);
 
 } // namespace brivane

@@ -270,6 +270,26 @@ constexpr Words kWords[] = {
     {Msg::AlreadyExists, "This already exists. Please reload and try again.",
      "Bu kayıt zaten var. Lütfen yenileyip yeniden deneyin."},
 
+    {Msg::MalformedIdempotencyKey,
+     "The Idempotency-Key header must be a UUID, such as 123e4567-e89b-42d3-a456-426614174000.",
+     "Idempotency-Key başlığı 123e4567-e89b-42d3-a456-426614174000 gibi bir UUID olmalı."},
+    {Msg::KeyUsedForOtherKind, "This Idempotency-Key has already created a record of another kind.",
+     "Bu Idempotency-Key ile daha önce başka türde bir kayıt oluşturuldu."},
+    {Msg::CreatedRecordDeleted, "The record this request created has been deleted since.",
+     "Bu isteğin oluşturduğu kayıt sonradan silindi."},
+    {Msg::MalformedIfMatch,
+     "The If-Match header must be a revision written as the ETag header gives it: a number in double quotes.",
+     "If-Match başlığı, ETag başlığının verdiği gibi yazılmış bir revizyon olmalı: çift tırnak içinde bir sayı."},
+    {Msg::RecordChanged,
+     "This record was changed elsewhere after revision {0}; it is now at revision {1}. Its current values are "
+     "attached.",
+     "Bu kayıt {0}. revizyondan sonra başka bir yerde değiştirildi; şu anda {1}. revizyonda. Güncel değerleri "
+     "ektedir."},
+    {Msg::MalformedSince, "The since parameter must be a revision: a whole number, 0 or more.",
+     "since parametresi bir revizyon olmalı: 0 ya da daha büyük bir tam sayı."},
+    {Msg::MalformedLimit, "The limit parameter must be a whole number from 1 to {0}.",
+     "limit parametresi 1 ile {0} arasında bir tam sayı olmalı."},
+
     {Msg::BodyNotJson, "The request body is not valid JSON ({0}).", "İsteğin gövdesi geçerli bir JSON değil ({0})."},
     {Msg::BodyNotObject, "The request body must be a JSON object.", "İsteğin gövdesi bir JSON nesnesi olmalı."},
     {Msg::BodyTooLarge, "The request body is too large.", "İsteğin gövdesi çok büyük."},

@@ -116,6 +116,14 @@ enum class Msg {
   NothingHere,
   MethodNotAllowed,
   AlreadyExists,
+  // Changes made without the service, sent later
+  MalformedIdempotencyKey,
+  KeyUsedForOtherKind,
+  CreatedRecordDeleted,
+  MalformedIfMatch,
+  RecordChanged,
+  MalformedSince,
+  MalformedLimit,
   // The request itself
   BodyNotJson,
   BodyNotObject,

@@ -76,6 +76,8 @@ struct Settings {
   unsigned suggestionListLimit = 1000;      // suggestions in one list answer
   unsigned suggestionsListedPerAuthor = 50; // of those, at most this many by one author
   unsigned exportSweepSeconds = 60;         // how often expired exports are deleted
+  unsigned syncHistoryDays = 30;            // tombstones and creation keys kept for clients catching up
+  unsigned historyPruneSeconds = 3600;      // how often older ones are deleted
   log::Level logLevel = log::Level::Info;
 };
 

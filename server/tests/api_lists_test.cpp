@@ -12,17 +12,6 @@ namespace json = boost::json;
 
 const char* const kLists[] = {"/clients/", "/projects/", "/transactions/", "/logs/"};
 
-// Settings that point a second server at the first one's database.
-std::function<void(Settings&)> sameDatabase(const TestServer& first, unsigned listCacheMiB)
-{
-  const std::string file = (std::filesystem::path(first.dataDir()) / "brivane.sqlite3").string();
-  const std::string database = first.settings().database;
-  return [=](Settings& s) {
-    s.database = database.empty() ? "sqlite:" + file : database;
-    s.listCacheMiB = listCacheMiB;
-  };
-}
-
 class KeptLists : public ::testing::Test {
 protected:
   KeptLists()

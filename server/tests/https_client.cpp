@@ -42,9 +42,9 @@ std::string HttpResult::message() const
 
 namespace {
 
-template <class Stream>
-HttpResult exchange(Stream& stream, const std::string& method, const std::string& target, const std::string& body,
-                    const std::string& token, const std::map<std::string, std::string>& extra, unsigned short port)
+http::request<http::string_body> requestOf(const std::string& method, const std::string& target,
+                                           const std::string& body, const std::string& token,
+                                           const std::map<std::string, std::string>& extra, unsigned short port)
 {
   http::request<http::string_body> req{http::string_to_verb(method), target, 11};
   req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
@@ -59,7 +59,14 @@ HttpResult exchange(Stream& stream, const std::string& method, const std::string
   req.body() = body;
   req.keep_alive(false);
   req.prepare_payload();
-  http::write(stream, req);
+  return req;
+}
+
+template <class Stream>
+HttpResult exchange(Stream& stream, const std::string& method, const std::string& target, const std::string& body,
+                    const std::string& token, const std::map<std::string, std::string>& extra, unsigned short port)
+{
+  http::write(stream, requestOf(method, target, body, token, extra, port));
   beast::flat_buffer buffer;
   http::response_parser<http::string_body> parser;
   parser.body_limit(256 * 1024 * 1024);
@@ -119,6 +126,33 @@ std::string HttpsClient::raw(const std::string& bytes) const
       break;
   }
   return out;
+}
+
+void HttpsClient::sendAndHangUp(const std::string& method, const std::string& target, const std::string& body,
+                                const std::string& token, const std::map<std::string, std::string>& extra) const
+{
+  net::io_context ioc;
+  tcp::socket socket(ioc);
+  socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), m_port));
+  ssl::context ctx(ssl::context::tls_client);
+  ctx.load_verify_file(m_caFile);
+  ctx.set_verify_mode(ssl::verify_peer);
+  ssl::stream<tcp::socket> stream(std::move(socket), ctx);
+  stream.handshake(ssl::stream_base::client);
+  http::write(stream, requestOf(method, target, body, token, extra, m_port));
+  // No TLS close and no read: the connection just ends under the answer.
+  boost::system::error_code ignored;
+  stream.next_layer().close(ignored);
+}
+
+std::function<void(Settings&)> sameDatabase(const TestServer& first, unsigned listCacheMiB)
+{
+  const std::string file = (std::filesystem::path(first.dataDir()) / "brivane.sqlite3").string();
+  const std::string database = first.settings().database;
+  return [=](Settings& s) {
+    s.database = database.empty() ? "sqlite:" + file : database;
+    s.listCacheMiB = listCacheMiB;
+  };
 }
 
 TestServer::TestServer(const std::function<void(Settings&)>& adjust)

@@ -38,6 +38,10 @@ public:
                      const std::string& token = {}, const std::map<std::string, std::string>& extra = {}) const;
   // Sends bytes as they are and returns everything the server answers.
   std::string raw(const std::string& bytes) const;
+  // Sends the request and closes the connection at once, reading nothing:
+  // the answer is lost on the way, as on a line that dropped.
+  void sendAndHangUp(const std::string& method, const std::string& target, const std::string& body,
+                     const std::string& token, const std::map<std::string, std::string>& extra = {}) const;
 
 private:
   unsigned short m_port;
@@ -102,6 +106,10 @@ private:
   HttpsClient m_client;
   std::string m_token;
 };
+
+// Settings that point another server at `first`'s database, keeping
+// `listCacheMiB` of list answers.
+std::function<void(Settings&)> sameDatabase(const TestServer& first, unsigned listCacheMiB = 64);
 
 // A unique address for this test run (the PostgreSQL database is shared by
 // every test of a run).

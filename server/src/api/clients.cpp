@@ -28,7 +28,8 @@ Fields readClient(const json::object& body)
   return in;
 }
 
-json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in)
+StoredRecord save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in,
+                  const WriteGuard& guard)
 {
   // The account's quota for the texts of the record.
   auto texts = [&](const AccountQuota& q) {
@@ -41,7 +42,7 @@ json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, co
     q.requireFits(field::instagram, in.instagram, false);
     q.requireFits(field::note, in.note, true);
   };
-  return saveRecord(app, kStore, uid, id, in, texts, [](soci::session&) {});
+  return saveRecord(app, kStore, uid, id, in, guard, texts, [](soci::session&) {});
 }
 
 Response list(App& app, RouteContext& ctx)
@@ -53,18 +54,10 @@ Response get(App& app, RouteContext& ctx) { return getRecord(app, ctx, kStore); 
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx);
-  const Fields in = readClient(app.parseBody(ctx.request)); // "id" (the client's placeholder) is ignored
-  return jsonResponse(200, json::object{{"data", save(app, uid, std::nullopt, in)}});
+  return createRecord(app, ctx, kStore, 200, readClient, save);
 }
 
-Response update(App& app, RouteContext& ctx)
-{
-  const auto uid = app.authenticate(ctx);
-  const auto id = pathId(ctx.params.at(0));
-  const Fields in = readClient(app.parseBody(ctx.request));
-  return jsonResponse(200, json::object{{"data", save(app, uid, id, in)}});
-}
+Response update(App& app, RouteContext& ctx) { return updateRecord(app, ctx, readClient, save); }
 
 // Its projects and, through them, their transactions and logs go with it.
 Response remove(App& app, RouteContext& ctx) { return removeRecord(app, ctx, kStore, Msg::ClientDeleted); }

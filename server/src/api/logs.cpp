@@ -31,10 +31,10 @@ Fields readLog(const json::object& body)
   return in;
 }
 
-json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in)
+StoredRecord save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in,
+                  const WriteGuard& guard)
 {
-  return saveRecord(
-      app, kStore, uid, id, in, [&](const AccountQuota& q) { q.requireFits(field::workNote, in.title, true); },
+  return saveRecord(app, kStore, uid, id, in, guard, [&](const AccountQuota& q) { q.requireFits(field::workNote, in.title, true); },
       [&](soci::session& sql) {
         if (!db::projects::owns(sql, uid, in.projectId.value))
           throw HttpError(422, std::vector<Text>{Text(Msg::UnknownProject)});
@@ -50,19 +50,11 @@ Response get(App& app, RouteContext& ctx) { return getRecord(app, ctx, kStore); 
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx);
-  const Fields in = readLog(app.parseBody(ctx.request));
   // The one creation the client expects as 201.
-  return jsonResponse(201, json::object{{"data", save(app, uid, std::nullopt, in)}});
+  return createRecord(app, ctx, kStore, 201, readLog, save);
 }
 
-Response update(App& app, RouteContext& ctx)
-{
-  const auto uid = app.authenticate(ctx);
-  const auto id = pathId(ctx.params.at(0));
-  const Fields in = readLog(app.parseBody(ctx.request));
-  return jsonResponse(200, json::object{{"data", save(app, uid, id, in)}});
-}
+Response update(App& app, RouteContext& ctx) { return updateRecord(app, ctx, readLog, save); }
 
 Response remove(App& app, RouteContext& ctx) { return removeRecord(app, ctx, kStore, Msg::WorkLogDeleted); }
 

@@ -33,7 +33,8 @@ Fields readProject(const json::object& body)
   return in;
 }
 
-json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in)
+StoredRecord save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in,
+                  const WriteGuard& guard)
 {
   // The account's quota for the texts of the record.
   auto texts = [&](const AccountQuota& q) {
@@ -47,7 +48,7 @@ json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, co
     if (!in.clientId.isNull() && !db::clients::owns(sql, uid, in.clientId.value))
       throw HttpError(422, std::vector<Text>{Text(Msg::UnknownClient)});
   };
-  return saveRecord(app, kStore, uid, id, in, texts, client);
+  return saveRecord(app, kStore, uid, id, in, guard, texts, client);
 }
 
 Response list(App& app, RouteContext& ctx)
@@ -59,18 +60,10 @@ Response get(App& app, RouteContext& ctx) { return getRecord(app, ctx, kStore); 
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx);
-  const Fields in = readProject(app.parseBody(ctx.request));
-  return jsonResponse(200, json::object{{"data", save(app, uid, std::nullopt, in)}});
+  return createRecord(app, ctx, kStore, 200, readProject, save);
 }
 
-Response update(App& app, RouteContext& ctx)
-{
-  const auto uid = app.authenticate(ctx);
-  const auto id = pathId(ctx.params.at(0));
-  const Fields in = readProject(app.parseBody(ctx.request));
-  return jsonResponse(200, json::object{{"data", save(app, uid, id, in)}});
-}
+Response update(App& app, RouteContext& ctx) { return updateRecord(app, ctx, readProject, save); }
 
 // Its transactions and logs go with it.
 Response remove(App& app, RouteContext& ctx) { return removeRecord(app, ctx, kStore, Msg::ProjectDeleted); }

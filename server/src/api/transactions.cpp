@@ -33,10 +33,10 @@ Fields readTransaction(const json::object& body)
   return in;
 }
 
-json::object save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in)
+StoredRecord save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in,
+                  const WriteGuard& guard)
 {
-  return saveRecord(
-      app, kStore, uid, id, in, [&](const AccountQuota& q) { q.requireFits(field::transactionName, in.name, false); },
+  return saveRecord(app, kStore, uid, id, in, guard, [&](const AccountQuota& q) { q.requireFits(field::transactionName, in.name, false); },
       [&](soci::session& sql) {
         std::vector<Text> errors;
         if (!db::reference::currencyExists(sql, in.currencyId.value))
@@ -57,18 +57,10 @@ Response get(App& app, RouteContext& ctx) { return getRecord(app, ctx, kStore); 
 
 Response create(App& app, RouteContext& ctx)
 {
-  const auto uid = app.authenticate(ctx);
-  const Fields in = readTransaction(app.parseBody(ctx.request));
-  return jsonResponse(200, json::object{{"data", save(app, uid, std::nullopt, in)}});
+  return createRecord(app, ctx, kStore, 200, readTransaction, save);
 }
 
-Response update(App& app, RouteContext& ctx)
-{
-  const auto uid = app.authenticate(ctx);
-  const auto id = pathId(ctx.params.at(0));
-  const Fields in = readTransaction(app.parseBody(ctx.request));
-  return jsonResponse(200, json::object{{"data", save(app, uid, id, in)}});
-}
+Response update(App& app, RouteContext& ctx) { return updateRecord(app, ctx, readTransaction, save); }
 
 Response remove(App& app, RouteContext& ctx) { return removeRecord(app, ctx, kStore, Msg::TransactionDeleted); }
 

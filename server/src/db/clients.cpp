@@ -3,6 +3,7 @@
 #include "db/json_text.hpp"
 #include "db/owned_rows.hpp"
 #include "db/quotas.hpp"
+#include "db/sync.hpp"
 
 namespace brivane::db::clients {
 namespace json = boost::json;
@@ -58,6 +59,13 @@ std::optional<json::object> find(soci::session& sql, Id userId, Id id)
   return fetchOne<ClientRow>(sql, kQuery + " AND c.id = :id", userId, id);
 }
 
+void changed(soci::session& sql, Id userId, std::int64_t after, std::int64_t upTo, const ChangedRecord& each)
+{
+  static const std::string query =
+      withRevision(kQuery, "c") + " AND c.revision > :a AND c.revision <= :b ORDER BY c.revision, c.id";
+  forEachChanged<ClientRow>(sql, query, userId, after, upTo, each);
+}
+
 bool owns(soci::session& sql, Id userId, Id id) { return ownsRow(sql, Fields::table, userId, id); }
 
 Id save(soci::session& sql, Id userId, std::optional<Id> id, const Fields& fields)
@@ -76,6 +84,11 @@ bool remove(soci::session& sql, Id userId, Id id)
                       quotas::bytesWhere(sql, RecordKind::Project, userId, "client_id = :id", id) +
                       quotas::bytesWhere(sql, RecordKind::Transaction, userId, ofClient, id) +
                       quotas::bytesWhere(sql, RecordKind::Log, userId, ofClient, id));
+  const std::int64_t now = unixNow();
+  sync::bury(sql, userId, RecordKind::Client, "id = :id", id, now);
+  sync::bury(sql, userId, RecordKind::Project, "client_id = :id", id, now);
+  sync::bury(sql, userId, RecordKind::Transaction, ofClient, id, now);
+  sync::bury(sql, userId, RecordKind::Log, ofClient, id, now);
   // Cascades to the client's projects and, through them, their transactions and logs.
   deleteOwned(sql, Fields::table, userId, id);
   return true;

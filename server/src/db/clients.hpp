@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.hpp"
+#include "db/json_text.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -28,6 +29,8 @@ struct Fields {
 [[nodiscard]] std::string listBody(soci::session& sql, Id userId);
 [[nodiscard]] boost::json::array list(soci::session& sql, Id userId);
 [[nodiscard]] std::optional<boost::json::object> find(soci::session& sql, Id userId, Id id);
+// The user's records whose revision is in (after, upTo], by revision.
+void changed(soci::session& sql, Id userId, std::int64_t after, std::int64_t upTo, const ChangedRecord& each);
 [[nodiscard]] bool owns(soci::session& sql, Id userId, Id id);
 // Creates the client (no `id`) or changes the user's client `id`; returns its id.
 Id save(soci::session& sql, Id userId, std::optional<Id> id, const Fields& fields);

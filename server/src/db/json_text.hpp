@@ -6,6 +6,7 @@
 #include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,49 @@ std::string listBody(soci::session& sql, const std::string& query, Params... par
       params...);
   out += "]}";
   return out;
+}
+
+// A record row read together with its revision: `query` of Row::bind's
+// columns, with the revision column put first by withRevision().
+template <class Row>
+struct Revised {
+  Nullable<long long> revision;
+  Row row;
+  void bind(soci::statement& st)
+  {
+    into(st, revision);
+    row.bind(st);
+  }
+};
+
+// "SELECT x.revision, ..." from a query "SELECT ..." whose table is `alias`
+// ("" when its columns carry no alias).
+[[nodiscard]] inline std::string withRevision(const std::string& query, std::string_view alias)
+{
+  std::string column = alias.empty() ? std::string("revision, ") : std::string(alias) + ".revision, ";
+  return "SELECT " + column + query.substr(std::string_view("SELECT ").size());
+}
+
+// Receives one record that changed: its id, its revision and its text as
+// the list answers write it.
+using ChangedRecord = std::function<void(long long id, std::int64_t revision, std::string_view record)>;
+
+// Calls each(...) for every record `query` (a "SELECT x.revision, ..." made
+// by withRevision, with ":u", ":a" and ":b" for the user and the revision
+// range (a, b]) finds, in the query's order.
+template <class Row>
+void forEachChanged(soci::session& sql, const std::string& query, std::int64_t userId, std::int64_t after,
+                    std::int64_t upTo, const ChangedRecord& each)
+{
+  std::string text;
+  forEachRow<Revised<Row>>(
+      sql, query,
+      [&](const Revised<Row>& r) {
+        text.clear();
+        r.row.write(text);
+        each(r.row.id.value, r.revision.value, text);
+      },
+      userId, after, upTo);
 }
 
 } // namespace brivane::db

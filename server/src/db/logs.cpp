@@ -3,6 +3,7 @@
 #include "db/json_text.hpp"
 #include "db/owned_rows.hpp"
 #include "db/quotas.hpp"
+#include "db/sync.hpp"
 
 namespace brivane::db::logs {
 namespace json = boost::json;
@@ -77,6 +78,13 @@ json::array ofProject(soci::session& sql, Id userId, Id projectId, const std::st
   return out;
 }
 
+void changed(soci::session& sql, Id userId, std::int64_t after, std::int64_t upTo, const ChangedRecord& each)
+{
+  static const std::string query =
+      withRevision(kQuery, "") + " AND revision > :a AND revision <= :b ORDER BY revision, id";
+  forEachChanged<LogRow>(sql, query, userId, after, upTo, each);
+}
+
 bool owns(soci::session& sql, Id userId, Id id) { return ownsRow(sql, Fields::table, userId, id); }
 
 Id save(soci::session& sql, Id userId, std::optional<Id> id, const Fields& fields)
@@ -89,6 +97,7 @@ bool remove(soci::session& sql, Id userId, Id id)
   if (!owns(sql, userId, id))
     return false;
   quotas::release(sql, userId, quotas::bytesOf(sql, quotas::RecordKind::Log, userId, id));
+  sync::bury(sql, userId, quotas::RecordKind::Log, "id = :id", id, unixNow());
   deleteOwned(sql, Fields::table, userId, id);
   return true;
 }

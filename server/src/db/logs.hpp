@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/database.hpp"
+#include "db/json_text.hpp"
 
 #include <boost/json/array.hpp>
 #include <boost/json/object.hpp>
@@ -31,6 +32,8 @@ struct Fields {
 // One project's logs with from <= date <= to ("YYYY-MM-DD"), oldest first.
 [[nodiscard]] boost::json::array ofProject(soci::session& sql, Id userId, Id projectId, const std::string& from,
                                            const std::string& to);
+// The user's records whose revision is in (after, upTo], by revision.
+void changed(soci::session& sql, Id userId, std::int64_t after, std::int64_t upTo, const ChangedRecord& each);
 [[nodiscard]] bool owns(soci::session& sql, Id userId, Id id);
 // Creates the log (no `id`) or changes the user's log `id`; returns its id.
 Id save(soci::session& sql, Id userId, std::optional<Id> id, const Fields& fields);

@@ -9,15 +9,15 @@ std::string saveStatement(const char* table, const char* const* columns, std::si
     sql = std::string("INSERT INTO ") + table + " (user_id";
     for (std::size_t i = 0; i < count; ++i)
       sql += std::string(", ") + columns[i];
-    sql += ") VALUES (:u";
+    sql += ", revision) VALUES (:u";
     for (std::size_t i = 0; i < count; ++i)
       sql += ", :v" + std::to_string(i);
-    return sql + ") RETURNING id";
+    return sql + ", " + kWriteRevision + ") RETURNING id";
   }
   sql = std::string("UPDATE ") + table + " SET ";
   for (std::size_t i = 0; i < count; ++i)
     sql += std::string(i ? ", " : "") + columns[i] + " = :v" + std::to_string(i);
-  return sql + " WHERE id = :id AND user_id = :u";
+  return sql + ", revision = " + kWriteRevision + " WHERE id = :id AND user_id = :u";
 }
 
 bool ownsRow(soci::session& sql, const char* table, Id userId, Id id)
@@ -26,6 +26,17 @@ bool ownsRow(soci::session& sql, const char* table, Id userId, Id id)
   sql << std::string("SELECT COUNT(*) FROM ") + table + " WHERE id = :id AND user_id = :u", soci::into(n),
       soci::use(rid), soci::use(uid);
   return n > 0;
+}
+
+std::optional<std::int64_t> revisionOf(soci::session& sql, const char* table, Id userId, Id id)
+{
+  long long revision = 0, uid = userId, rid = id;
+  soci::indicator ind = soci::i_null;
+  sql << std::string("SELECT revision FROM ") + table + " WHERE id = :id AND user_id = :u", soci::into(revision, ind),
+      soci::use(rid), soci::use(uid);
+  if (!sql.got_data() || ind != soci::i_ok)
+    return std::nullopt;
+  return revision;
 }
 
 void deleteOwned(soci::session& sql, const char* table, Id userId, Id id)

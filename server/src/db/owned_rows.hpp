@@ -17,8 +17,15 @@ namespace brivane::db {
 
 using Id = std::int64_t;
 
-// "INSERT INTO table (user_id, c1, ...) VALUES (...) RETURNING id" without
-// `id`, else "UPDATE table SET c1 = ..., ... WHERE id = :id AND user_id = :u".
+// The revision a write stamps on the rows it makes or changes: the user's
+// data revision, which the write raised first thing in its transaction
+// (App::writeRecords), so no two writes of one user share one and a later
+// commit always carries a higher one. ":wu" is the user's id.
+inline constexpr const char* kWriteRevision = "(SELECT w.data_revision FROM users w WHERE w.id = :wu)";
+
+// "INSERT INTO table (user_id, c1, ..., revision) VALUES (...) RETURNING id"
+// without `id`, else "UPDATE table SET c1 = ..., ..., revision = ... WHERE
+// id = :id AND user_id = :u"; both stamp the write's revision.
 // Returns the row's id.
 [[nodiscard]] std::string saveStatement(const char* table, const char* const* columns, std::size_t count, bool insert);
 
@@ -30,10 +37,12 @@ Id saveOwned(soci::session& sql, Id userId, std::optional<Id> id, Fields fields)
   static const std::string update =
       saveStatement(Fields::table, Fields::columns.data(), Fields::columns.size(), false);
   long long user = userId, row = id.value_or(0);
+  long long writer = userId;
   soci::statement st(sql);
   if (!id)
     st.exchange(soci::use(user));
   fields.bind(st);
+  st.exchange(soci::use(writer));
   if (id) {
     st.exchange(soci::use(row));
     st.exchange(soci::use(user));
@@ -50,6 +59,8 @@ Id saveOwned(soci::session& sql, Id userId, std::optional<Id> id, Fields fields)
 // True when row `id` of `table` exists and belongs to the user. Another
 // user's row and a missing one give the same answer.
 [[nodiscard]] bool ownsRow(soci::session& sql, const char* table, Id userId, Id id);
+// The revision of the user's row `id` of `table`; nothing when there is none.
+[[nodiscard]] std::optional<std::int64_t> revisionOf(soci::session& sql, const char* table, Id userId, Id id);
 // Deletes the user's row `id` of `table` (the schema cascades the rest).
 void deleteOwned(soci::session& sql, const char* table, Id userId, Id id);
 

@@ -4,6 +4,7 @@
 #include "db/owned_rows.hpp"
 #include "db/project_row.hpp"
 #include "db/quotas.hpp"
+#include "db/sync.hpp"
 
 namespace brivane::db::projects {
 namespace json = boost::json;
@@ -37,6 +38,13 @@ std::optional<json::object> find(soci::session& sql, Id userId, Id id)
   return fetchOne<ProjectRow>(sql, kProjectQuery + " AND p.id = :id", userId, id);
 }
 
+void changed(soci::session& sql, Id userId, std::int64_t after, std::int64_t upTo, const ChangedRecord& each)
+{
+  static const std::string query =
+      withRevision(kProjectQuery, "p") + " AND p.revision > :a AND p.revision <= :b ORDER BY p.revision, p.id";
+  forEachChanged<ProjectRow>(sql, query, userId, after, upTo, each);
+}
+
 bool owns(soci::session& sql, Id userId, Id id) { return ownsRow(sql, Fields::table, userId, id); }
 
 Id save(soci::session& sql, Id userId, std::optional<Id> id, const Fields& fields)
@@ -54,6 +62,10 @@ bool remove(soci::session& sql, Id userId, Id id)
                   quotas::bytesWhere(sql, RecordKind::Project, userId, "id = :id", id) +
                       quotas::bytesWhere(sql, RecordKind::Transaction, userId, "project_id = :id", id) +
                       quotas::bytesWhere(sql, RecordKind::Log, userId, "project_id = :id", id));
+  const std::int64_t now = unixNow();
+  sync::bury(sql, userId, RecordKind::Project, "id = :id", id, now);
+  sync::bury(sql, userId, RecordKind::Transaction, "project_id = :id", id, now);
+  sync::bury(sql, userId, RecordKind::Log, "project_id = :id", id, now);
   deleteOwned(sql, Fields::table, userId, id);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "db/project_row.hpp"
 #include "db/quotas.hpp"
 #include "db/reference.hpp"
+#include "db/sync.hpp"
 
 #include <soci/sqlite3/soci-sqlite3.h>
 #include <sqlite3.h>
@@ -236,6 +237,13 @@ std::optional<json::object> find(soci::session& sql, Id userId, Id id)
   return fetchOne<TransactionRow>(sql, std::string(TransactionRow::query) + " AND t.id = :id", userId, id);
 }
 
+void changed(soci::session& sql, Id userId, std::int64_t after, std::int64_t upTo, const ChangedRecord& each)
+{
+  static const std::string query = withRevision(TransactionRow::query, "t") +
+                                   " AND t.revision > :a AND t.revision <= :b ORDER BY t.revision, t.id";
+  forEachChanged<TransactionRow>(sql, query, userId, after, upTo, each);
+}
+
 bool owns(soci::session& sql, Id userId, Id id) { return ownsRow(sql, Fields::table, userId, id); }
 
 Id save(soci::session& sql, Id userId, std::optional<Id> id, const Fields& fields)
@@ -248,6 +256,7 @@ bool remove(soci::session& sql, Id userId, Id id)
   if (!owns(sql, userId, id))
     return false;
   quotas::release(sql, userId, quotas::bytesOf(sql, quotas::RecordKind::Transaction, userId, id));
+  sync::bury(sql, userId, quotas::RecordKind::Transaction, "id = :id", id, unixNow());
   deleteOwned(sql, Fields::table, userId, id);
   return true;
 }

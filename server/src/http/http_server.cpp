@@ -91,6 +91,21 @@ std::string clientAddress(const http::request_parser<http::string_body>& parser,
   return forwardedAddress(lines, peer);
 }
 
+// Every line of header `name` joined with ", " (how HTTP reads repeated
+// lines of one header); nothing when there is none.
+std::optional<std::string> headerLines(const http::request<http::string_body>& msg, std::string_view name)
+{
+  std::optional<std::string> out;
+  for (auto [it, end] = msg.equal_range(name); it != end; ++it) {
+    if (out)
+      out->append(", ");
+    else
+      out.emplace();
+    out->append(it->value());
+  }
+  return out;
+}
+
 } // namespace
 
 struct HttpServer::Impl {
@@ -215,7 +230,12 @@ struct HttpServer::Impl {
       req.verb = methodOf(msg.method());
       req.head = msg.method() == http::verb::head;
       std::string_view target = msg.target();
-      req.path = std::string(target.substr(0, target.find('?')));
+      const std::size_t queryAt = target.find('?');
+      req.path = std::string(target.substr(0, queryAt));
+      if (queryAt != std::string_view::npos)
+        req.query = std::string(target.substr(queryAt + 1));
+      req.idempotencyKey = headerLines(msg, "Idempotency-Key");
+      req.ifMatch = headerLines(msg, "If-Match");
       req.authorization = std::string(msg[http::field::authorization]);
       req.host = std::string(msg[http::field::host]);
       req.acceptLanguage = std::string(msg[http::field::accept_language]);

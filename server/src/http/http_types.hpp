@@ -29,6 +29,11 @@ struct Request {
   std::string host;          // the Host header
   std::string remoteAddress; // the client's address (or the proxy's X-Forwarded-For)
   std::string acceptLanguage; // the Accept-Language header, as sent
+  std::string query;          // the target after "?", as sent ("" without one)
+  // Headers of the offline queue's writes; nothing when absent, several
+  // lines of one name joined with ", ".
+  std::optional<std::string> idempotencyKey; // Idempotency-Key
+  std::optional<std::string> ifMatch;        // If-Match
 };
 
 struct Response {
@@ -60,6 +65,9 @@ public:
   [[nodiscard]] std::string message(Language language) const;
   [[nodiscard]] std::vector<std::string> errors(Language language) const;
   std::vector<std::pair<std::string, std::string>> headers;
+  // Sent as the answer's "data" beside the message: what the refused
+  // request would have needed to know (the record as it is now).
+  std::optional<boost::json::value> data;
 
 private:
   unsigned m_status;
