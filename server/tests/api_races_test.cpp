@@ -21,48 +21,6 @@ namespace {
 namespace json = boost::json;
 using namespace std::chrono_literals;
 
-// Holds the first request `method path` that reaches `step` until release()
-// (or the end of the gate); every other request passes.
-class StepGate {
-public:
-  StepGate(TestServer& server, std::string step, std::string method, std::string path) : m_server(server)
-  {
-    server.app().setStepHook([this, step, method, path](std::string_view s, const Request& r) {
-      if (s != step || r.method != method || r.path != path)
-        return;
-      std::unique_lock lock(m_mutex);
-      if (m_held)
-        return;
-      m_held = true;
-      m_changed.notify_all();
-      m_changed.wait(lock, [&] { return m_released; });
-    });
-  }
-  ~StepGate()
-  {
-    release();
-    m_server.app().setStepHook(nullptr);
-  }
-  [[nodiscard]] bool waitUntilHeld()
-  {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, 20s, [&] { return m_held; });
-  }
-  void release()
-  {
-    std::lock_guard lock(m_mutex);
-    m_released = true;
-    m_changed.notify_all();
-  }
-
-private:
-  TestServer& m_server;
-  std::mutex m_mutex;
-  std::condition_variable m_changed;
-  bool m_held = false;
-  bool m_released = false;
-};
-
 // Hashing runs on its own pool: two threads let a held request and the one
 // overtaking it hash at once on any machine.
 TestServer& raceServer()

@@ -128,8 +128,9 @@ std::string HttpsClient::raw(const std::string& bytes) const
   return out;
 }
 
-void HttpsClient::sendAndHangUp(const std::string& method, const std::string& target, const std::string& body,
-                                const std::string& token, const std::map<std::string, std::string>& extra) const
+bool HttpsClient::sendAndLoseTheAnswer(const std::string& method, const std::string& target, const std::string& body,
+                                       const std::string& token, const std::map<std::string, std::string>& extra,
+                                       const std::function<bool()>& done) const
 {
   net::io_context ioc;
   tcp::socket socket(ioc);
@@ -140,9 +141,11 @@ void HttpsClient::sendAndHangUp(const std::string& method, const std::string& ta
   ssl::stream<tcp::socket> stream(std::move(socket), ctx);
   stream.handshake(ssl::stream_base::client);
   http::write(stream, requestOf(method, target, body, token, extra, m_port));
-  // No TLS close and no read: the connection just ends under the answer.
+  const bool acted = waitFor(done);
+  // No read and no TLS close: the connection just ends under the answer.
   boost::system::error_code ignored;
   stream.next_layer().close(ignored);
+  return acted;
 }
 
 std::function<void(Settings&)> sameDatabase(const TestServer& first, unsigned listCacheMiB)

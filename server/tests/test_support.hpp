@@ -7,10 +7,12 @@
 #include <boost/json.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -38,10 +40,13 @@ public:
                      const std::string& token = {}, const std::map<std::string, std::string>& extra = {}) const;
   // Sends bytes as they are and returns everything the server answers.
   std::string raw(const std::string& bytes) const;
-  // Sends the request and closes the connection at once, reading nothing:
-  // the answer is lost on the way, as on a line that dropped.
-  void sendAndHangUp(const std::string& method, const std::string& target, const std::string& body,
-                     const std::string& token, const std::map<std::string, std::string>& extra = {}) const;
+  // Sends the request, waits until `done` holds (the server has acted on
+  // it, as another connection sees) and closes the connection without
+  // reading the answer: lost on the way, as on a line that dropped. False
+  // when `done` never held.
+  bool sendAndLoseTheAnswer(const std::string& method, const std::string& target, const std::string& body,
+                            const std::string& token, const std::map<std::string, std::string>& extra,
+                            const std::function<bool()>& done) const;
 
 private:
   unsigned short m_port;
@@ -74,6 +79,51 @@ private:
   std::unique_ptr<App> m_app;
   std::unique_ptr<HttpServer> m_server;
   std::thread m_thread;
+};
+
+// Holds the first request `method path` that reaches `step` until release()
+// (or the end of the gate); every other request passes. With `hold` false
+// the request is only noted and goes on: waitUntilHeld() then tells that it
+// got there.
+class StepGate {
+public:
+  StepGate(TestServer& server, std::string step, std::string method, std::string path, bool hold = true)
+      : m_server(server), m_released(!hold)
+  {
+    server.app().setStepHook([this, step, method, path](std::string_view s, const Request& r) {
+      if (s != step || r.method != method || r.path != path)
+        return;
+      std::unique_lock lock(m_mutex);
+      if (m_held)
+        return;
+      m_held = true;
+      m_changed.notify_all();
+      m_changed.wait(lock, [&] { return m_released; });
+    });
+  }
+  ~StepGate()
+  {
+    release();
+    m_server.app().setStepHook(nullptr);
+  }
+  [[nodiscard]] bool waitUntilHeld()
+  {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_held; });
+  }
+  void release()
+  {
+    std::lock_guard lock(m_mutex);
+    m_released = true;
+    m_changed.notify_all();
+  }
+
+private:
+  TestServer& m_server;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_held = false;
+  bool m_released = false;
 };
 
 struct Account {
