@@ -596,9 +596,8 @@ TEST_F(Changes, PrunedHistorySendsAClientBackToTheStartAndForgetsOldKeys)
         soci::use(uid), soci::use(firstId);
     sql << "UPDATE idempotency_keys SET created_at = :t WHERE user_id = :u", soci::use(old), soci::use(uid);
   });
-  const std::int64_t pruned = a.app().db().write(
-      [&](soci::session& sql) { return db::sync::pruneHistory(sql, unixNow() - 30LL * 24 * 3600); });
-  EXPECT_GE(pruned, 2);
+  // As every instance's pruner does it (this one's own round may have come first).
+  a.app().db().write([&](soci::session& sql) { return db::sync::pruneHistory(sql, unixNow() - 30LL * 24 * 3600); });
 
   // A client that caught up before the pruned deletion may lack it.
   const HttpResult behind = reader.get("/changes?since=" + std::to_string(caughtUp));

@@ -23,8 +23,10 @@ HistoryPruner::~HistoryPruner()
 
 void HistoryPruner::run()
 {
+  // A round at start too: a service on a laptop may never run for a whole
+  // interval at a time.
   std::unique_lock lock(m_mutex);
-  while (!m_wake.wait_for(lock, m_interval, [this] { return m_stopping; })) {
+  do {
     lock.unlock();
     try {
       const std::int64_t before = unixNow() - m_keep.count();
@@ -37,7 +39,7 @@ void HistoryPruner::run()
       log::warn("sync", "pruning old tombstones and creation keys failed: ", loggableDbError(e));
     }
     lock.lock();
-  }
+  } while (!m_wake.wait_for(lock, m_interval, [this] { return m_stopping; }));
 }
 
 } // namespace brivane

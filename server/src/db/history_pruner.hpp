@@ -10,7 +10,7 @@ namespace brivane {
 
 class Database;
 
-// Every `interval`, deletes the tombstones and creation keys older than
+// At start and every `interval`, deletes the tombstones and creation keys older than
 // `keep`: a client away longer than that fetches everything once instead
 // (the changes feed answers it 410), and a creation repeated after that long
 // is taken as a new one.
