@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <future>
 #include <iostream>
+#include <random>
 #include <set>
 
 namespace brivane::test {
@@ -518,6 +519,95 @@ TEST_F(Changes, PagesNeverSplitARevisionAndTogetherAreTheWholeFeed)
   EXPECT_EQ(full.at("revision"), whole.back().at("revision"));
   // Four projects, one log and three clients live; six tombstones.
   EXPECT_EQ(whole.size(), 14u);
+}
+
+// The feed's promise: a client that applies what it answers, in order, from
+// wherever it stopped, holds what the lists hold, however the writes of two
+// instances interleave with its reads. (A transaction's nested project and
+// a project's client name are as of each record's own write, so they are
+// left out of the comparison.)
+TEST_F(Changes, AReaderFollowingTheFeedWhileTwoInstancesWriteEndsWithTheLists)
+{
+  auto write = [](const Caller& w, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<std::int64_t> clients, projects, transactions;
+    auto pick = [&](const std::vector<std::int64_t>& ids) { return ids[rng() % ids.size()]; };
+    auto made = [](const HttpResult& r, std::vector<std::int64_t>& ids) {
+      if (r.status == 200 || r.status == 201)
+        ids.push_back(r.json().at("data").at("id").as_int64());
+    };
+    for (int i = 0; i < 40; ++i) {
+      const std::string n = std::to_string(seed) + "-" + std::to_string(i);
+      switch (rng() % 7) {
+      case 0: made(w.call("POST", "/clients", clientJson("C" + n)), clients); break;
+      case 1:
+        if (!clients.empty())
+          (void)w.call("PUT", "/clients/" + std::to_string(pick(clients)), clientJson("Renamed " + n));
+        break;
+      case 2:
+        made(w.call("POST", "/projects", projectJson("P" + n, clients.empty() ? json::value(nullptr) : json::value(pick(clients)))),
+             projects);
+        break;
+      case 3:
+        if (!projects.empty())
+          made(w.call("POST", "/transactions", transactionJson(i, 1, pick(projects), "2024-03-05")), transactions);
+        break;
+      case 4:
+        if (!transactions.empty())
+          (void)w.call("PUT", "/transactions/" + std::to_string(pick(transactions)),
+                       transactionJson(-i, 2, nullptr, "2024-03-06"));
+        break;
+      case 5:
+        if (!projects.empty())
+          (void)w.call("POST", "/logs", logJson(pick(projects), 60 * i, "2024-03-05"));
+        break;
+      case 6:
+        if (!clients.empty() && rng() % 3 == 0)
+          (void)w.call("DELETE", "/clients/" + std::to_string(pick(clients)));
+        else if (!transactions.empty())
+          (void)w.call("DELETE", "/transactions/" + std::to_string(pick(transactions)));
+        break;
+      }
+    }
+  };
+  using Key = std::pair<std::string, std::int64_t>;
+  auto comparable = [](json::value record) {
+    record.as_object().erase("project");
+    record.as_object().erase("client_name");
+    return record;
+  };
+  std::map<Key, json::value> held;
+  std::int64_t since = 0;
+  // One page of at most 7 entries applied; true when it was the last one.
+  auto follow = [&]() {
+    const json::object data = reader.changes(since, "&limit=7");
+    for (const json::value& e : data.at("changes").as_array()) {
+      const Key key{std::string(e.at("kind").as_string()), e.at("id").as_int64()};
+      if (e.at("deleted").as_bool())
+        held.erase(key);
+      else
+        held[key] = comparable(e.at("record"));
+    }
+    since = data.at("revision").as_int64();
+    return !data.at("more").as_bool();
+  };
+
+  const Caller viaB(b, account.token);
+  auto first = std::async(std::launch::async, [&] { write(writer, 1); });
+  auto second = std::async(std::launch::async, [&] { write(viaB, 2); });
+  while (first.wait_for(std::chrono::seconds(0)) != std::future_status::ready ||
+         second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    follow();
+  first.get();
+  second.get();
+  while (!follow()) {
+  }
+
+  std::map<Key, json::value> lists;
+  for (auto& [key, record] : listed())
+    lists[key] = comparable(record);
+  EXPECT_EQ(held, lists);
+  EXPECT_FALSE(lists.empty());
 }
 
 TEST_F(Changes, OnlyTheUsersOwnRecordsAreListed)
