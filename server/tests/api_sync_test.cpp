@@ -453,11 +453,13 @@ TEST_F(Changes, ADeletionLeavesATombstoneForEveryRowItTakes)
   for (const char* name : {"Website", "Shop"}) {
     const std::int64_t p = dataId(writer.call("POST", "/projects", projectJson(name, clientId)));
     expected.insert({"project", p});
-    expected.insert({"transaction", dataId(writer.call("POST", "/transactions", transactionJson(10, 1, p, "2024-03-05")))});
+    const HttpResult transaction = writer.call("POST", "/transactions", transactionJson(10, 1, p, "2024-03-05"));
+    expected.insert({"transaction", dataId(transaction)});
     expected.insert({"log", dataId(writer.call("POST", "/logs", logJson(p, 60, "2024-03-05")))});
   }
   const std::int64_t own = dataId(writer.call("POST", "/projects", projectJson("Own", nullptr)));
-  const std::int64_t ownTransaction = dataId(writer.call("POST", "/transactions", transactionJson(5, 1, own, "2024-03-05")));
+  const std::int64_t ownTransaction =
+      dataId(writer.call("POST", "/transactions", transactionJson(5, 1, own, "2024-03-05")));
   const std::int64_t before = reader.changes(0).at("revision").as_int64();
 
   ASSERT_EQ(writer.call("DELETE", "/clients/" + std::to_string(clientId)).status, 200u);
@@ -485,8 +487,8 @@ TEST_F(Changes, ADeletionLeavesATombstoneForEveryRowItTakes)
   ASSERT_EQ(later.size(), 3u) << json::serialize(later);
   EXPECT_EQ(later[0], (json::object{{"kind", "client"}, {"id", brief}, {"revision", before + 3}, {"deleted", true}}));
   EXPECT_EQ(later[1], (json::object{{"kind", "project"}, {"id", own}, {"revision", before + 4}, {"deleted", true}}));
-  EXPECT_EQ(later[2],
-            (json::object{{"kind", "transaction"}, {"id", ownTransaction}, {"revision", before + 4}, {"deleted", true}}));
+  EXPECT_EQ(later[2], (json::object{
+                          {"kind", "transaction"}, {"id", ownTransaction}, {"revision", before + 4}, {"deleted", true}}));
 }
 
 TEST_F(Changes, PagesNeverSplitARevisionAndTogetherAreTheWholeFeed)
@@ -544,10 +546,11 @@ TEST_F(Changes, AReaderFollowingTheFeedWhileTwoInstancesWriteEndsWithTheLists)
         if (!clients.empty())
           (void)w.call("PUT", "/clients/" + std::to_string(pick(clients)), clientJson("Renamed " + n));
         break;
-      case 2:
-        made(w.call("POST", "/projects", projectJson("P" + n, clients.empty() ? json::value(nullptr) : json::value(pick(clients)))),
-             projects);
+      case 2: {
+        const json::value client = clients.empty() ? json::value(nullptr) : json::value(pick(clients));
+        made(w.call("POST", "/projects", projectJson("P" + n, client)), projects);
         break;
+      }
       case 3:
         if (!projects.empty())
           made(w.call("POST", "/transactions", transactionJson(i, 1, pick(projects), "2024-03-05")), transactions);

@@ -100,13 +100,14 @@ Response changes(App& app, RouteContext& ctx)
 {
   const auto uid = app.authenticate(ctx);
   const FeedQuery query = readQuery(ctx.request.query);
-  const std::optional<db::changes::Page> page = app.db().read([&](soci::session& sql) -> std::optional<db::changes::Page> {
+  using Page = db::changes::Page;
+  const std::optional<Page> page = app.db().read([&](soci::session& sql) -> std::optional<Page> {
     const std::optional<db::sync::Revisions> before = db::sync::revisions(sql, uid);
     if (!before)
       throw HttpError(401, Text(Msg::SignInAgain));
     if (outOfReach(query.since, *before))
       return std::nullopt;
-    db::changes::Page p = db::changes::page(sql, uid, query.since, before->current, static_cast<std::size_t>(query.limit));
+    Page p = db::changes::page(sql, uid, query.since, before->current, static_cast<std::size_t>(query.limit));
     // Tombstones pruned while the page was read may be missing from it.
     const std::optional<db::sync::Revisions> after = db::sync::revisions(sql, uid);
     if (!after)

@@ -34,7 +34,9 @@ Fields readLog(const json::object& body)
 StoredRecord save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in,
                   const WriteGuard& guard)
 {
-  return saveRecord(app, kStore, uid, id, in, guard, [&](const AccountQuota& q) { q.requireFits(field::workNote, in.title, true); },
+  return saveRecord(
+      app, kStore, uid, id, in, guard,
+      [&](const AccountQuota& q) { q.requireFits(field::workNote, in.title, true); },
       [&](soci::session& sql) {
         if (!db::projects::owns(sql, uid, in.projectId.value))
           throw HttpError(422, std::vector<Text>{Text(Msg::UnknownProject)});

@@ -130,7 +130,8 @@ Response getRecord(App& app, RouteContext& ctx, const RecordStore<Fields>& store
 {
   const auto uid = app.authenticate(ctx);
   const auto id = pathId(ctx.params.at(0));
-  std::optional<StoredRecord> stored = app.db().read([&](soci::session& sql) { return storedRecord(sql, store, uid, id); });
+  std::optional<StoredRecord> stored =
+      app.db().read([&](soci::session& sql) { return storedRecord(sql, store, uid, id); });
   if (!stored)
     throw notFound();
   return recordAnswer(200, std::move(*stored));

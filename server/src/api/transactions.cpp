@@ -36,7 +36,9 @@ Fields readTransaction(const json::object& body)
 StoredRecord save(App& app, std::int64_t uid, std::optional<std::int64_t> id, const Fields& in,
                   const WriteGuard& guard)
 {
-  return saveRecord(app, kStore, uid, id, in, guard, [&](const AccountQuota& q) { q.requireFits(field::transactionName, in.name, false); },
+  return saveRecord(
+      app, kStore, uid, id, in, guard,
+      [&](const AccountQuota& q) { q.requireFits(field::transactionName, in.name, false); },
       [&](soci::session& sql) {
         std::vector<Text> errors;
         if (!db::reference::currencyExists(sql, in.currencyId.value))
