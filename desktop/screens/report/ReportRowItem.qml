@@ -1,0 +1,69 @@
+import QtQuick
+import Brivane.App
+
+// One line of the report: a client (with its totals), a project, or one of
+// a project's periods; time billed, time not billed, amount.
+Rectangle {
+    id: root
+    property string kind
+    property string title
+    property string billable
+    property string nonBillable
+    property string amount
+    readonly property bool isClient: kind === "client"
+    readonly property bool isProject: kind === "project"
+    readonly property real indent: isClient ? 0 : isProject ? AppTheme.r(12) : AppTheme.r(28)
+
+    implicitHeight: isClient ? AppTheme.r(40) : AppTheme.r(30)
+    color: isClient ? AppTheme.panel : "transparent"
+    radius: AppTheme.r(6)
+
+    Row {
+        anchors.fill: parent
+        anchors.leftMargin: AppTheme.r(10) + root.indent
+        anchors.rightMargin: AppTheme.r(10)
+        spacing: AppTheme.r(8)
+        readonly property real figures: Math.min(width * 0.56, AppTheme.r(360))
+
+        Paragraph {
+            objectName: "rowTitle"
+            width: parent.width - parent.figures - parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            maxLines: 1
+            fontSize: root.isClient ? 14 : 13
+            fontWeight: root.isClient || root.isProject ? Font.DemiBold : Font.Normal
+            color: root.kind === "period" ? AppTheme.lightGrey : AppTheme.white
+        }
+        Paragraph {
+            objectName: "rowBillable"
+            width: parent.figures * 0.3
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            text: root.billable
+            maxLines: 1
+            fontSize: 13
+        }
+        Paragraph {
+            objectName: "rowNonBillable"
+            width: parent.figures * 0.3
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            text: root.nonBillable
+            maxLines: 1
+            fontSize: 13
+            color: AppTheme.mutedText
+        }
+        Paragraph {
+            objectName: "rowAmount"
+            width: parent.figures * 0.4 - 2 * parent.spacing
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignRight
+            text: root.amount
+            maxLines: 1
+            fontSize: 13
+            fontWeight: root.isClient ? Font.Bold : Font.DemiBold
+            color: AppTheme.secondary
+        }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Brivane.App
+
+// "/report": time and money per client, project and period, billable and
+// non-billable apart, with totals per currency, and the export of what is
+// shown. Opened from the menu, a client or a project.
+ScreenBase {
+    id: root
+    objectName: "reportScreen"
+    readonly property ReportPageController page: Controllers.reportPage(root.routeKey)
+
+    Component.onCompleted: if (root.page) root.page.open(root.routeParameters)
+    handlesEscape: true
+    onEscapePressed: if (root.page) root.page.back()
+
+    MainLayout {
+        anchors.fill: parent
+        navigation: true
+        routeKey: root.routeKey
+        appBar: Component {
+            CustomAppBar {
+                type: "withLeading"
+                title: Tr.text("reports", Tr.revision)
+                onLeadingTapped: if (root.page) root.page.back()
+            }
+        }
+
+        ScreenFlickable {
+            id: scroller
+            anchors.fill: parent
+            contentHeight: content.implicitHeight + AppTheme.r(32)
+
+            Column {
+                id: content
+                x: AppTheme.r(16)
+                y: AppTheme.r(16)
+                width: scroller.width - 2 * AppTheme.r(16)
+                spacing: AppTheme.r(12)
+
+                ReportFilterBar {
+                    width: parent.width
+                    page: root.page
+                }
+
+                // Totals: billed time, time kept out of billing, one amount per currency.
+                Flow {
+                    objectName: "reportTotals"
+                    width: parent.width
+                    spacing: AppTheme.r(10)
+                    ReportTotalCard {
+                        objectName: "reportBillableTotal"
+                        width: Math.max(AppTheme.r(120), (content.width - 2 * AppTheme.r(10)) / 3)
+                        title: Tr.text("reportBillableTime", Tr.revision)
+                        value: root.page ? root.page.billableTotal : ""
+                    }
+                    ReportTotalCard {
+                        objectName: "reportNonBillableTotal"
+                        width: Math.max(AppTheme.r(120), (content.width - 2 * AppTheme.r(10)) / 3)
+                        title: Tr.text("reportNonBillableTime", Tr.revision)
+                        value: root.page ? root.page.nonBillableTotal : ""
+                    }
+                    Repeater {
+                        model: root.page ? root.page.totals : []
+                        ReportTotalCard {
+                            objectName: "reportAmountTotal" + index
+                            width: Math.max(AppTheme.r(120), (content.width - 2 * AppTheme.r(10)) / 3)
+                            title: Tr.text("reportAmountTotal", Tr.revision)
+                            value: modelData.amount
+                            accent: true
+                        }
+                    }
+                }
+
+                ReportExportBar {
+                    width: parent.width
+                    page: root.page
+                }
+
+                Paragraph {
+                    objectName: "reportEmpty"
+                    visible: root.page ? root.page.entryCount === 0 : false
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    topPadding: AppTheme.r(24)
+                    text: Tr.text("reportNoEntries", Tr.revision)
+                    color: AppTheme.mutedText
+                    fontSize: 14
+                }
+
+                Column {
+                    objectName: "reportRows"
+                    width: parent.width
+                    spacing: AppTheme.r(2)
+                    Repeater {
+                        model: root.page ? root.page.rows : []
+                        ReportRowItem {
+                            width: content.width
+                            kind: modelData.kind
+                            title: modelData.title
+                            billable: modelData.billable
+                            nonBillable: modelData.nonBillable
+                            amount: modelData.amount
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
