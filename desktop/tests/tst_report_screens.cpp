@@ -43,8 +43,11 @@ class TestReportScreens : public QObject, public RecordScreensFixture
     QStringList rowTitles()
     {
         QStringList titles;
-        for (QQuickItem *row : AppHarness::findAll(app.onScreen("reportRows"), "rowTitle"))
-            titles << textOf(row);
+        QQuickItem *columns = app.find("rowTitle", app.onScreen("reportColumns"));
+        for (QQuickItem *row : AppHarness::findAll(app.onScreen("reportRows"), "rowTitle")) {
+            if (row != columns)
+                titles << textOf(row);
+        }
         return titles;
     }
 

@@ -12,9 +12,10 @@ Rectangle {
     property string amount
     readonly property bool isClient: kind === "client"
     readonly property bool isProject: kind === "project"
-    readonly property real indent: isClient ? 0 : isProject ? AppTheme.r(12) : AppTheme.r(28)
+    readonly property bool isHeader: kind === "header"
+    readonly property real indent: isClient || isHeader ? 0 : isProject ? AppTheme.r(12) : AppTheme.r(28)
 
-    implicitHeight: isClient ? AppTheme.r(40) : AppTheme.r(30)
+    implicitHeight: isClient ? AppTheme.r(40) : isHeader ? AppTheme.r(24) : AppTheme.r(30)
     color: isClient ? AppTheme.panel : "transparent"
     radius: AppTheme.r(6)
 
@@ -23,7 +24,7 @@ Rectangle {
         anchors.leftMargin: AppTheme.r(10) + root.indent
         anchors.rightMargin: AppTheme.r(10)
         spacing: AppTheme.r(8)
-        readonly property real figures: Math.min(width * 0.56, AppTheme.r(360))
+        readonly property real figures: Math.min(width * 0.62, AppTheme.r(420))
 
         Paragraph {
             objectName: "rowTitle"
@@ -37,21 +38,22 @@ Rectangle {
         }
         Paragraph {
             objectName: "rowBillable"
-            width: parent.figures * 0.3
+            width: parent.figures * 0.33
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             text: root.billable
+            color: root.isHeader ? AppTheme.mutedText : AppTheme.lightGrey
             maxLines: 1
-            fontSize: 13
+            fontSize: root.isHeader ? 10 : 12
         }
         Paragraph {
             objectName: "rowNonBillable"
-            width: parent.figures * 0.3
+            width: parent.figures * 0.27
             anchors.verticalCenter: parent.verticalCenter
             horizontalAlignment: Text.AlignRight
             text: root.nonBillable
             maxLines: 1
-            fontSize: 13
+            fontSize: root.isHeader ? 10 : 12
             color: AppTheme.mutedText
         }
         Paragraph {
@@ -61,9 +63,9 @@ Rectangle {
             horizontalAlignment: Text.AlignRight
             text: root.amount
             maxLines: 1
-            fontSize: 13
-            fontWeight: root.isClient ? Font.Bold : Font.DemiBold
-            color: AppTheme.secondary
+            fontSize: root.isHeader ? 10 : 12
+            fontWeight: root.isHeader ? Font.Normal : root.isClient ? Font.Bold : Font.DemiBold
+            color: root.isHeader ? AppTheme.mutedText : AppTheme.secondary
         }
     }
 }

@@ -46,18 +46,23 @@ ScreenBase {
 
                 // Totals: billed time, time kept out of billing, one amount per currency.
                 Flow {
+                    id: totalsFlow
                     objectName: "reportTotals"
                     width: parent.width
                     spacing: AppTheme.r(10)
+                    // All the figures on one line where they fit, two a line where not.
+                    readonly property int count: 2 + (root.page ? root.page.totals.length : 0)
+                    readonly property int perLine: width > AppTheme.r(150) * count ? count : 2
+                    readonly property real cardWidth: (width - (perLine - 1) * spacing) / perLine
                     ReportTotalCard {
                         objectName: "reportBillableTotal"
-                        width: Math.max(AppTheme.r(120), (content.width - 2 * AppTheme.r(10)) / 3)
+                        width: totalsFlow.cardWidth
                         title: Tr.text("reportBillableTime", Tr.revision)
                         value: root.page ? root.page.billableTotal : ""
                     }
                     ReportTotalCard {
                         objectName: "reportNonBillableTotal"
-                        width: Math.max(AppTheme.r(120), (content.width - 2 * AppTheme.r(10)) / 3)
+                        width: totalsFlow.cardWidth
                         title: Tr.text("reportNonBillableTime", Tr.revision)
                         value: root.page ? root.page.nonBillableTotal : ""
                     }
@@ -65,7 +70,7 @@ ScreenBase {
                         model: root.page ? root.page.totals : []
                         ReportTotalCard {
                             objectName: "reportAmountTotal" + index
-                            width: Math.max(AppTheme.r(120), (content.width - 2 * AppTheme.r(10)) / 3)
+                            width: totalsFlow.cardWidth
                             title: Tr.text("reportAmountTotal", Tr.revision)
                             value: modelData.amount
                             accent: true
@@ -93,6 +98,15 @@ ScreenBase {
                     objectName: "reportRows"
                     width: parent.width
                     spacing: AppTheme.r(2)
+                    ReportRowItem {
+                        objectName: "reportColumns"
+                        visible: root.page ? root.page.entryCount > 0 : false
+                        width: content.width
+                        kind: "header"
+                        billable: Tr.text("reportBillableTime", Tr.revision)
+                        nonBillable: Tr.text("reportNonBillableTime", Tr.revision)
+                        amount: Tr.text("reportAmountTotal", Tr.revision)
+                    }
                     Repeater {
                         model: root.page ? root.page.rows : []
                         ReportRowItem {
