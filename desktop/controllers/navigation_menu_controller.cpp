@@ -13,8 +13,9 @@ NavigationMenuController::NavigationMenuController()
         {QStringLiteral("ui/icons/person.svg"), QStringLiteral("clients"), Routes::clientList},
         {QStringLiteral("ui/icons/work.svg"), QStringLiteral("projects"), Routes::projectList},
         {QStringLiteral("ui/icons/compare_arrows.svg"), QStringLiteral("transactions"), Routes::transactionList},
-        {QStringLiteral("ui/icons/report.svg"), QStringLiteral("reports"), Routes::report},
         {QStringLiteral("ui/icons/settings.svg"), QStringLiteral("settings"), Routes::settings},
+        // Last, so the items before it keep the places people know them by.
+        {QStringLiteral("ui/icons/report.svg"), QStringLiteral("reports"), Routes::report},
     };
     connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &NavigationMenuController::itemsChanged);
 }
