@@ -8,6 +8,7 @@
 #include "translations.h"
 
 #include <QCoroTask>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -161,6 +162,11 @@ private slots:
         const ReportHeading heading{QStringLiteral("Deniz Yılmaz"), filter.from, filter.to};
         QVERIFY(writeReportPdf(report, texts, heading, pdfPath).ok());
         QVERIFY(!QFile::exists(xlsxPath + QStringLiteral(".part")));
+        // To look at the files: BRIVANE_REPORT_SAMPLE_DIR=/some/folder.
+        if (const QString keep = qEnvironmentVariable("BRIVANE_REPORT_SAMPLE_DIR"); !keep.isEmpty()) {
+            for (const QString &path : {csvPath, xlsxPath, pdfPath})
+                QFile::copy(path, keep + QLatin1Char('/') + language + QLatin1Char('-') + QFileInfo(path).fileName());
+        }
 
         // CSV: a header, then one record per row; the quoted title survives.
         QFile csvFile(csvPath);

@@ -21,7 +21,7 @@ Rectangle {
 
     Row {
         anchors.fill: parent
-        anchors.leftMargin: AppTheme.r(10) + root.indent
+        anchors.leftMargin: AppTheme.r(10)
         anchors.rightMargin: AppTheme.r(10)
         spacing: AppTheme.r(8)
         readonly property real figures: Math.min(width * 0.62, AppTheme.r(420))
@@ -30,6 +30,8 @@ Rectangle {
             objectName: "rowTitle"
             width: parent.width - parent.figures - parent.spacing
             anchors.verticalCenter: parent.verticalCenter
+            // Only the title steps in: the figures stay in their columns.
+            leftPadding: root.indent
             text: root.title
             maxLines: 1
             fontSize: root.isClient ? 14 : 13
