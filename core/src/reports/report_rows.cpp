@@ -2,6 +2,23 @@
 
 namespace brivane {
 
+namespace {
+
+// A row's figures: billed and non-billed minutes, amount, currency.
+ReportRow figures(ReportRow::Kind kind, qint64 billed, qint64 nonBilled, std::optional<qint64> amount,
+                  const ReportCurrency &currency)
+{
+    ReportRow row;
+    row.kind = kind;
+    row.roundedMinutes = billed;
+    row.nonBillableMinutes = nonBilled;
+    row.amountMinor = amount;
+    row.currency = currency;
+    return row;
+}
+
+} // namespace
+
 std::vector<ReportRow> reportRows(const Report &report)
 {
     std::vector<ReportRow> rows;
@@ -15,32 +32,24 @@ std::vector<ReportRow> reportRows(const Report &report)
         qint64 rawSum = 0;
         for (int e = group.firstEntry; e < group.firstEntry + group.entryCount; ++e) {
             const ReportEntry &entry = report.entries[static_cast<std::size_t>(e)];
-            ReportRow row;
-            row.kind = ReportRow::Kind::Entry;
+            ReportRow row = figures(ReportRow::Kind::Entry, entry.roundedMinutes, 0, entry.amountMinor, project.currency);
             row.date = entry.date;
             row.client = project.clientName;
             row.project = project.name;
             row.description = entry.title;
             row.billable = entry.billable;
-            row.roundedMinutes = entry.roundedMinutes;
             row.rawMinutes = entry.rawMinutes;
             row.rawSeconds = entry.rawSeconds;
-            row.amountMinor = entry.amountMinor;
-            row.currency = project.currency;
             rawSum += entry.rawMinutes;
             rows.push_back(std::move(row));
         }
-        ReportRow total;
-        total.kind = ReportRow::Kind::PeriodTotal;
+        ReportRow total = figures(ReportRow::Kind::PeriodTotal, group.billableMinutes, group.nonBillableMinutes,
+                                  group.amountMinor, project.currency);
         total.date = group.periodStart;
         total.periodEnd = group.periodEnd;
         total.client = project.clientName;
         total.project = project.name;
-        total.roundedMinutes = group.billableMinutes;
-        total.nonBillableMinutes = group.nonBillableMinutes;
         total.rawMinutes = rawSum;
-        total.amountMinor = group.amountMinor;
-        total.currency = project.currency;
         rows.push_back(std::move(total));
         projectRaw += rawSum;
 
@@ -48,15 +57,11 @@ std::vector<ReportRow> reportRows(const Report &report)
         if (!lastOfProject)
             continue;
         const ReportProjectTotal &pt = report.projectTotals[projectTotal++];
-        ReportRow ptRow;
-        ptRow.kind = ReportRow::Kind::ProjectTotal;
+        ReportRow ptRow = figures(ReportRow::Kind::ProjectTotal, pt.billableMinutes, pt.nonBillableMinutes,
+                                  pt.amountMinor, project.currency);
         ptRow.client = project.clientName;
         ptRow.project = project.name;
-        ptRow.roundedMinutes = pt.billableMinutes;
-        ptRow.nonBillableMinutes = pt.nonBillableMinutes;
         ptRow.rawMinutes = projectRaw;
-        ptRow.amountMinor = pt.amountMinor;
-        ptRow.currency = project.currency;
         rows.push_back(std::move(ptRow));
         projectRaw = 0;
 
@@ -66,24 +71,15 @@ std::vector<ReportRow> reportRows(const Report &report)
             continue;
         const ReportClientTotal &ct = report.clients[clientTotal++];
         for (const ReportSum &sum : ct.sums) {
-            ReportRow ctRow;
-            ctRow.kind = ReportRow::Kind::ClientTotal;
+            ReportRow ctRow = figures(ReportRow::Kind::ClientTotal, sum.billableMinutes, sum.nonBillableMinutes,
+                                      sum.amountMinor, sum.currency);
             ctRow.client = ct.clientName;
-            ctRow.roundedMinutes = sum.billableMinutes;
-            ctRow.nonBillableMinutes = sum.nonBillableMinutes;
-            ctRow.amountMinor = sum.amountMinor;
-            ctRow.currency = sum.currency;
             rows.push_back(std::move(ctRow));
         }
     }
     for (const ReportSum &sum : report.totals) {
-        ReportRow row;
-        row.kind = ReportRow::Kind::GrandTotal;
-        row.roundedMinutes = sum.billableMinutes;
-        row.nonBillableMinutes = sum.nonBillableMinutes;
-        row.amountMinor = sum.amountMinor;
-        row.currency = sum.currency;
-        rows.push_back(std::move(row));
+        rows.push_back(figures(ReportRow::Kind::GrandTotal, sum.billableMinutes, sum.nonBillableMinutes,
+                               sum.amountMinor, sum.currency));
     }
     return rows;
 }
