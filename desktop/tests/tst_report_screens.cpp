@@ -6,6 +6,7 @@
 #include "record_screens_fixture.h"
 #include "report_fixture.h"
 #include "data_controllers/log_controller.h"
+#include "data_controllers/record_ids.h"
 #include "reports/report_page_controller.h"
 
 #include <QDir>
@@ -104,6 +105,18 @@ private Q_SLOTS:
         // (45 + 67 = 112, to the nearest 6): 66 of them bill ₺5,789.47.
         QCOMPARE(valueOf("reportAmountTotal1"), QStringLiteral("₺5,789.47"));
         QCOMPARE(rowTitles().first(), QStringLiteral("Acme"));
+
+        // Time stored while the report is open shows at once: 20 more
+        // minutes of Website bill a quarter more (up to 15 per entry).
+        auto more = std::make_shared<LogObject>();
+        more->id = kPlaceholderId;
+        more->projectId = website;
+        more->second = 1200;
+        more->date = QDateTime(thisMonth, QTime(15, 0));
+        more->title = QStringLiteral("Review");
+        QVERIFY(QCoro::waitFor(Get::find<LogController>()->createLog(more)));
+        QTRY_COMPARE(valueOf("reportAmountTotal0"), QStringLiteral("$75.00"));
+        QCOMPARE(valueOf("reportBillableTotal"), QStringLiteral("2 h 21 min"));
 
         // A step back: last month, both clients.
         QVERIFY(app.clickNamed("reportPrevious"));

@@ -35,7 +35,7 @@ QByteArray reportCsv(const Report &report, const ReportTexts &texts)
 {
     QString out;
     record(out, {texts.kind, texts.date, texts.client, texts.project, texts.description, texts.billable,
-                 texts.roundedMinutes, texts.roundedDuration, texts.rawMinutes, texts.rawDuration, texts.nonBillable,
+                 texts.roundedMinutes, texts.roundedDuration, texts.rawMinutes, texts.rawDuration, texts.nonBillableMinutes,
                  texts.amount, texts.currency});
     const auto iso = [](const QDate &d) { return d.toString(Qt::ISODate); };
     for (const ReportRow &row : reportRows(report)) {

@@ -34,6 +34,7 @@ ReportTexts ReportTexts::current()
     t.roundedDuration = tr("reportColumnRoundedDuration", t.roundedDuration);
     t.rawMinutes = tr("reportColumnRawMinutes", t.rawMinutes);
     t.rawDuration = tr("reportColumnRawDuration", t.rawDuration);
+    t.nonBillableMinutes = tr("reportColumnNonBillableMinutes", t.nonBillableMinutes);
     t.amount = tr("reportColumnAmount", t.amount);
     t.currency = tr("reportColumnCurrency", t.currency);
     t.entryRow = tr("reportRowEntry", t.entryRow);

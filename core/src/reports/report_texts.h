@@ -30,6 +30,7 @@ struct ReportTexts
     QString roundedDuration = QStringLiteral("Rounded duration");
     QString rawMinutes = QStringLiteral("Raw minutes");
     QString rawDuration = QStringLiteral("Raw duration");
+    QString nonBillableMinutes = QStringLiteral("Non-billable minutes");
     QString amount = QStringLiteral("Amount");
     QString currency = QStringLiteral("Currency");
     // Row kinds and values.

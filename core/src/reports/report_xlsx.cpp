@@ -112,7 +112,7 @@ ExportOutcome writeReportXlsx(const Report &report, const ReportTexts &texts, co
 
     const QStringList headers{texts.kind, texts.date, texts.client, texts.project, texts.description,
                               texts.billable, texts.roundedMinutes, texts.roundedDuration, texts.rawMinutes,
-                              texts.rawDuration, texts.nonBillable, texts.amount, texts.currency};
+                              texts.rawDuration, texts.nonBillableMinutes, texts.amount, texts.currency};
     for (int c = 0; c < headers.size(); ++c)
         sheet.text(0, c, headers[c], sheet.header());
     worksheet_freeze_panes(sheet.sheet(), 1, 0);
