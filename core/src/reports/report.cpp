@@ -168,6 +168,8 @@ Report buildReport(const ReportSources &sources, const ReportFilter &filter)
             continue;
         const int p = *found;
         const bool billable = isBillable(*log, billingOf[static_cast<std::size_t>(p)], sources.billing);
+        // The calendar day as the service wrote it: a log is dated by its day,
+        // and shifting a midnight in UTC to the local zone would move it.
         const QDate date = log->date->date();
         if (billable && report.projects[static_cast<std::size_t>(p)].budgetMinor) {
             const qint64 raw = minutesOfSeconds(log->second.value_or(0));
