@@ -171,6 +171,41 @@ private Q_SLOTS:
         QVERIFY(rowTitles().contains(QStringLiteral("Website")));
     }
 
+    // A range typed into its two fields: Katalog's time in it is rounded once.
+    void aCustomRangeTypedInTheFields()
+    {
+        QVERIFY(start());
+        QTRY_VERIFY(!Get::find<LogController>()->logs().empty());
+        useLanguage("en");
+        QVERIFY(openReport());
+        QVERIFY(app.clickNamed("reportPeriod3"));
+        QTRY_VERIFY(app.onScreen("reportRangeFrom") && app.onScreen("reportRangeFrom")->isVisible());
+        const auto typeDate = [this](const char *field, const QDate &date) {
+            QQuickItem *input = app.onScreen(QLatin1String(field));
+            input->forceActiveFocus();
+            QMetaObject::invokeMethod(input, "selectAll");
+            for (const QChar ch : date.toString("yyyyMMdd"))
+                QTest::keyClick(app.view.get(), ch.toLatin1());
+            QTest::keyClick(app.view.get(), Qt::Key_Tab);
+        };
+        typeDate("reportRangeTo", thisMonth);
+        typeDate("reportRangeFrom", lastMonth.addDays(2));
+        QTRY_COMPARE(page()->filters().from(), lastMonth.addDays(2));
+        QCOMPARE(page()->filters().to(), thisMonth);
+        // Website: 60 + 30 billed; Katalog: 45 + 67 = 112 to 114, all of its budget.
+        QTRY_COMPARE(valueOf("reportBillableTotal"), QStringLiteral("3 h 24 min"));
+        QCOMPARE(valueOf("reportNonBillableTotal"), QStringLiteral("10 min"));
+        QCOMPARE(valueOf("reportAmountTotal0"), QStringLiteral("$90.00"));
+        QCOMPARE(valueOf("reportAmountTotal1"), QStringLiteral("₺10,000.00"));
+        shot(QStringLiteral("report-en-custom-range"));
+
+        // A range that ends before it begins changes nothing.
+        typeDate("reportRangeFrom", thisMonth.addDays(5));
+        QCOMPARE(page()->filters().from(), lastMonth.addDays(2));
+        QTRY_COMPARE(app.onScreen("reportRangeFrom")->property("text").toString(),
+                     lastMonth.addDays(2).toString(Qt::ISODate));
+    }
+
     void looksRightInBothLanguagesAndSizes_data()
     {
         QTest::addColumn<QString>("language");

@@ -134,7 +134,9 @@ Column {
                             return
                         const from = modelData.from ? text : root.page.fromDate
                         const to = modelData.from ? root.page.toDate : text
-                        root.page.setRange(from, to)
+                        // A refused range puts the dates shown back.
+                        if (!root.page.setRange(from, to))
+                            text = modelData.from ? root.page.fromDate : root.page.toDate
                     }
                 }
             }
