@@ -15,6 +15,8 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
   qtkeychain-qt6-dev qcoro-qt6-dev libicu-dev fonts-inter
   qt6-charts-dev qml6-module-qtcharts libxss-dev
+  # report workbooks
+  libxlsxwriter-dev
   # idle time from Wayland compositors (ext-idle-notify-v1)
   libwayland-dev wayland-protocols qt6-base-private-dev
   # regenerating the artwork in assets/src
@@ -24,7 +26,7 @@ PACKAGES=(
   sqlite3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 gnome-keyring xvfb xauth
-  hyperfine wrk postgresql openssl curl python3-aiosmtpd nginx-light systemd dpkg-dev
+  poppler-utils unzip hyperfine wrk postgresql openssl curl python3-aiosmtpd nginx-light systemd dpkg-dev
   # CPack's Debian generator reads the binaries' types with file(1)
   file python3
 )

@@ -367,6 +367,13 @@ void ClientPageController::editFromOptions()
         openEdit(*m_targetClient->id);
 }
 
+void ClientPageController::reportFromOptions()
+{
+    setOptionsSheetOpen(false);
+    if (m_targetClient && m_targetClient->id)
+        Router::instance().push(Routes::report, {{QStringLiteral("client_id"), QString::number(*m_targetClient->id)}});
+}
+
 void ClientPageController::deleteFromOptions()
 {
     // The sheet goes first: the question is asked over the detail screen.

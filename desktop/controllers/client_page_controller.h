@@ -139,6 +139,8 @@ public:
     Q_INVOKABLE void closeOptions();
     Q_INVOKABLE void editFromOptions();
     Q_INVOKABLE void deleteFromOptions();
+    // The client's time and money report.
+    Q_INVOKABLE void reportFromOptions();
     // Escape: closes the options sheet or the open dialog, else leaves the
     // screen as its back arrow does.
     Q_INVOKABLE void escape();

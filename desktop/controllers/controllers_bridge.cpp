@@ -139,6 +139,11 @@ SettingsPageController *ControllersBridge::settingsPage(quint64 routeKey)
     return forRoute<SettingsPageController>(routeKey);
 }
 
+ReportPageController *ControllersBridge::reportPage(quint64 routeKey)
+{
+    return forRoute<ReportPageController>(routeKey);
+}
+
 QObject *ControllersBridge::featureSuggestions(quint64 routeKey)
 {
     return forRoute<FeatureSuggestionController>(routeKey);

@@ -11,6 +11,7 @@
 #include "controllers/project_page_controller.h"
 #include "controllers/settings_page_controller.h"
 #include "controllers/transaction_page_controller.h"
+#include "reports/report_page_controller.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -63,6 +64,7 @@ public:
     Q_INVOKABLE brivane::FeatureSuggestionPageController *featureSuggestionPage(quint64 routeKey);
     Q_INVOKABLE brivane::ServicePageController *servicePage(quint64 routeKey);
     Q_INVOKABLE brivane::SettingsPageController *settingsPage(quint64 routeKey);
+    Q_INVOKABLE brivane::ReportPageController *reportPage(quint64 routeKey);
     // The suggestion list's data controller belongs to its route too.
     Q_INVOKABLE QObject *featureSuggestions(quint64 routeKey);
 

@@ -14,6 +14,8 @@ NavigationMenuController::NavigationMenuController()
         {QStringLiteral("ui/icons/work.svg"), QStringLiteral("projects"), Routes::projectList},
         {QStringLiteral("ui/icons/compare_arrows.svg"), QStringLiteral("transactions"), Routes::transactionList},
         {QStringLiteral("ui/icons/settings.svg"), QStringLiteral("settings"), Routes::settings},
+        // Last, so the items before it keep the places people know them by.
+        {QStringLiteral("ui/icons/report.svg"), QStringLiteral("reports"), Routes::report},
     };
     connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &NavigationMenuController::itemsChanged);
 }

@@ -11,7 +11,7 @@
 
 namespace brivane {
 
-// The side menu's state: the index of the last tapped item and the five
+// The side menu's state: the index of the last tapped item and the six
 // items (icon, label, route). Labels follow the language: a switch made on
 // a page that shows the menu re-labels it at once.
 class BRIVANE_APP_EXPORT NavigationMenuController : public Controller

@@ -348,6 +348,12 @@ void ProjectPageController::openEdit(qint64 projectId)
     Router::instance().push(Routes::editProject, recordParameter("project_id", projectId));
 }
 
+void ProjectPageController::openReport()
+{
+    if (const auto id = targetProjectId())
+        Router::instance().push(Routes::report, {{QStringLiteral("project_id"), QString::number(*id)}});
+}
+
 void ProjectPageController::goBack()
 {
     // An edit form with changes that are not stored asks before it goes.

@@ -168,6 +168,8 @@ public:
     QCoro::Task<void> editProjectTask();
     // Opens the export dialog for the target project's work logs.
     Q_INVOKABLE void exportDataLogDate();
+    // The shown project's time and money report.
+    Q_INVOKABLE void openReport();
 
     // The amount input as a number in the interface language's form;
     // anything else (refused by the form's rule) counts as empty.

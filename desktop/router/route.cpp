@@ -63,6 +63,7 @@ std::unique_ptr<Table> buildTable()
              {restricted}),
         page(Routes::suggestFeatureList, QStringLiteral("screens/suggest_feature/SuggestFeatureListScreen.qml"),
              featureSuggestionBindings()),
+        page(Routes::report, QStringLiteral("screens/report/ReportScreen.qml"), reportBindings()),
     };
     table->notFound = table->pages.front();
     return table;

@@ -36,6 +36,7 @@ inline const QString restricted = QStringLiteral("/restricted");
 inline const QString loading = QStringLiteral("/loading");
 inline const QString settings = QStringLiteral("/settings");
 inline const QString suggestFeatureList = QStringLiteral("/suggest_feature_list");
+inline const QString report = QStringLiteral("/report");
 } // namespace Routes
 
 } // namespace brivane

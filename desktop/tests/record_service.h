@@ -150,6 +150,15 @@ struct RecordService {
         }
         if (r.method == "GET" && path == "/logs/")
             return data(logs);
+        if (r.method == "POST" && path == "/logs") {
+            // Stored as the service stores it: the unpadded date sent
+            // ("2027-1-5") comes back in ISO form.
+            QJsonObject log = r.jsonBody();
+            log.insert("id", nextId++);
+            log.insert("date", QDate::fromString(log.value("date").toString(), "yyyy-M-d").toString(Qt::ISODate));
+            logs.append(log);
+            return reply(201, QJsonObject{{"data", log}});
+        }
         if (r.method == "GET" && path == "/transactions/")
             return data(transactions);
         if (r.method == "GET" && path.endsWith('/'))

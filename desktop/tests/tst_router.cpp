@@ -331,7 +331,7 @@ private Q_SLOTS:
         router().start(QStringLiteral("/dashboard"));
         ControllersBridge bridge;
         NavigationMenuController *menu = bridge.navigationMenu(router().currentKey());
-        QCOMPARE(menu->items().size(), 5);
+        QCOMPARE(menu->items().size(), 6);
         QCOMPARE(menu->items().at(0).toMap().value("label").toString(), QStringLiteral("Dashboard"));
         QCOMPARE(menu->selectedIndexFor(router().currentPath()), 0);
         QCOMPARE(menu->selectedIndexFor(QStringLiteral("/client_detail")), -1);

@@ -9,6 +9,7 @@
 #include "controllers/settings_page_controller.h"
 #include "controllers/transaction_page_controller.h"
 #include "data_controllers/bindings/feature_suggestion_binding.h"
+#include "reports/report_page_controller.h"
 
 namespace brivane {
 
@@ -57,6 +58,11 @@ BindingList serviceChoiceBindings()
 BindingList featureSuggestionBindings()
 {
     return {GetPage::binding<FeatureSuggestionBinding>(), GetPage::binding<FeatureSuggestionPageBinding>()};
+}
+
+BindingList reportBindings()
+{
+    return {GetPage::binding<ReportPageBinding>()};
 }
 
 } // namespace brivane

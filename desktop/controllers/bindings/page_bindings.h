@@ -19,5 +19,6 @@ BindingList logPageBindings();           // LogPageBinding
 BindingList settingsBindings();          // SettingsPageBinding
 BindingList serviceChoiceBindings();      // ServicePageBinding
 BindingList featureSuggestionBindings(); // FeatureSuggestionBinding, FeatureSuggestionPageBinding
+BindingList reportBindings();            // ReportPageBinding
 
 } // namespace brivane

@@ -40,6 +40,13 @@ Column {
     }
     Rectangle { width: root.width - 2 * AppTheme.r(20); x: AppTheme.r(20); height: 1; color: "#3A4150" }
     OptionRow {
+        objectName: "optionClientReport"
+        iconPath: "ui/icons/report.svg"
+        label: Tr.text("reportOpen", Tr.revision)
+        onChosen: root.page.reportFromOptions()
+    }
+    Rectangle { width: root.width - 2 * AppTheme.r(20); x: AppTheme.r(20); height: 1; color: "#3A4150" }
+    OptionRow {
         objectName: "optionDeleteClient"
         iconPath: "assets/icons/delete.svg"
         label: Tr.text("clientDelete", Tr.revision)

@@ -23,9 +23,11 @@ ScreenBase {
         anchors.fill: parent
         routeKey: root.routeKey
         appBar: CustomAppBar {
-            type: "withLeading"
+            type: "withTwoIcon"
             title: Tr.text("projectDetail", Tr.revision)
+            trailingIcon: "ui/icons/report.svg"
             onLeadingTapped: root.page.goBack()
+            onTrailingTapped: root.page.openReport()
         }
         RecordScaffold {
             anchors.fill: parent
