@@ -12,6 +12,7 @@ ScreenBase {
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
     handlesEscape: true
     onEscapePressed: root.page.escape()
+    reloadKinds: ["clients", "projects"]
 
     MainLayout {
         anchors.fill: parent

@@ -13,6 +13,7 @@ ScreenBase {
     readonly property DashboardPageController page: Controllers.dashboardPage(root.routeKey)
     readonly property LogPageController tracker: Controllers.logPage(root.routeKey)
     property bool firstFrameShown: false
+    reloadKinds: ["clients", "projects", "transactions", "logs"]
 
     Connections {
         target: root.Window.window

@@ -13,6 +13,7 @@ ScreenBase {
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
     handlesEscape: true
     onEscapePressed: root.page.escape()
+    reloadKinds: ["projects", "clients"]
 
     MainLayout {
         anchors.fill: parent

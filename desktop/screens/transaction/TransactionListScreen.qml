@@ -16,6 +16,7 @@ ScreenBase {
     }
     handlesEscape: true
     onEscapePressed: root.page.backToDashboard()
+    reloadKinds: ["transactions", "projects"]
 
     MainLayout {
         anchors.fill: parent

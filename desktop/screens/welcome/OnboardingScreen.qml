@@ -4,6 +4,9 @@ import Brivane.App
 
 // The three onboarding pages in a horizontal pager, clamped at both ends.
 // When the pager settles, every page is rebuilt with the new page index.
+// Right / Page Down and Left / Page Up turn the pages from the keyboard,
+// with the same clamping at both ends; Home and End go to the first and
+// the last.
 ScreenBase {
     id: root
     objectName: "onboardingScreen"
@@ -15,6 +18,32 @@ ScreenBase {
         { heading: "onboardingScreenHeading2", image: "qrc:/assets/images/onboarding_2.png" },
         { heading: "onboardingScreenHeading3", image: "qrc:/assets/images/onboarding_3.png" }
     ]
+
+    function showPage(index) {
+        const page = Math.max(0, Math.min(root.pages.length - 1, index))
+        pager.currentIndex = page
+        root.currentPage = page
+    }
+    Shortcut {
+        sequences: ["Right", "PgDown"]
+        enabled: root.current
+        onActivated: root.showPage(root.currentPage + 1)
+    }
+    Shortcut {
+        sequences: ["Left", "PgUp"]
+        enabled: root.current
+        onActivated: root.showPage(root.currentPage - 1)
+    }
+    Shortcut {
+        sequence: "Home"
+        enabled: root.current
+        onActivated: root.showPage(0)
+    }
+    Shortcut {
+        sequence: "End"
+        enabled: root.current
+        onActivated: root.showPage(root.pages.length - 1)
+    }
 
     SwipeView {
         id: pager
