@@ -24,7 +24,8 @@ RouteScreen {
 
     Shortcut {
         sequence: "Escape"
-        enabled: screen.current && screen.handlesEscape
+        // An open dialog answers Escape itself (the dialog layer's keys).
+        enabled: screen.current && screen.handlesEscape && Dialogs.openDialogs.length === 0
         onActivated: screen.escapePressed()
     }
     Shortcut {

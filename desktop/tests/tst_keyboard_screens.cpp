@@ -71,6 +71,51 @@ class TestKeyboardScreens : public QObject, public MoneyScreensFixture
         QVERIFY(app.settle());
     }
 
+    // Example mode, entered as the sign-in screen's button does, on the
+    // dashboard with the samples.
+    void startExampleKeyboard()
+    {
+        app.reset({{"seen", false}});
+        app.answer("GET", "/currencies/", 200, money::list(money::kCurrencies));
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+        Get::find<CoreAuthController>()->exampleModeToggle();
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+        QTRY_COMPARE(textOf("balanceText"), QStringLiteral("$3800.0"));
+        QVERIFY(app.settle());
+    }
+
+    void openWith(const QString &route, const QString &screen)
+    {
+        router().push(route);
+        QTRY_COMPARE(app.screenName(), screen);
+        QVERIFY(app.settle());
+    }
+
+    // Shown and no longer fading in.
+    static bool fullyShown(QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return false;
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            if (up->opacity() < 1.0)
+                return false;
+        }
+        return true;
+    }
+
+    // The entries of the open context menu (none while it is closed).
+    QStringList menuEntries() const
+    {
+        QStringList out;
+        for (const char *name : {"menuOpen", "menuEdit", "menuDelete", "menuFinish", "menuPauseTrack",
+                                 "menuFinishTrack", "menuOpenTracker"}) {
+            if (inWindow(QLatin1String(name)))
+                out.append(QLatin1String(name));
+        }
+        return out;
+    }
+
 private Q_SLOTS:
     void init() { useTestClock(); }
     void cleanup() { closeWindowAndClock(); }
@@ -101,6 +146,301 @@ private Q_SLOTS:
         QVERIFY(keys.tabTo("continueWithEmailButton"));
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
+    }
+
+    // Clients: the menu to the list, a card's context menu, Delete asking
+    // first (Escape keeps the client, Enter deletes it), Enter opening the
+    // next one, its options sheet closed by Escape before Escape goes back.
+    void clientsFromTheKeyboard()
+    {
+        startExampleKeyboard();
+        QVERIFY(keys.tabTo("navigationItem1"));
+        QVERIFY(focusRingShown());
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        QVERIFY(app.settle());
+        const QStringList before = cardTitles("clientCard");
+        QVERIFY(before.size() >= 2);
+
+        QVERIFY(keys.tabTo("clientCard"));
+        QVERIFY(focusRingShown());
+        shots("client-card-focused-en");
+        keys.key(Qt::Key_Menu);
+        QTRY_VERIFY(!menuEntries().isEmpty());
+        QCOMPARE(menuEntries(), (QStringList{"menuOpen", "menuEdit", "menuDelete"}));
+        shots("client-card-menu-en");
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(menuEntries().isEmpty());
+        QCOMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        QTRY_VERIFY(keys.focusIn("clientCard"));
+
+        keys.key(Qt::Key_Delete);
+        QTRY_VERIFY(dialogOpen());
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(!dialogOpen());
+        QCOMPARE(cardTitles("clientCard"), before);
+        QTRY_VERIFY(keys.focusIn("clientCard"));
+        keys.key(Qt::Key_Delete);
+        QTRY_VERIFY(dialogOpen());
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(cardTitles("clientCard").size(), before.size() - 1);
+        QTRY_VERIFY(!dialogOpen());
+
+        QVERIFY(keys.tabTo("clientCard"));
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("appBarTrailingArea"));
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(inWindow("optionEditClient"));
+        QTRY_VERIFY(keys.focusIn("optionEditClient"));
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(!inWindow("optionEditClient"));
+        QCOMPARE(app.screenName(), QStringLiteral("clientDetailScreen"));
+        keys.key(Qt::Key_Escape);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+    }
+
+    // A client's form: Tab leaves the notes (no tab character in them),
+    // Shift+Tab comes back, Ctrl+Enter there saves the client.
+    void clientFormSubmitsFromItsNotes()
+    {
+        startExampleKeyboard();
+        openWith(QStringLiteral("/client_list"), QStringLiteral("clientListScreen"));
+        keys.key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("clientNameField"));
+        keys.typeText(QStringLiteral("Keyboard Client"));
+        QVERIFY(keys.tabTo("clientNotesField"));
+        keys.typeText(QStringLiteral("first line"));
+        keys.key(Qt::Key_Tab);
+        QTRY_VERIFY(!keys.focusIn("clientNotesField"));
+        QCOMPARE(textOf("textArea", app.onScreen("clientNotesField")), QStringLiteral("first line"));
+        QVERIFY(keys.tabTo("clientNotesField", false));
+        shots("client-form-notes-focused-en");
+        keys.key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
+        QTRY_VERIFY(cardTitles("clientCard").contains(QStringLiteral("Keyboard Client")));
+    }
+
+    // Projects: a date field's wheels from the keyboard (Up, Down, Page
+    // keys, Left and Right between wheels) and the mouse wheel; Enter closes
+    // the picker with the focus back on the field, which shows the date.
+    void projectDateWheelsTurnByKeysAndWheel()
+    {
+        startExampleKeyboard();
+        openWith(QStringLiteral("/project_list"), QStringLiteral("projectListScreen"));
+        keys.key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createProjectScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("dateBoxArea"));
+        QQuickItem *box = keys.focused();
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(keys.focusIn("monthWheel"));
+        QQuickItem *months = inWindow("monthWheel");
+        QQuickItem *days = inWindow("dayWheel");
+        QQuickItem *years = inWindow("yearWheel");
+        QVERIFY(app.settle());
+        shots("project-date-wheels-en");
+
+        const int month = months->property("currentIndex").toInt();
+        keys.key(Qt::Key_Down);
+        QTRY_COMPARE(months->property("currentIndex").toInt(), (month + 1) % 12);
+        keys.key(Qt::Key_Up);
+        QTRY_COMPARE(months->property("currentIndex").toInt(), month);
+        keys.key(Qt::Key_Right);
+        QTRY_VERIFY(keys.focusIn("dayWheel"));
+        days->setProperty("currentIndex", 0);
+        keys.key(Qt::Key_PageDown);
+        QTRY_COMPARE(days->property("currentIndex").toInt(), 5);
+        keys.key(Qt::Key_PageUp);
+        QTRY_COMPARE(days->property("currentIndex").toInt(), 0);
+        keys.key(Qt::Key_Right);
+        QTRY_VERIFY(keys.focusIn("yearWheel"));
+
+        // One notch towards the user turns the year one step on.
+        const int year = years->property("currentIndex").toInt();
+        const QPointF at = years->mapToScene(QPointF(years->width() / 2, years->height() / 2));
+        QWheelEvent notch(at, app.view->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(app.view.get(), &notch);
+        QTRY_COMPARE(years->property("currentIndex").toInt(), year + 1);
+
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(!inWindow("monthWheel"));
+        QTRY_COMPARE(keys.focused(), box);
+        const QString shown = textOf("dateText", box->parentItem());
+        QVERIFY2(shown.startsWith(QStringLiteral("%1/01/").arg(month + 1, 2, 10, QLatin1Char('0'))), qPrintable(shown));
+        QVERIFY(shown.endsWith(years->property("model").toList().value(year + 1).toString()));
+    }
+
+    // Transactions: the form filled from the keyboard (drop-downs by their
+    // arrow keys) and sent by Enter in a one-line field; the list's card
+    // then has a context menu that edits or deletes it.
+    void transactionFormSubmitsOnEnter()
+    {
+        startExampleKeyboard();
+        openWith(QStringLiteral("/transaction_list"), QStringLiteral("transactionListScreen"));
+        const int before = int(cardTitles("transactionCard").size());
+        keys.key(Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("titleField"));
+        keys.typeText(QStringLiteral("Keyboard invoice"));
+        QVERIFY(keys.tabTo("priceField"));
+        keys.typeText(QStringLiteral("120"));
+        for (const char *dropdown : {"typeDropdown", "statusDropdown", "projectDropdown"}) {
+            QVERIFY(keys.tabTo(QLatin1String(dropdown)));
+            keys.key(Qt::Key_Down);
+            QTRY_VERIFY(app.onScreen(QLatin1String(dropdown))->property("selectedIndex").toInt() >= 0);
+        }
+        QVERIFY(keys.tabTo("titleField", false));
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
+        QTRY_COMPARE(int(cardTitles("transactionCard").size()), before + 1);
+        QVERIFY(cardTitles("transactionCard").contains(QStringLiteral("Keyboard invoice")));
+
+        QVERIFY(keys.tabTo("transactionCard"));
+        keys.key(Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(!menuEntries().isEmpty());
+        QCOMPARE(menuEntries(), (QStringList{"menuEdit", "menuDelete"}));
+        keys.key(Qt::Key_Down);
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("editTransactionScreen"));
+    }
+
+    // The tracker: from the dashboard's quick action to a running track
+    // without the mouse (a project picked by its arrow key, Ctrl+Enter in
+    // the notes starts), then the dashboard's timer card and its menu.
+    void trackerStartsAndItsCardAnswersTheMenuKey()
+    {
+        startExampleKeyboard();
+        QVERIFY(keys.tabTo("trackerAction"));
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("selectProjectListScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("projectDropdown"));
+        keys.key(Qt::Key_Down);
+        auto *tracker = Get::find<LogPageController>();
+        QTRY_VERIFY(tracker->project());
+        QVERIFY(keys.tabTo("notesField"));
+        keys.typeText(QStringLiteral("by keys"));
+        keys.key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("createLogScreen"));
+        QVERIFY(tracker->logStartTracking());
+
+        router().replaceAll(QStringLiteral("/dashboard"));
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("timerCardArea"));
+        QVERIFY(focusRingShown());
+        keys.key(Qt::Key_Menu);
+        QTRY_VERIFY(!menuEntries().isEmpty());
+        QCOMPARE(menuEntries(), (QStringList{"menuPauseTrack", "menuFinishTrack", "menuOpenTracker"}));
+        shots("timer-card-menu-en");
+        keys.key(Qt::Key_Down);
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(!tracker->startTracking());
+        QVERIFY(tracker->logStartTracking());
+    }
+
+    // The dashboard keeps the currency and the period chosen from the
+    // keyboard for the next start.
+    void dashboardRemembersItsCurrencyAndPeriod()
+    {
+        startSignedIn({json::client(1, QStringLiteral("Acme"))}, {json::project(1, QStringLiteral("Site"), 1)});
+        QTRY_VERIFY(textOf("balanceText").startsWith(QStringLiteral("$")));
+        QVERIFY(keys.tabTo("balanceButtonArea"));
+        QVERIFY(focusRingShown());
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(textOf("balanceText").startsWith(QStringLiteral("€")));
+        QVERIFY(keys.tabTo("periodButtonArea"));
+        keys.key(Qt::Key_Space);
+        QTRY_COMPARE(textOf("periodText"), f("lastNDays", "365"));
+        shots("dashboard-period-focused-en");
+
+        app.restartProgram();
+        QVERIFY(app.startWindow());
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+        QTRY_VERIFY(textOf("balanceText").startsWith(QStringLiteral("€")));
+        QCOMPARE(textOf("periodText"), f("lastNDays", "365"));
+    }
+
+    // F5 and Ctrl+R read the lists again: what the service has now shows;
+    // a refused request keeps the list and says why through the service's
+    // dialog; the operation reports each outcome to its caller.
+    void reloadReadsTheListsAgainAndKeepsThemOnFailure()
+    {
+        startSignedIn({json::client(1, QStringLiteral("Acme"))}, {});
+        openWith(QStringLiteral("/client_list"), QStringLiteral("clientListScreen"));
+        QTRY_COMPARE(cardTitles("clientCard"), QStringList{"Acme"});
+
+        app.answer("GET", "/clients/", 200, money::list({json::client(1, QStringLiteral("Acme")),
+                                                        json::client(2, QStringLiteral("Babbage"))}));
+        keys.key(Qt::Key_F5);
+        QTRY_COMPARE(cardTitles("clientCard"), (QStringList{"Acme", "Babbage"}));
+
+        app.answer("GET", "/clients/", 200, money::list({json::client(3, QStringLiteral("Curie"))}));
+        keys.key(Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(cardTitles("clientCard"), QStringList{"Curie"});
+
+        app.answer("GET", "/clients/", 500, QJsonObject{{"message", "down for maintenance"}});
+        const ApiResult<Done> refused = QCoro::waitFor(ListReload::reloadLists({QStringLiteral("clients")}));
+        QVERIFY(refused.failedWith(ApiErrorKind::Refused));
+        QCOMPARE(cardTitles("clientCard"), QStringList{"Curie"});
+        QTRY_VERIFY(dialogOpen());
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(!dialogOpen());
+
+        const ApiResult<Done> unknown = QCoro::waitFor(ListReload::reloadLists({QStringLiteral("invoices")}));
+        QVERIFY(unknown.failedWith(ApiErrorKind::Malformed));
+        app.answer("GET", "/clients/", 200, money::list({json::client(3, QStringLiteral("Curie"))}));
+        QVERIFY(QCoro::waitFor(ListReload::reloadLists({QStringLiteral("clients"), QStringLiteral("projects")})).ok());
+    }
+
+    // Settings and suggestions: a settings tile opens the language sheet
+    // from the keyboard and Escape closes it; Escape leaves the suggestions.
+    void settingsAndSuggestionsAnswerEnterAndEscape()
+    {
+        startSignedIn({}, {});
+        app.answer("GET", "/user/", 200, QJsonObject{{"data", kUser}});
+        QVERIFY(keys.tabTo("appBarTrailingArea"));
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("settingsScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo("settingsTile_language"));
+        QVERIFY(focusRingShown());
+        shots("settings-cell-focused-en");
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(inWindow("languageSheetLayer"));
+        QTRY_VERIFY(keys.focusIn("languageSheetLayer"));
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(!inWindow("languageSheetLayer"));
+        QCOMPARE(app.screenName(), QStringLiteral("settingsScreen"));
+
+        openWith(QStringLiteral("/suggest_feature_list"), QStringLiteral("suggestFeatureListScreen"));
+        keys.key(Qt::Key_Escape);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+    }
+
+    // The focus states in Turkish too.
+    void focusIsShownInTurkish()
+    {
+        startExampleKeyboard();
+        switchToTurkish();
+        openWith(QStringLiteral("/project_list"), QStringLiteral("projectListScreen"));
+        QVERIFY(keys.tabTo("projectCard"));
+        keys.key(Qt::Key_Menu);
+        QTRY_VERIFY(!menuEntries().isEmpty());
+        QCOMPARE(menuEntries(), (QStringList{"menuOpen", "menuEdit", "menuDelete", "menuFinish"}));
+        shots("project-card-menu-tr");
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(menuEntries().isEmpty());
+        // An icon without text says what it does when the keyboard reaches it.
+        QVERIFY(keys.tabTo("deleteProjectButton"));
+        QTRY_VERIFY(fullyShown(AppHarness::withText(app.view->contentItem(), t("deleteProject"))));
+        shots("project-delete-tooltip-tr");
     }
 };
 
