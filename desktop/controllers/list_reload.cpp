@@ -12,6 +12,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace brivane {
 
 namespace {
@@ -70,8 +72,13 @@ QCoro::Task<ApiResult<Done>> ListReload::reloadLists(QStringList kinds)
 
 void ListReload::reload(const QStringList &kinds)
 {
-    if (m_busy)
+    if (m_busy) {
+        for (const QString &kind : kinds) {
+            if (!m_again.contains(kind))
+                m_again.append(kind);
+        }
         return;
+    }
     detach(run(kinds), "reloading the lists");
 }
 
@@ -84,6 +91,10 @@ QCoro::Task<void> ListReload::run(QStringList kinds)
     if (!self)
         co_return;
     setBusy(false);
+    if (!m_again.isEmpty()) {
+        reload(std::exchange(m_again, {}));
+        co_return;
+    }
     // A refusal was shown by the REST client with the service's words, and a
     // time-out once per burst; the rest would go unnoticed.
     if (outcome.ok() || outcome.failedWith(ApiErrorKind::Refused) || outcome.failedWith(ApiErrorKind::Timeout))

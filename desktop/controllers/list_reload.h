@@ -31,9 +31,11 @@ public:
     // caller's mistake: Malformed, and nothing is asked.
     [[nodiscard]] static QCoro::Task<ApiResult<Done>> reloadLists(QStringList kinds);
 
-    // From the keys: one reload at a time (a key held down asks once); when
-    // it fails for a reason nobody was told of yet, a notice says the lists
-    // were not refreshed.
+    // From the keys: one reload at a time. A press while one is under way
+    // asks once more when it ends (a key held down asks twice, not fifty
+    // times), so what the user asked for after the first request started is
+    // read too. When a reload fails for a reason nobody was told of yet, a
+    // notice says the lists were not refreshed.
     Q_INVOKABLE void reload(const QStringList &kinds);
     [[nodiscard]] bool busy() const { return m_busy; }
 
@@ -45,6 +47,7 @@ private:
     void setBusy(bool busy);
 
     bool m_busy = false;
+    QStringList m_again;
 };
 
 } // namespace brivane
