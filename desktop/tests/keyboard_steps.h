@@ -54,6 +54,8 @@ struct KeyboardSteps {
             if (focusIn(name))
                 return true;
             key(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            if (qEnvironmentVariableIsSet("BRIVANE_TRACE_TAB"))
+                qWarning().noquote() << "tab:" << focusPath();
         }
         if (focusIn(name))
             return true;

@@ -143,6 +143,17 @@ private Q_SLOTS:
             QTRY_COMPARE(app.currentScreen()->property("currentPage").toInt(), step.page);
             QTRY_COMPARE(app.onScreen("onboardingPager")->property("currentIndex").toInt(), step.page);
         }
+        // The terms from the keyboard: opened by Enter, closed by Enter, the
+        // same page still shown.
+        QVERIFY(keys.tabTo("termsLinkStop"));
+        QVERIFY(focusRingShown());
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(dialogOpen());
+        QCOMPARE(textOf("dialogTitle", app.find("dialogLayer")), t("termsAndConditions"));
+        keys.key(Qt::Key_Return);
+        QTRY_VERIFY(!dialogOpen());
+        QCOMPARE(app.currentScreen()->property("currentPage").toInt(), 1);
+
         QVERIFY(keys.tabTo("continueWithEmailButton"));
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));

@@ -45,6 +45,23 @@ ScreenBase {
         onActivated: root.showPage(root.pages.length - 1)
     }
 
+    // Tab goes on from one page's controls to the next page's: the pager
+    // follows the focus, so what has it is always the page in view.
+    Connections {
+        target: root.Window.window
+        enabled: root.current
+        function onActiveFocusItemChanged() {
+            for (let up = root.Window.window.activeFocusItem; up; up = up.parent) {
+                if (up.parent === pager.contentItem.contentItem) {
+                    const page = pager.contentChildren.indexOf(up)
+                    if (page >= 0 && page !== root.currentPage)
+                        root.showPage(page)
+                    return
+                }
+            }
+        }
+    }
+
     SwipeView {
         id: pager
         objectName: "onboardingPager"
