@@ -9,10 +9,27 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
+
 namespace brivane::testing {
 
 struct KeyboardSteps {
     AppHarness &app;
+
+    // The titles of the shown cards of that name on the current screen, top
+    // to bottom: what a user reads down the list.
+    [[nodiscard]] QStringList cardTitles(const QString &cardName) const
+    {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), cardName))
+            if (card->isVisible())
+                shown.append(card);
+        std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        QStringList out;
+        for (QQuickItem *card : shown)
+            out.append(card->property("title").toString());
+        return out;
+    }
 
     [[nodiscard]] QQuickItem *focused() const { return app.view->activeFocusItem(); }
 

@@ -23,19 +23,6 @@ class TestKeyboardJourney : public QObject
     LocalService service;
     KeyboardSteps keys{app};
 
-    QStringList titles(const QString &cardName) const
-    {
-        QList<QQuickItem *> shown;
-        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), cardName))
-            if (card->isVisible())
-                shown.append(card);
-        std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-        QStringList out;
-        for (QQuickItem *card : shown)
-            out.append(card->property("title").toString());
-        return out;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -80,7 +67,7 @@ private Q_SLOTS:
         keys.typeText(QStringLiteral("ada@example.org"));
         keys.key(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("clientListScreen"), 15000);
-        QTRY_COMPARE(titles("clientCard"), QStringList{"Ada Lovelace"});
+        QTRY_COMPARE(keys.cardTitles("clientCard"), QStringList{"Ada Lovelace"});
 
         // A project: its drop-downs by their arrow keys, sent from the bar.
         keys.key(Qt::Key_Escape);
@@ -114,9 +101,9 @@ private Q_SLOTS:
         Client grace;
         grace.name = QStringLiteral("Grace Hopper");
         QVERIFY(QCoro::waitFor(Api::instance().createClient(grace)).ok());
-        QCOMPARE(titles("clientCard"), QStringList{"Ada Lovelace"});
+        QCOMPARE(keys.cardTitles("clientCard"), QStringList{"Ada Lovelace"});
         keys.key(Qt::Key_F5);
-        QTRY_COMPARE_WITH_TIMEOUT(titles("clientCard"), (QStringList{"Ada Lovelace", "Grace Hopper"}), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(keys.cardTitles("clientCard"), (QStringList{"Ada Lovelace", "Grace Hopper"}), 15000);
     }
 };
 

@@ -31,18 +31,6 @@ class TestKeyboardScreens : public QObject, public MoneyScreensFixture
     }
     bool dialogOpen() const { return app.find(QStringLiteral("dialogLayer"))->isVisible(); }
 
-    QStringList cardTitles(const QString &cardName) const
-    {
-        QList<QQuickItem *> shown;
-        for (QQuickItem *card : AppHarness::findAll(app.currentScreen(), cardName))
-            if (card->isVisible())
-                shown.append(card);
-        std::sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
-        QStringList out;
-        for (QQuickItem *card : shown)
-            out.append(card->property("title").toString());
-        return out;
-    }
 
     // The focus ring of the focused item (or of the control around it) shows.
     bool focusRingShown() const
@@ -170,7 +158,7 @@ private Q_SLOTS:
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
         QVERIFY(app.settle());
-        const QStringList before = cardTitles("clientCard");
+        const QStringList before = keys.cardTitles("clientCard");
         QVERIFY(before.size() >= 2);
 
         QVERIFY(keys.tabTo("clientCard"));
@@ -189,12 +177,12 @@ private Q_SLOTS:
         QTRY_VERIFY(dialogOpen());
         keys.key(Qt::Key_Escape);
         QTRY_VERIFY(!dialogOpen());
-        QCOMPARE(cardTitles("clientCard"), before);
+        QCOMPARE(keys.cardTitles("clientCard"), before);
         QTRY_VERIFY(keys.focusIn("clientCard"));
         keys.key(Qt::Key_Delete);
         QTRY_VERIFY(dialogOpen());
         keys.key(Qt::Key_Return);
-        QTRY_COMPARE(cardTitles("clientCard").size(), before.size() - 1);
+        QTRY_COMPARE(keys.cardTitles("clientCard").size(), before.size() - 1);
         QTRY_VERIFY(!dialogOpen());
 
         QVERIFY(keys.tabTo("clientCard"));
@@ -232,7 +220,7 @@ private Q_SLOTS:
         shots("client-form-notes-focused-en");
         keys.key(Qt::Key_Return, Qt::ControlModifier);
         QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
-        QTRY_VERIFY(cardTitles("clientCard").contains(QStringLiteral("Keyboard Client")));
+        QTRY_VERIFY(keys.cardTitles("clientCard").contains(QStringLiteral("Keyboard Client")));
     }
 
     // Projects: a date field's wheels from the keyboard (Up, Down, Page
@@ -293,7 +281,7 @@ private Q_SLOTS:
     {
         startExampleKeyboard();
         openWith(QStringLiteral("/transaction_list"), QStringLiteral("transactionListScreen"));
-        const int before = int(cardTitles("transactionCard").size());
+        const int before = int(keys.cardTitles("transactionCard").size());
         keys.key(Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(app.screenName(), QStringLiteral("createTransactionScreen"));
         QVERIFY(app.settle());
@@ -309,8 +297,8 @@ private Q_SLOTS:
         QVERIFY(keys.tabTo("titleField", false));
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("transactionListScreen"));
-        QTRY_COMPARE(int(cardTitles("transactionCard").size()), before + 1);
-        QVERIFY(cardTitles("transactionCard").contains(QStringLiteral("Keyboard invoice")));
+        QTRY_COMPARE(int(keys.cardTitles("transactionCard").size()), before + 1);
+        QVERIFY(keys.cardTitles("transactionCard").contains(QStringLiteral("Keyboard invoice")));
 
         QVERIFY(keys.tabTo("transactionCard"));
         keys.key(Qt::Key_F10, Qt::ShiftModifier);
@@ -385,21 +373,21 @@ private Q_SLOTS:
     {
         startSignedIn({json::client(1, QStringLiteral("Acme"))}, {});
         openWith(QStringLiteral("/client_list"), QStringLiteral("clientListScreen"));
-        QTRY_COMPARE(cardTitles("clientCard"), QStringList{"Acme"});
+        QTRY_COMPARE(keys.cardTitles("clientCard"), QStringList{"Acme"});
 
         app.answer("GET", "/clients/", 200, money::list({json::client(1, QStringLiteral("Acme")),
                                                         json::client(2, QStringLiteral("Babbage"))}));
         keys.key(Qt::Key_F5);
-        QTRY_COMPARE(cardTitles("clientCard"), (QStringList{"Acme", "Babbage"}));
+        QTRY_COMPARE(keys.cardTitles("clientCard"), (QStringList{"Acme", "Babbage"}));
 
         app.answer("GET", "/clients/", 200, money::list({json::client(3, QStringLiteral("Curie"))}));
         keys.key(Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(cardTitles("clientCard"), QStringList{"Curie"});
+        QTRY_COMPARE(keys.cardTitles("clientCard"), QStringList{"Curie"});
 
         app.answer("GET", "/clients/", 500, QJsonObject{{"message", "down for maintenance"}});
         const ApiResult<Done> refused = QCoro::waitFor(ListReload::reloadLists({QStringLiteral("clients")}));
         QVERIFY(refused.failedWith(ApiErrorKind::Refused));
-        QCOMPARE(cardTitles("clientCard"), QStringList{"Curie"});
+        QCOMPARE(keys.cardTitles("clientCard"), QStringList{"Curie"});
         QTRY_VERIFY(dialogOpen());
         keys.key(Qt::Key_Return);
         QTRY_VERIFY(!dialogOpen());
