@@ -32,15 +32,25 @@ class TestKeyboardScreens : public QObject, public MoneyScreensFixture
     bool dialogOpen() const { return app.find(QStringLiteral("dialogLayer"))->isVisible(); }
 
 
-    // The focus ring of the focused item (or of the control around it) shows.
+    // The focus ring of the focused item (drawn inside it, or in its
+    // background) or of the control around it shows.
+    static bool ringIn(QQuickItem *item, int depth)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->property("shown").toBool() && child->isVisible() && child->property("border").isValid())
+                return true;
+            if (depth > 0 && ringIn(child, depth - 1))
+                return true;
+        }
+        return false;
+    }
     bool focusRingShown() const
     {
-        for (QQuickItem *item = keys.focused(); item; item = item->parentItem()) {
-            for (QQuickItem *child : item->childItems()) {
-                if (child->property("shown").isValid() && child->property("shown").toBool() && child->isVisible())
-                    return true;
-            }
-            if (item->property("visualFocus").toBool())
+        QQuickItem *focus = keys.focused();
+        if (focus && ringIn(focus, 2))
+            return true;
+        for (QQuickItem *item = focus; item; item = item->parentItem()) {
+            if (ringIn(item, 0))
                 return true;
         }
         return false;
@@ -421,6 +431,48 @@ private Q_SLOTS:
         openWith(QStringLiteral("/suggest_feature_list"), QStringLiteral("suggestFeatureListScreen"));
         keys.key(Qt::Key_Escape);
         QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
+    }
+
+    // Every Tab stop of a screen shows the focus ring, and a full round of
+    // Tab comes back to where it started (nothing swallows the key).
+    void everyTabStopShowsTheRing_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("dashboard") << "/dashboard" << "dashboardScreen";
+        QTest::newRow("client list") << "/client_list" << "clientListScreen";
+        QTest::newRow("client form") << "/create_client" << "createClientScreen";
+        QTest::newRow("client detail") << "/client_detail?client_id=121212" << "clientDetailScreen";
+        QTest::newRow("project list") << "/project_list" << "projectListScreen";
+        QTest::newRow("project form") << "/create_project" << "createProjectScreen";
+        QTest::newRow("project detail") << "/project_detail?project_id=121212" << "projectDetailScreen";
+        QTest::newRow("transaction list") << "/transaction_list" << "transactionListScreen";
+        QTest::newRow("transaction form") << "/create_transaction" << "createTransactionScreen";
+        QTest::newRow("project picker") << "/create_log_project_list" << "selectProjectListScreen";
+        QTest::newRow("suggestions") << "/suggest_feature_list" << "suggestFeatureListScreen";
+    }
+
+    void everyTabStopShowsTheRing()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        startExampleKeyboard();
+        if (route != QLatin1String("/dashboard"))
+            openWith(route, screen);
+        keys.key(Qt::Key_Tab);
+        QQuickItem *first = keys.focused();
+        QVERIFY(first);
+        QStringList seen;
+        for (int stop = 0; stop < 80; ++stop) {
+            QVERIFY(app.settle());
+            QVERIFY2(focusRingShown(), qPrintable(QStringLiteral("no ring on stop %1: %2").arg(stop).arg(keys.focusPath())));
+            seen.append(keys.focusPath());
+            keys.key(Qt::Key_Tab);
+            QCOMPARE(app.screenName(), screen);
+            if (keys.focused() == first)
+                return;
+        }
+        QFAIL(qPrintable(QStringLiteral("Tab never came round: ") + seen.join(QLatin1String(" | "))));
     }
 
     // The focus states in Turkish too.

@@ -26,6 +26,7 @@ ScreenBase {
         floatingActionButton: CircleButton {
             objectName: "addClientButton"
             iconPath: "assets/icons/add.svg"
+            toolTip: Tr.text("addClient", Tr.revision)
             size: AppTheme.r(44)
             onClicked: root.page.openCreate()
         }

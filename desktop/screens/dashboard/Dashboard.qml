@@ -33,6 +33,7 @@ ScreenBase {
                 type: "withTrailing"
                 title: Tr.text("dashboard", Tr.revision)
                 trailingIcon: "assets/icons/settings2.svg"
+                trailingToolTip: Tr.text("settings", Tr.revision)
                 onTrailingTapped: root.page.openSettings()
             }
         }

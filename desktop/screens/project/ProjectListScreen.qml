@@ -28,6 +28,7 @@ ScreenBase {
         floatingActionButton: CircleButton {
             objectName: "addProjectButton"
             iconPath: "assets/icons/add.svg"
+            toolTip: Tr.text("addProject", Tr.revision)
             size: AppTheme.r(44)
             onClicked: root.page.openCreate()
         }

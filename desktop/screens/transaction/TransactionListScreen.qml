@@ -34,6 +34,7 @@ ScreenBase {
                 objectName: "addTransactionButton"
                 size: AppTheme.r(48)
                 iconPath: "assets/icons/add.svg"
+                toolTip: Tr.text("addTransaction", Tr.revision)
                 onClicked: root.page.addTransaction()
             }
         }

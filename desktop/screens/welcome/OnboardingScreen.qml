@@ -66,6 +66,8 @@ ScreenBase {
         id: pager
         objectName: "onboardingPager"
         anchors.fill: parent
+        // The pages' own controls take the Tab stops; the keys above turn them.
+        focusPolicy: Qt.NoFocus
         Component.onCompleted: contentItem.boundsBehavior = Flickable.StopAtBounds
         onCurrentIndexChanged: if (!contentItem.moving) root.currentPage = currentIndex
 
