@@ -185,6 +185,12 @@ private Q_SLOTS:
 
         keys.key(Qt::Key_Delete);
         QTRY_VERIFY(dialogOpen());
+        // Tab goes round the dialog's buttons, never to the page behind it.
+        for (int i = 0; i < 4; ++i) {
+            keys.key(Qt::Key_Tab);
+            QVERIFY2(keys.focusIn("dialogLayer"), qPrintable(keys.focusPath()));
+            QVERIFY(focusRingShown() || keys.focused()->property("visualFocus").toBool());
+        }
         keys.key(Qt::Key_Escape);
         QTRY_VERIFY(!dialogOpen());
         QCOMPARE(keys.cardTitles("clientCard"), before);
