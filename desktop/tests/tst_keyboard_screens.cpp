@@ -140,6 +140,7 @@ private Q_SLOTS:
             keys.key(step.key);
             QTRY_COMPARE(app.currentScreen()->property("currentPage").toInt(), step.page);
             QTRY_COMPARE(app.onScreen("onboardingPager")->property("currentIndex").toInt(), step.page);
+            QVERIFY2(keys.focusIn("continueWithEmailButton"), qPrintable(keys.focusPath()));
         }
         // The terms from the keyboard: opened by Enter, closed by Enter, the
         // same page still shown.
@@ -152,7 +153,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialogOpen());
         QCOMPARE(app.currentScreen()->property("currentPage").toInt(), 1);
 
+        // Past the last link of the page, Tab goes on to the next page's
+        // button, and the pager shows that page.
         QVERIFY(keys.tabTo("continueWithEmailButton"));
+        QTRY_COMPARE(app.currentScreen()->property("currentPage").toInt(), 2);
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("authScreen"));
     }

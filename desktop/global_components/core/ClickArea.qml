@@ -23,9 +23,11 @@ MouseArea {
     Keys.onEnterPressed: area.activated()
     Keys.onSpacePressed: area.activated()
 
-    ToolTip.visible: area.toolTip.length > 0 && (area.containsMouse || area.activeFocus)
-    ToolTip.text: area.toolTip
-    ToolTip.delay: area.activeFocus ? 0 : 500
+    HintTip {
+        text: area.toolTip
+        shown: area.containsMouse || area.activeFocus
+        forKeyboard: area.activeFocus
+    }
 
     Rectangle {
         anchors.fill: parent

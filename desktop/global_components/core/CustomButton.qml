@@ -101,6 +101,9 @@ Item {
         onClicked: root.press()
     }
 
+    // The keyboard focus, on the button that takes it.
+    function focusButton() { button.forceActiveFocus(Qt.TabFocusReason) }
+
     function press() {
         Analytics.buttonClick(root.analyticsName)
         root.clicked()

@@ -24,6 +24,8 @@ Item {
             Keys.onEscapePressed: modelData.dismiss()
             Keys.onReturnPressed: modelData.confirm()
             Keys.onEnterPressed: modelData.confirm()
+            // Ctrl+Enter in a notes field of the dialog's content.
+            function submitFromKeys() { modelData.confirm() }
 
             Rectangle {
                 objectName: "dialogBackdrop"

@@ -15,12 +15,16 @@ Flickable {
         Keys.onReturnPressed: stop.opened()
         Keys.onEnterPressed: stop.opened()
         Keys.onSpacePressed: stop.opened()
-        ToolTip.visible: activeFocus
-        ToolTip.delay: 0
-        ToolTip.text: stop.document
+        HintTip {
+            text: stop.document
+            shown: stop.activeFocus
+            forKeyboard: true
+        }
         FocusRing { radius: AppTheme.r(4) }
     }
     property int currentIndex: 0
+    // The keyboard arrives on a page at its button.
+    function focusMainAction() { mainAction.focusButton() }
     property string imagePath
     property string heading
 
@@ -76,6 +80,7 @@ Flickable {
         }
 
         CustomButton {
+            id: mainAction
             objectName: "continueWithEmailButton"
             width: parent.width
             height: AppTheme.r(44)

@@ -24,25 +24,33 @@ ScreenBase {
         pager.currentIndex = page
         root.currentPage = page
     }
+    // Turned from the keyboard: the page's button takes the focus, so Enter
+    // goes on and Tab walks this page.
+    function turnTo(index) {
+        root.showPage(index)
+        const page = pager.itemAt(root.currentPage)
+        if (page)
+            page.focusMainAction()
+    }
     Shortcut {
         sequences: ["Right", "PgDown"]
         enabled: root.current
-        onActivated: root.showPage(root.currentPage + 1)
+        onActivated: root.turnTo(root.currentPage + 1)
     }
     Shortcut {
         sequences: ["Left", "PgUp"]
         enabled: root.current
-        onActivated: root.showPage(root.currentPage - 1)
+        onActivated: root.turnTo(root.currentPage - 1)
     }
     Shortcut {
         sequence: "Home"
         enabled: root.current
-        onActivated: root.showPage(0)
+        onActivated: root.turnTo(0)
     }
     Shortcut {
         sequence: "End"
         enabled: root.current
-        onActivated: root.showPage(root.pages.length - 1)
+        onActivated: root.turnTo(root.pages.length - 1)
     }
 
     // Tab goes on from one page's controls to the next page's: the pager
@@ -52,11 +60,12 @@ ScreenBase {
         enabled: root.current
         function onActiveFocusItemChanged() {
             for (let up = root.Window.window.activeFocusItem; up; up = up.parent) {
-                if (up.parent === pager.contentItem.contentItem) {
-                    const page = pager.contentChildren.indexOf(up)
-                    if (page >= 0 && page !== root.currentPage)
-                        root.showPage(page)
-                    return
+                for (let page = 0; page < pager.count; ++page) {
+                    if (pager.itemAt(page) === up) {
+                        if (page !== root.currentPage)
+                            root.showPage(page)
+                        return
+                    }
                 }
             }
         }
