@@ -57,6 +57,9 @@ Rectangle {
         }
         ClickArea {
             objectName: "appBarLeadingArea"
+            // The chevron and title are text on the bar: the hand says they
+            // act, a tinted box around them would only look stuck.
+            hoverTint: false
             anchors.margins: -AppTheme.r(4)
             radius: AppTheme.r(6)
             toolTip: root.title.length > 0 ? "" : Tr.text("tipBack", Tr.revision)
