@@ -64,6 +64,54 @@ struct KeyboardSteps {
             QTest::keyClick(app.view.get(), ch.toLatin1());
     }
 
+    // The focus ring of the focused item (drawn inside it, or in its
+    // background) or of the control around it shows.
+    static bool ringIn(QQuickItem *item, int depth)
+    {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->property("shown").toBool() && child->isVisible() && child->property("border").isValid())
+                return true;
+            if (depth > 0 && ringIn(child, depth - 1))
+                return true;
+        }
+        return false;
+    }
+    bool focusRingShown() const
+    {
+        QQuickItem *focus = focused();
+        if (focus && ringIn(focus, 2))
+            return true;
+        for (QQuickItem *item = focus; item; item = item->parentItem()) {
+            if (ringIn(item, 0))
+                return true;
+        }
+        return false;
+    }
+
+    // Shown and no longer fading in.
+    static bool fullyShown(QQuickItem *item)
+    {
+        if (!item || !item->isVisible())
+            return false;
+        for (QQuickItem *up = item; up; up = up->parentItem()) {
+            if (up->opacity() < 1.0)
+                return false;
+        }
+        return true;
+    }
+
+    // The entries of the open context menu (none while it is closed).
+    QStringList menuEntries() const
+    {
+        QStringList out;
+        for (const char *name : {"menuOpen", "menuEdit", "menuDelete", "menuFinish", "menuPauseTrack",
+                                 "menuFinishTrack", "menuOpenTracker"}) {
+            if (AppHarness::findItem(app.view->contentItem(), QLatin1String(name), true))
+                out.append(QLatin1String(name));
+        }
+        return out;
+    }
+
     // Tab (or Shift+Tab) until the focus is in `name`; at most `most` presses.
     bool tabTo(const QString &name, bool forward = true, int most = 60) const
     {

@@ -32,30 +32,6 @@ class TestKeyboardScreens : public QObject, public MoneyScreensFixture
     bool dialogOpen() const { return app.find(QStringLiteral("dialogLayer"))->isVisible(); }
 
 
-    // The focus ring of the focused item (drawn inside it, or in its
-    // background) or of the control around it shows.
-    static bool ringIn(QQuickItem *item, int depth)
-    {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->property("shown").toBool() && child->isVisible() && child->property("border").isValid())
-                return true;
-            if (depth > 0 && ringIn(child, depth - 1))
-                return true;
-        }
-        return false;
-    }
-    bool focusRingShown() const
-    {
-        QQuickItem *focus = keys.focused();
-        if (focus && ringIn(focus, 2))
-            return true;
-        for (QQuickItem *item = focus; item; item = item->parentItem()) {
-            if (ringIn(item, 0))
-                return true;
-        }
-        return false;
-    }
-
     void shots(const QString &name)
     {
         const QSize before = app.view->size();
@@ -90,30 +66,6 @@ class TestKeyboardScreens : public QObject, public MoneyScreensFixture
         QVERIFY(app.settle());
     }
 
-    // Shown and no longer fading in.
-    static bool fullyShown(QQuickItem *item)
-    {
-        if (!item || !item->isVisible())
-            return false;
-        for (QQuickItem *up = item; up; up = up->parentItem()) {
-            if (up->opacity() < 1.0)
-                return false;
-        }
-        return true;
-    }
-
-    // The entries of the open context menu (none while it is closed).
-    QStringList menuEntries() const
-    {
-        QStringList out;
-        for (const char *name : {"menuOpen", "menuEdit", "menuDelete", "menuFinish", "menuPauseTrack",
-                                 "menuFinishTrack", "menuOpenTracker"}) {
-            if (inWindow(QLatin1String(name)))
-                out.append(QLatin1String(name));
-        }
-        return out;
-    }
-
 private Q_SLOTS:
     void init() { useTestClock(); }
     void cleanup() { closeWindowAndClock(); }
@@ -127,7 +79,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("splashScreen"));
         QVERIFY(app.settle());
         QVERIFY(keys.tabTo("getStartedButton"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("onboardingScreen"));
         QVERIFY(app.settle());
@@ -145,7 +97,7 @@ private Q_SLOTS:
         // The terms from the keyboard: opened by Enter, closed by Enter, the
         // same page still shown.
         QVERIFY(keys.tabTo("termsLinkStop"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         keys.key(Qt::Key_Return);
         QTRY_VERIFY(dialogOpen());
         QCOMPARE(textOf("dialogTitle", app.find("dialogLayer")), t("termsAndConditions"));
@@ -168,7 +120,7 @@ private Q_SLOTS:
     {
         startExampleKeyboard();
         QVERIFY(keys.tabTo("navigationItem1"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
         QVERIFY(app.settle());
@@ -176,14 +128,14 @@ private Q_SLOTS:
         QVERIFY(before.size() >= 2);
 
         QVERIFY(keys.tabTo("clientCard"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         shots("client-card-focused-en");
         keys.key(Qt::Key_Menu);
-        QTRY_VERIFY(!menuEntries().isEmpty());
-        QCOMPARE(menuEntries(), (QStringList{"menuOpen", "menuEdit", "menuDelete"}));
+        QTRY_VERIFY(!keys.menuEntries().isEmpty());
+        QCOMPARE(keys.menuEntries(), (QStringList{"menuOpen", "menuEdit", "menuDelete"}));
         shots("client-card-menu-en");
         keys.key(Qt::Key_Escape);
-        QTRY_VERIFY(menuEntries().isEmpty());
+        QTRY_VERIFY(keys.menuEntries().isEmpty());
         QCOMPARE(app.screenName(), QStringLiteral("clientListScreen"));
         QTRY_VERIFY(keys.focusIn("clientCard"));
 
@@ -193,7 +145,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             keys.key(Qt::Key_Tab);
             QVERIFY2(keys.focusIn("dialogLayer"), qPrintable(keys.focusPath()));
-            QVERIFY(focusRingShown() || keys.focused()->property("visualFocus").toBool());
+            QVERIFY(keys.focusRingShown() || keys.focused()->property("visualFocus").toBool());
         }
         keys.key(Qt::Key_Escape);
         QTRY_VERIFY(!dialogOpen());
@@ -322,8 +274,8 @@ private Q_SLOTS:
 
         QVERIFY(keys.tabTo("transactionCard"));
         keys.key(Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_VERIFY(!menuEntries().isEmpty());
-        QCOMPARE(menuEntries(), (QStringList{"menuEdit", "menuDelete"}));
+        QTRY_VERIFY(!keys.menuEntries().isEmpty());
+        QCOMPARE(keys.menuEntries(), (QStringList{"menuEdit", "menuDelete"}));
         keys.key(Qt::Key_Down);
         keys.key(Qt::Key_Return);
         QTRY_COMPARE(app.screenName(), QStringLiteral("editTransactionScreen"));
@@ -353,10 +305,10 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("dashboardScreen"));
         QVERIFY(app.settle());
         QVERIFY(keys.tabTo("timerCardArea"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         keys.key(Qt::Key_Menu);
-        QTRY_VERIFY(!menuEntries().isEmpty());
-        QCOMPARE(menuEntries(), (QStringList{"menuPauseTrack", "menuFinishTrack", "menuOpenTracker"}));
+        QTRY_VERIFY(!keys.menuEntries().isEmpty());
+        QCOMPARE(keys.menuEntries(), (QStringList{"menuPauseTrack", "menuFinishTrack", "menuOpenTracker"}));
         shots("timer-card-menu-en");
         keys.key(Qt::Key_Down);
         keys.key(Qt::Key_Return);
@@ -371,7 +323,7 @@ private Q_SLOTS:
         startSignedIn({json::client(1, QStringLiteral("Acme"))}, {json::project(1, QStringLiteral("Site"), 1)});
         QTRY_VERIFY(textOf("balanceText").startsWith(QStringLiteral("$")));
         QVERIFY(keys.tabTo("balanceButtonArea"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         keys.key(Qt::Key_Return);
         QTRY_VERIFY(textOf("balanceText").startsWith(QStringLiteral("€")));
         QVERIFY(keys.tabTo("periodButtonArea"));
@@ -429,7 +381,7 @@ private Q_SLOTS:
         QTRY_COMPARE(app.screenName(), QStringLiteral("settingsScreen"));
         QVERIFY(app.settle());
         QVERIFY(keys.tabTo("settingsTile_language"));
-        QVERIFY(focusRingShown());
+        QVERIFY(keys.focusRingShown());
         shots("settings-cell-focused-en");
         keys.key(Qt::Key_Return);
         QTRY_VERIFY(inWindow("languageSheetLayer"));
@@ -475,7 +427,7 @@ private Q_SLOTS:
         QStringList seen;
         for (int stop = 0; stop < 80; ++stop) {
             QVERIFY(app.settle());
-            QVERIFY2(focusRingShown(), qPrintable(QStringLiteral("no ring on stop %1: %2").arg(stop).arg(keys.focusPath())));
+            QVERIFY2(keys.focusRingShown(), qPrintable(QStringLiteral("no ring on stop %1: %2").arg(stop).arg(keys.focusPath())));
             seen.append(keys.focusPath());
             keys.key(Qt::Key_Tab);
             QCOMPARE(app.screenName(), screen);
@@ -493,14 +445,14 @@ private Q_SLOTS:
         openWith(QStringLiteral("/project_list"), QStringLiteral("projectListScreen"));
         QVERIFY(keys.tabTo("projectCard"));
         keys.key(Qt::Key_Menu);
-        QTRY_VERIFY(!menuEntries().isEmpty());
-        QCOMPARE(menuEntries(), (QStringList{"menuOpen", "menuEdit", "menuDelete", "menuFinish"}));
+        QTRY_VERIFY(!keys.menuEntries().isEmpty());
+        QCOMPARE(keys.menuEntries(), (QStringList{"menuOpen", "menuEdit", "menuDelete", "menuFinish"}));
         shots("project-card-menu-tr");
         keys.key(Qt::Key_Escape);
-        QTRY_VERIFY(menuEntries().isEmpty());
+        QTRY_VERIFY(keys.menuEntries().isEmpty());
         // An icon without text says what it does when the keyboard reaches it.
         QVERIFY(keys.tabTo("deleteProjectButton"));
-        QTRY_VERIFY(fullyShown(AppHarness::withText(app.view->contentItem(), t("deleteProject"))));
+        QTRY_VERIFY(KeyboardSteps::fullyShown(AppHarness::withText(app.view->contentItem(), t("deleteProject"))));
         shots("project-delete-tooltip-tr");
     }
 };
