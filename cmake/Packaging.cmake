@@ -49,7 +49,7 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME brivane)
 # library scan cannot see them; the install test checks this list against
 # the imports and against what the program loads.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
-    "qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
+    "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
 qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtcharts, \
 qml6-module-qt-labs-lottieqt")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION office)

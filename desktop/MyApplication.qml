@@ -23,15 +23,21 @@ Item {
         color: AppTheme.background
     }
 
+    // While a dialog is open the screens behind it take neither clicks nor
+    // the keyboard; when the last one closes, the focus goes back to where it
+    // was on the screen.
     RouterView {
         id: routerView
         objectName: "routerView"
         anchors.fill: parent
         focus: true
+        enabled: !dialogLayer.visible
     }
 
     DialogLayer {
+        id: dialogLayer
         objectName: "dialogLayer"
+        onVisibleChanged: if (!visible) routerView.forceActiveFocus()
     }
 
     Snackbar {}

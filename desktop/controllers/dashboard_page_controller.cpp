@@ -1,5 +1,7 @@
 #include "controllers/dashboard_page_controller.h"
 
+#include "controllers/parts/dashboard_choice.h"
+
 #include "tracker/tracker_clock.h"
 #include "controllers/log_page_controller.h"
 #include "controllers/transaction_page_controller.h"
@@ -112,8 +114,11 @@ void DashboardPageController::onInit()
         connect(m_logController->logsModel(), &RecordListModelBase::changed, this,
                 &DashboardPageController::figuresChanged);
     }
-    if (!currencies().empty() && currencies().front())
-        m_period.setCurrency(*currencies().front());
+    // The period and currency chosen last time, when there is one.
+    if (const auto days = dashboard_choice::storedDays())
+        m_period.setDays(*days);
+    if (auto currency = dashboard_choice::pick(currencies()))
+        m_period.setCurrency(std::move(currency));
     getBalance();
     computeCharts();
 }
@@ -202,9 +207,10 @@ void DashboardPageController::setDashboardReportDay(int days)
 
 void DashboardPageController::_handleCurrenciesChange()
 {
-    if (currencies().empty() || !currencies().front())
+    auto currency = dashboard_choice::pick(currencies());
+    if (!currency)
         return;
-    m_period.setCurrency(*currencies().front());
+    m_period.setCurrency(std::move(currency));
     getBalance();
     computeCharts();
 }
@@ -225,6 +231,7 @@ void DashboardPageController::changeCurrency()
     if (!m_period.stepCurrency(currencies()))
         return;
     qCDebug(lcDashboard).noquote() << m_period.currency()->name.value_or(QString());
+    dashboard_choice::storeCurrency(*m_period.currency());
     getBalance();
     computeCharts();
     notifyListeners();
@@ -233,6 +240,7 @@ void DashboardPageController::changeCurrency()
 void DashboardPageController::changeDashbordReportDay()
 {
     setDashboardReportDay(m_period.nextDays());
+    dashboard_choice::storeDays(m_period.days());
     notifyListeners();
 }
 

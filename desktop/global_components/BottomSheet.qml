@@ -6,11 +6,25 @@ import Brivane.App
 // A modal sheet along the bottom of the window over a dimmed page. Whether
 // it is open is the caller's state (`shown`); a click outside or Escape
 // emits dismissed() for the caller to close it.
+//
+// An open sheet has the keyboard: the focus goes to `initialFocus` (or the
+// first control inside), Tab stays within the sheet, and when it closes the
+// focus returns to where it was on the page.
 Popup {
     id: sheet
     property bool shown: false
+    property Item initialFocus: null
     default property alias sheetContent: box.data
     signal dismissed()
+
+    property Item focusBefore: null
+    focus: true
+    onAboutToShow: focusBefore = sheet.parent && sheet.parent.Window.window ? sheet.parent.Window.window.activeFocusItem : null
+    onOpened: {
+        const first = sheet.initialFocus ? sheet.initialFocus : sheet.contentItem.nextItemInFocusChain(true)
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     parent: Overlay.overlay
     visible: shown
@@ -21,7 +35,13 @@ Popup {
     padding: 0
     height: box.childrenRect.height + AppTheme.r(12)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onClosed: if (shown) dismissed()
+    onClosed: {
+        if (focusBefore && focusBefore.visible && focusBefore.enabled)
+            focusBefore.forceActiveFocus()
+        focusBefore = null
+        if (shown)
+            dismissed()
+    }
     background: Rectangle {
         color: AppTheme.panel
         radius: AppTheme.r(12)

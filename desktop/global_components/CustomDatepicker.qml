@@ -7,6 +7,12 @@ import Brivane.App
 // a bottom sheet; every wheel movement makes the wheels' date the field's
 // date at once (`choice.value`, or changed(date) for a caller without a
 // choice). The date shown is always the date the form saves.
+//
+// From the keyboard: the box is a Tab stop (Enter, Space or Down opens the
+// wheels); in the sheet, Left and Right (or Tab) go from wheel to wheel, Up
+// and Down turn the focused wheel one step, Page Up and Page Down five, and
+// Enter or Escape closes the sheet, the focus back on the box. The mouse
+// wheel turns the wheel under the pointer.
 Column {
     id: root
     property string label
@@ -25,8 +31,54 @@ Column {
             root.date = picked
         root.changed(picked)
     }
+    // One wheel turned `by` steps: around the ends on a wheel that wraps,
+    // stopping at them otherwise.
+    function turn(wheel, by) {
+        const count = wheel.count
+        if (count <= 0)
+            return
+        wheel.currentIndex = wheel.wrap ? ((wheel.currentIndex + by) % count + count) % count
+                                        : Math.max(0, Math.min(count - 1, wheel.currentIndex + by))
+    }
+    function wheelKey(wheel, event, previous, next) {
+        switch (event.key) {
+        case Qt.Key_Up: root.turn(wheel, -1); break
+        case Qt.Key_Down: root.turn(wheel, 1); break
+        case Qt.Key_PageUp: root.turn(wheel, -5); break
+        case Qt.Key_PageDown: root.turn(wheel, 5); break
+        case Qt.Key_Left: if (previous) previous.forceActiveFocus(Qt.BacktabFocusReason); break
+        case Qt.Key_Right: if (next) next.forceActiveFocus(Qt.TabFocusReason); break
+        case Qt.Key_Return:
+        case Qt.Key_Enter: root.close(); break
+        default: return
+        }
+        event.accepted = true
+    }
+
+    component WheelTurner: MouseArea {
+        // The mouse wheel turns the wheel under it, one notch a step; clicks
+        // and drags go through to the wheel itself.
+        property Tumbler wheel: parent
+        property real rest: 0
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: event => {
+            rest += event.angleDelta.y
+            const steps = rest > 0 ? Math.floor(rest / 120) : Math.ceil(rest / 120)
+            if (steps !== 0) {
+                rest -= steps * 120
+                root.turn(wheel, -steps)
+            }
+        }
+    }
+
     function open() { sheet.shown = true }
-    function close() { sheet.shown = false }
+    function close() {
+        const hadKeys = sheet.shown && sheet.keyboardUsed
+        sheet.shown = false
+        if (hadKeys)
+            boxArea.forceActiveFocus()
+    }
 
     spacing: AppTheme.r(6)
     width: parent ? parent.width : implicitWidth
@@ -68,10 +120,15 @@ Column {
             tint: AppTheme.lightGrey
             size: AppTheme.r(16)
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.open()
+        ClickArea {
+            id: boxArea
+            objectName: "dateBoxArea"
+            hoverTint: false
+            onActivated: {
+                sheet.keyboardUsed = activeFocus
+                root.open()
+            }
+            Keys.onDownPressed: activated()
         }
     }
 
@@ -89,6 +146,9 @@ Column {
         // Where the wheels start: the date shown, else today. Wheel moves
         // write only after that positioning.
         property bool armed: false
+        // Opened from the keyboard: closing gives the focus back to the box.
+        property bool keyboardUsed: false
+        initialFocus: months
         onAboutToShow: {
             armed = false
             const start = DateWheels.startOf(root.date)
@@ -115,11 +175,10 @@ Column {
                     color: AppTheme.accent
                     font: AppTextStyle.largeText(14, Font.Bold)
                 }
-                MouseArea {
+                ClickArea {
                     objectName: "datePickerSelect"
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.close()
+                    activeFocusOnTab: false
+                    onActivated: root.close()
                 }
             }
             Row {
@@ -140,6 +199,10 @@ Column {
                 }
                 Tumbler {
                     id: months
+                    activeFocusOnTab: true
+                    Keys.onPressed: event => root.wheelKey(months, event, null, days)
+                    FocusRing {}
+                    WheelTurner {}
                     objectName: "monthWheel"
                     width: wheels.width / 2
                     height: parent.height
@@ -158,6 +221,10 @@ Column {
                 }
                 Tumbler {
                     id: days
+                    activeFocusOnTab: true
+                    Keys.onPressed: event => root.wheelKey(days, event, months, years)
+                    FocusRing {}
+                    WheelTurner {}
                     objectName: "dayWheel"
                     width: wheels.width / 4
                     height: parent.height
@@ -175,6 +242,10 @@ Column {
                 }
                 Tumbler {
                     id: years
+                    activeFocusOnTab: true
+                    Keys.onPressed: event => root.wheelKey(years, event, days, null)
+                    FocusRing {}
+                    WheelTurner {}
                     objectName: "yearWheel"
                     model: DateWheels.years(root.lastYear)
                     width: wheels.width / 4

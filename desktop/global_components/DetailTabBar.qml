@@ -11,6 +11,17 @@ Item {
     property string namePrefix: "tab"
     signal selected(int index)
 
+    // The next or previous tab, chosen; the focus goes with it.
+    function step(by) {
+        const next = Math.max(0, Math.min(root.labels.length - 1, root.currentIndex + by))
+        if (next === root.currentIndex)
+            return
+        root.selected(next)
+        const tab = tabs.itemAt(next)
+        if (tab)
+            tab.children[tab.children.length - 1].forceActiveFocus(Qt.TabFocusReason)
+    }
+
     width: parent ? parent.width : implicitWidth
     height: AppTheme.r(40)
 
@@ -25,6 +36,7 @@ Item {
             height: parent.height
             spacing: AppTheme.r(6)
             Repeater {
+                id: tabs
                 model: root.labels
                 delegate: Item {
                     required property string modelData
@@ -46,10 +58,11 @@ Item {
                         color: AppTheme.accent
                         visible: index === root.currentIndex
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: root.selected(index)
+                    ClickArea {
+                        onActivated: root.selected(index)
+                        // Left and right move between the tabs, as in any tab bar.
+                        Keys.onLeftPressed: root.step(-1)
+                        Keys.onRightPressed: root.step(1)
                     }
                 }
             }

@@ -6,7 +6,9 @@ import Brivane.App
 // bottom edge an accent action bar that shows a spinner while loading and
 // the button title otherwise. A tap on the bar emits tapped(), also while
 // loading. While an on-screen keyboard is up, a button at the bottom right
-// hides it.
+// hides it. Enter in any one-line field of the form (or Ctrl+Enter in a
+// notes field, where Enter starts a new line) is a tap on the bar, and the
+// bar itself takes the focus in the Tab order.
 Item {
     id: root
     property FormKey formKey
@@ -14,6 +16,11 @@ Item {
     property string buttonTitle
     property bool loading: false
     signal tapped()
+
+    // Called by the fields inside (CustomTextFormField) for Ctrl+Enter.
+    function submitFromKeys() { root.tapped() }
+    Keys.onReturnPressed: root.tapped()
+    Keys.onEnterPressed: root.tapped()
 
     FormElementBuilder {
         id: builder
@@ -74,10 +81,9 @@ Item {
             color: AppTheme.white
             font: AppTextStyle.largeText(15, Font.Bold)
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.tapped()
+        ClickArea {
+            objectName: "formActionBarArea"
+            onActivated: root.tapped()
         }
     }
 
@@ -87,6 +93,7 @@ Item {
         anchors.bottom: bar.top
         anchors.margins: AppTheme.r(12)
         iconPath: "ui/icons/keyboard_hide.svg"
+        toolTip: Tr.text("tipHideKeyboard", Tr.revision)
         onClicked: root.forceActiveFocus()
     }
 }

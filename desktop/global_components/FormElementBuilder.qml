@@ -16,6 +16,8 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    // Tab through a long form keeps the focused field in sight.
+    FocusFollower { flickable: root }
 
     Component.onCompleted: {
         const columns = []

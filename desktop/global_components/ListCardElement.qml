@@ -4,6 +4,12 @@ import Brivane.App
 // A rounded card whose tap emits tapped(): avatar text, title over subtitle,
 // an optional extra column, then the action views, vertically or in a row;
 // tags wrap below.
+//
+// The card is one stop in the Tab order, with the theme's focus ring and a
+// hover tint. Enter opens it as a tap does, Delete asks to delete it, and a
+// right click, the Menu key or Shift+F10 opens its context menu: open, edit
+// and delete, each where the card offers it (`openable`, `editable`,
+// `deletable`, answered by tapped(), editRequested(), deleteRequested()).
 Rectangle {
     id: root
     property string avatarText
@@ -16,7 +22,32 @@ Rectangle {
     // The card's buttons, in a row at its right edge.
     property alias actions: actionRow.children
     property var tags: []
+    property bool openable: true
+    property bool editable: false
+    property bool deletable: false
+    // Entries of the context menu beyond open, edit and delete.
+    property var extraMenuEntries: []
+    readonly property alias contextMenu: menu
     signal tapped()
+    signal editRequested()
+    signal deleteRequested()
+
+    function openContextMenu(x, y) {
+        if (menu.entries.length > 0)
+            menu.openAt(root, x, y)
+    }
+
+    activeFocusOnTab: true
+    Keys.onReturnPressed: if (root.openable) root.tapped()
+    Keys.onEnterPressed: if (root.openable) root.tapped()
+    Keys.onDeletePressed: if (root.deletable) root.deleteRequested()
+    Keys.onMenuPressed: root.openContextMenu(AppTheme.r(12), root.height / 2)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            root.openContextMenu(AppTheme.r(12), root.height / 2)
+            event.accepted = true
+        }
+    }
 
     width: parent ? parent.width : implicitWidth
     height: content.implicitHeight + 2 * AppTheme.r(12)
@@ -24,9 +55,40 @@ Rectangle {
     color: cardColor
 
     MouseArea {
+        id: cardArea
+        objectName: "cardArea"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapped()
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: root.openable ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                root.openContextMenu(mouse.x, mouse.y)
+            else
+                root.tapped()
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: root.radius
+            color: AppTheme.hover
+            visible: cardArea.containsMouse
+        }
+    }
+    FocusRing {}
+
+    ContextMenu {
+        id: menu
+        entries: {
+            const out = []
+            if (root.openable)
+                out.push({name: "menuOpen", text: Tr.text("actionOpen", Tr.revision), run: () => root.tapped()})
+            if (root.editable)
+                out.push({name: "menuEdit", text: Tr.text("actionEdit", Tr.revision), run: () => root.editRequested()})
+            if (root.deletable)
+                out.push({name: "menuDelete", text: Tr.text("delete", Tr.revision), danger: true,
+                          run: () => root.deleteRequested()})
+            return out.concat(root.extraMenuEntries)
+        }
     }
 
     Column {

@@ -5,7 +5,8 @@ import Brivane.App
 // A screen's vertical scrolling, the same on every screen: the content is
 // cut at the edges, stops at its ends instead of overshooting (a desktop
 // wheel and trackpad, not a touch screen), and a scroll bar appears only
-// when there is something to scroll.
+// when there is something to scroll. What the keyboard focuses is scrolled
+// into sight.
 Flickable {
     id: scroller
     clip: true
@@ -13,4 +14,5 @@ Flickable {
     ScrollBar.vertical: ScrollBar {
         policy: scroller.contentHeight > scroller.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
+    FocusFollower { flickable: scroller }
 }

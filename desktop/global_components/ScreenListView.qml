@@ -12,4 +12,7 @@ ListView {
     ScrollBar.vertical: ScrollBar {
         policy: list.contentHeight > list.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
     }
+    // The card the keyboard focuses is scrolled into sight (and the cards
+    // after it are made, so Tab goes on to them).
+    FocusFollower { flickable: list }
 }

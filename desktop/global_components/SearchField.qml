@@ -21,6 +21,7 @@ Rectangle {
     color: AppTheme.inputFill
     border.width: field.activeFocus ? 1 : 0
     border.color: AppTheme.accent
+    FocusRing { shown: field.activeFocus }
 
     TintedIcon {
         id: glass

@@ -121,15 +121,14 @@ Rectangle {
                     font: AppTextStyle.largeText(13, item.selected ? Font.DemiBold : Font.Normal)
                     elide: Text.ElideRight
                 }
-                MouseArea {
+                ClickArea {
                     id: area
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.controller.onTap(item.index)
+                    objectName: "navigationItemArea"
+                    hoverTint: false
+                    // Collapsed, the icon alone says nothing: the label is the tooltip.
+                    toolTip: root.collapsed ? item.modelData.label : ""
+                    onActivated: root.controller.onTap(item.index)
                 }
-                ToolTip.visible: root.collapsed && area.containsMouse
-                ToolTip.text: item.modelData.label
             }
         }
     }
@@ -152,10 +151,10 @@ Rectangle {
                 tint: AppTheme.lightGrey
                 size: AppTheme.r(20)
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.collapsed = !root.collapsed
+            ClickArea {
+                objectName: "navigationToggleArea"
+                toolTip: Tr.text(root.collapsed ? "tipExpandMenu" : "tipCollapseMenu", Tr.revision)
+                onActivated: root.collapsed = !root.collapsed
             }
         }
 

@@ -1,7 +1,7 @@
 // Escape on every screen that takes it, in a real window with the sample
 // records of example mode: each screen's own answer (go back one step,
-// return to the dashboard, leave the restricted page), given once, by the screen on top only, and no answer at all on a screen
-// that leaves the key alone.
+// return to the dashboard, leave the restricted page), given once, by the screen on top only, and no answer at all on the
+// dashboard, which has nowhere to go.
 
 #include "app_harness.h"
 #include "data_controllers/core_auth_controller.h"
@@ -53,9 +53,10 @@ private Q_SLOTS:
         // Settings need an account: example mode meets the restricted page.
         QTest::newRow("restricted") << QStringList{"/client_list", "/settings"}
                                     << QStringList{"/dashboard", "/client_list"};
-        // Screens that do not take Escape leave the stack as it is.
+        // The suggestions go home, as their back arrow does.
         QTest::newRow("suggestions") << QStringList{"/client_list", "/suggest_feature_list"}
-                                     << QStringList{"/dashboard", "/client_list", "/suggest_feature_list"};
+                                     << QStringList{"/dashboard"};
+        // The dashboard, the bottom of the stack, has nowhere to go.
         QTest::newRow("dashboard") << QStringList{}  << QStringList{"/dashboard"};
     }
 

@@ -105,6 +105,35 @@ public:
     [[nodiscard]] const RecordList<T> &items() const { return m_model->items(); }
     [[nodiscard]] Model *model() const { return m_model; }
 
+    // The user's "ask again" (F5): the service's list replaces the held one
+    // as a load does, but a failed request leaves the held list as it is and
+    // says why to its caller. Example mode and a list without a signed-in
+    // user have nothing to ask for; an answer that arrives for an owner who
+    // is no longer the session's is dropped, as every answer is.
+    QCoro::Task<ApiResult<Done>> reload()
+    {
+        if (exampleMode() || !loadAllowed())
+            co_return Done{};
+        QPointer self(this);
+        const quint64 madeIn = generation();
+        const quint64 changesBefore = m_storedChanges;
+        ApiResult<RecordList<T>> answer = co_await fetchAll();
+        if (!self || !stillCurrent(madeIn))
+            co_return Done{};
+        if (!answer.ok())
+            co_return answer.error();
+        // Something was stored while the list was on its way: load() asks
+        // until the list includes it.
+        if (m_storedChanges != changesBefore) {
+            co_await load();
+            co_return Done{};
+        }
+        m_model->reset(std::move(answer).value());
+        order();
+        notifyListeners();
+        co_return Done{};
+    }
+
     // The first listed record with this id, or null.
     [[nodiscard]] RecordPtr<T> findById(qint64 id) const
     {

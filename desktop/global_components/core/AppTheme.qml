@@ -25,6 +25,14 @@ QtObject {
     readonly property color mutedText: "#8C93A3"
     readonly property string fontFamily: "Inter"
 
+    // The one keyboard-focus indicator: a ring of this colour and width on
+    // the edge of whatever holds the focus (FocusRing), light enough to show
+    // on the page, the panels, the green cards and the accent bars alike.
+    readonly property color focus: "#9CC2FF"
+    readonly property real focusWidth: 2
+    // What a pointer over something clickable lays over it.
+    readonly property color hover: Qt.rgba(1, 1, 1, 0.07)
+
     // Design units to pixels: text, general spacing/radius, width, height.
     function sp(units) { return Math.round(units * scaleText) }
     function r(units) { return units * scaleRadius }

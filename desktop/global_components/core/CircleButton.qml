@@ -1,10 +1,13 @@
 import QtQuick
 import Brivane.App
 
-// An icon on a fully rounded background; a tap emits clicked().
+// An icon on a fully rounded background; a tap, or Enter / Space while it
+// has the focus, emits clicked(). It has no text, so it says what it does
+// in its tooltip.
 Rectangle {
     id: root
     property string iconPath
+    property string toolTip
     property color iconColor: AppTheme.white
     property real size: AppTheme.r(36)
     signal clicked()
@@ -21,10 +24,10 @@ Rectangle {
         tint: root.iconColor
         size: root.size * 0.55
     }
-    MouseArea {
+    ClickArea {
         id: area
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.clicked()
+        objectName: "circleButtonArea"
+        toolTip: root.toolTip
+        onActivated: root.clicked()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Brivane.App
 
 // The bar at the top of a page, one of the AppbarType kinds:
@@ -12,6 +13,9 @@ Rectangle {
     property color titleColor: AppTheme.white
     property color iconColor: AppTheme.white
     property color backgroundColor: AppTheme.background
+    // What the trailing icon does, said in its tooltip (it has no text).
+    property string trailingToolTip: type === "withTwoIcon" && trailingIcon.length === 0
+                                     ? Tr.text("tipMoreOptions", Tr.revision) : ""
 
     signal leadingTapped()
     signal trailingTapped()
@@ -51,10 +55,15 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.leadingTapped()
+        ClickArea {
+            objectName: "appBarLeadingArea"
+            // The chevron and title are text on the bar: the hand says they
+            // act, a tinted box around them would only look stuck.
+            hoverTint: false
+            anchors.margins: -AppTheme.r(4)
+            radius: AppTheme.r(6)
+            toolTip: root.title.length > 0 ? "" : Tr.text("tipBack", Tr.revision)
+            onActivated: root.leadingTapped()
         }
     }
 
@@ -88,10 +97,11 @@ Rectangle {
             tint: root.iconColor
             size: AppTheme.r(22)
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.trailingTapped()
+        ClickArea {
+            objectName: "appBarTrailingArea"
+            radius: width / 2
+            toolTip: root.trailingToolTip
+            onActivated: root.trailingTapped()
         }
     }
 

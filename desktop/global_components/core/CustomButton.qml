@@ -27,7 +27,9 @@ Item {
 
     implicitWidth: Math.max(AppTheme.r(120), label.implicitWidth + padding * 2)
     implicitHeight: AppTheme.r(44)
-    activeFocusOnTab: true
+    // The inner button takes the Tab stop (one stop per button); Enter on it
+    // reaches the keys below.
+    activeFocusOnTab: false
 
     Gradient {
         id: defaultGradient
@@ -62,11 +64,12 @@ Item {
         flat: true
         padding: root.padding
         focusPolicy: Qt.StrongFocus
+        hoverEnabled: true
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
         background: Rectangle {
             radius: root.radius
-            color: button.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-            border.width: button.visualFocus ? 2 : 0
-            border.color: AppTheme.white
+            color: button.hovered ? AppTheme.hover : "transparent"
+            FocusRing { shown: button.visualFocus || root.activeFocus }
         }
         contentItem: Item {
             implicitWidth: label.implicitWidth
@@ -97,6 +100,9 @@ Item {
         }
         onClicked: root.press()
     }
+
+    // The keyboard focus, on the button that takes it.
+    function focusButton() { button.forceActiveFocus(Qt.TabFocusReason) }
 
     function press() {
         Analytics.buttonClick(root.analyticsName)

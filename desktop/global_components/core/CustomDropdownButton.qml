@@ -81,7 +81,9 @@ Column {
             radius: AppTheme.r(4)
             border.width: root.errorText.length > 0 ? 1 : 0
             border.color: AppTheme.outcome
+            FocusRing { shown: box.visualFocus }
         }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
         delegate: ItemDelegate {
             width: box.width
             highlighted: box.highlightedIndex === index

@@ -30,6 +30,18 @@ Column {
     signal textEdited(string text)
     signal accepted()
 
+    // Ctrl+Enter in a notes field: the form around it is submitted (Enter
+    // itself starts a new line there).
+    function submitForm() {
+        root.accepted()
+        for (let up = root.parent; up; up = up.parent) {
+            if (typeof up.submitFromKeys === "function") {
+                up.submitFromKeys()
+                return
+            }
+        }
+    }
+
     spacing: AppTheme.r(6)
     width: parent ? parent.width : implicitWidth
 
@@ -64,11 +76,27 @@ Column {
             selectedTextColor: AppTheme.white
             padding: AppTheme.r(9)
             inputMethodHints: root.inputMethodHints
+            // Tab and Shift+Tab leave the field as they leave any other; a
+            // tab character is not something these notes need.
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                    const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+                    const next = area.nextItemInFocusChain(forward)
+                    if (next)
+                        next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    event.accepted = true
+                } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                           && (event.modifiers & Qt.ControlModifier)) {
+                    root.submitForm()
+                    event.accepted = true
+                }
+            }
             background: Rectangle {
                 color: AppTheme.inputFill
                 radius: AppTheme.r(4)
                 border.width: area.activeFocus ? 1 : 0
                 border.color: root.errorText.length > 0 ? AppTheme.outcome : AppTheme.accent
+                FocusRing { shown: area.activeFocus }
             }
             onTextChanged: {
                 const limit = root.maxLengthWithCounter > 0 ? root.maxLengthWithCounter : root.inputLengthLimit
@@ -115,6 +143,7 @@ Column {
                     color: root.errorText.length > 0 ? AppTheme.outcome
                                                      : (field.activeFocus ? AppTheme.accent : "#3A4150")
                 }
+                FocusRing { shown: field.activeFocus }
             }
             onTextChanged: {
                 if (root.multiline)
@@ -148,10 +177,11 @@ Column {
                 tint: AppTheme.lightGrey
                 size: AppTheme.r(18)
             }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.obscured = !root.obscured
+            ClickArea {
+                objectName: "eyeToggleArea"
+                radius: width / 2
+                toolTip: Tr.text(root.obscured ? "tipShowPassword" : "tipHidePassword", Tr.revision)
+                onActivated: root.obscured = !root.obscured
             }
         }
     }

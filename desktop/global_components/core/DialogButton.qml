@@ -20,7 +20,11 @@ Button {
     background: Rectangle {
         radius: height / 2
         color: control.down ? Qt.rgba(0.19, 0.74, 0.59, 0.18) : (control.hovered ? Qt.rgba(0.19, 0.74, 0.59, 0.08) : "transparent")
-        border.width: 1.5
-        border.color: AppTheme.accent
+        border.width: control.visualFocus ? AppTheme.focusWidth : 1.5
+        border.color: control.visualFocus ? AppTheme.focus : AppTheme.accent
     }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    // Enter on the focused button is its click, as Space is.
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 }

@@ -3,7 +3,10 @@ import Brivane.App
 
 // Draws the dialogs the presenter holds, topmost last, each over a dimmed
 // backdrop. A click on the backdrop dismisses the dialog when it may be
-// dismissed; Escape does the same.
+// dismissed; Escape does the same. Enter answers it with its confirm button
+// (or with the button that has the focus, which takes Enter itself), and
+// Tab moves between its buttons: the page behind is out of reach while a
+// dialog is open (the root view disables it).
 Item {
     id: dialogLayer
     anchors.fill: parent
@@ -19,6 +22,10 @@ Item {
             anchors.fill: parent
             focus: index === repeater.count - 1
             Keys.onEscapePressed: modelData.dismiss()
+            Keys.onReturnPressed: modelData.confirm()
+            Keys.onEnterPressed: modelData.confirm()
+            // Ctrl+Enter in a notes field of the dialog's content.
+            function submitFromKeys() { modelData.confirm() }
 
             Rectangle {
                 objectName: "dialogBackdrop"

@@ -73,7 +73,13 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-        background: Rectangle { radius: AppTheme.r(6); color: close.down ? "#E6ECFB" : "transparent" }
+        background: Rectangle {
+            radius: AppTheme.r(6)
+            color: close.down ? "#E6ECFB" : (close.hovered ? "#F0F3FC" : "transparent")
+            border.width: close.visualFocus ? AppTheme.focusWidth : 0
+            border.color: AppTheme.cta
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
         onClicked: Dialogs.closeDialog()
     }
 }

@@ -71,11 +71,11 @@ AuthPage {
             text: Tr.text("changeService", Tr.revision)
             color: AppTheme.accent
             font: AppTextStyle.largeText(12, Font.DemiBold)
-            MouseArea {
-                anchors.fill: parent
+            ClickArea {
+                objectName: "changeServiceArea"
                 anchors.margins: -AppTheme.r(6)
-                cursorShape: Qt.PointingHandCursor
-                onClicked: Controllers.service.choose()
+                radius: AppTheme.r(4)
+                onActivated: Controllers.service.choose()
             }
         }
     }

@@ -42,11 +42,12 @@ AuthPage {
         opacity: root.entry && root.entry.requesting ? 0.5 : 1
         font: AppTextStyle.largeText(12)
         wrapMode: Text.WordWrap
-        MouseArea {
-            anchors.fill: parent
+        ClickArea {
+            objectName: "resendCodeArea"
+            anchors.margins: -AppTheme.r(4)
+            radius: AppTheme.r(4)
             enabled: !(root.entry && root.entry.requesting)
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
+            onActivated: {
                 root.auth.resendResetCode()
                 cells.forceActiveFocus()
             }

@@ -38,10 +38,11 @@ AuthPage {
         text: Tr.text("forgotPass", Tr.revision)
         color: AppTheme.accent
         font: AppTextStyle.largeText(12)
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.auth.resetPassword()
+        ClickArea {
+            objectName: "forgotPasswordArea"
+            anchors.margins: -AppTheme.r(4)
+            radius: AppTheme.r(4)
+            onActivated: root.auth.resetPassword()
         }
     }
 

@@ -17,6 +17,7 @@ ScreenBase {
 
     handlesEscape: true
     onEscapePressed: root.page.escape()
+    reloadKinds: ["clients", "projects", "transactions"]
 
     MainLayout {
         anchors.fill: parent

@@ -29,7 +29,6 @@ FormBuilderWidget {
                 inputLengthLimit: FormLimits.name
                 controller: root.page ? root.page.nameController : null
                 initialText: root.editing && root.page ? root.page.nameController.text : ""
-                onAccepted: root.submit()
             }
         },
         FormElementModel {
@@ -41,7 +40,6 @@ FormBuilderWidget {
                 inputMethodHints: Qt.ImhDialableCharactersOnly
                 controller: root.page ? root.page.phoneController : null
                 initialText: root.editing && root.page ? root.page.phoneController.text : ""
-                onAccepted: root.submit()
             }
         },
         FormElementModel {
@@ -53,7 +51,6 @@ FormBuilderWidget {
                 inputMethodHints: Qt.ImhEmailCharactersOnly
                 controller: root.page ? root.page.emailController : null
                 initialText: root.editing && root.page ? root.page.emailController.text : ""
-                onAccepted: root.submit()
             }
         },
         FormElementModel {

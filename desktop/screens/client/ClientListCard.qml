@@ -2,7 +2,8 @@ import QtQuick
 import Brivane.App
 
 // One client: initials, name, how many projects it has; delete and edit.
-// A tap opens the client; Delete on the focused card asks to delete it.
+// A tap (or Enter) opens the client; Delete on the focused card asks to
+// delete it; its context menu opens, edits or deletes it.
 ListCardElement {
     id: card
     objectName: "clientCard"
@@ -15,12 +16,11 @@ ListCardElement {
     avatarText: initials
     title: name
     subtitle: Tr.format("projectCount", [projectCount], Tr.revision)
-    activeFocusOnTab: true
-    border.width: activeFocus ? 2 : 0
-    border.color: AppTheme.accent
+    editable: true
+    deletable: true
     onTapped: page.openDetail(clientId)
-    Keys.onDeletePressed: page.askDelete(clientId)
-    Keys.onReturnPressed: page.openDetail(clientId)
+    onEditRequested: page.openEdit(clientId)
+    onDeleteRequested: page.askDelete(clientId)
 
     // The actions, at the right end of the card.
     Row {
@@ -34,6 +34,7 @@ ListCardElement {
             color: AppTheme.primary
             iconColor: AppTheme.outcome
             size: AppTheme.r(30)
+            toolTip: Tr.text("clientDelete", Tr.revision)
             onClicked: card.page.askDelete(card.clientId)
         }
         CircleButton {
@@ -41,6 +42,7 @@ ListCardElement {
             iconPath: "assets/icons/edit.svg"
             color: AppTheme.primary
             size: AppTheme.r(30)
+            toolTip: Tr.text("editClient", Tr.revision)
             onClicked: card.page.openEdit(card.clientId)
         }
     }

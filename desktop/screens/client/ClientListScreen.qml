@@ -12,6 +12,7 @@ ScreenBase {
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
     handlesEscape: true
     onEscapePressed: root.page.escape()
+    reloadKinds: ["clients", "projects"]
 
     MainLayout {
         anchors.fill: parent
@@ -25,6 +26,7 @@ ScreenBase {
         floatingActionButton: CircleButton {
             objectName: "addClientButton"
             iconPath: "assets/icons/add.svg"
+            toolTip: Tr.text("addClient", Tr.revision)
             size: AppTheme.r(44)
             onClicked: root.page.openCreate()
         }

@@ -29,7 +29,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: row.chosen() }
+        ClickArea { onActivated: row.chosen() }
     }
 
     OptionRow {

@@ -13,6 +13,7 @@ ScreenBase {
     readonly property DashboardPageController page: Controllers.dashboardPage(root.routeKey)
     readonly property LogPageController tracker: Controllers.logPage(root.routeKey)
     property bool firstFrameShown: false
+    reloadKinds: ["clients", "projects", "transactions", "logs"]
 
     Connections {
         target: root.Window.window
@@ -32,6 +33,7 @@ ScreenBase {
                 type: "withTrailing"
                 title: Tr.text("dashboard", Tr.revision)
                 trailingIcon: "assets/icons/settings2.svg"
+                trailingToolTip: Tr.text("settings", Tr.revision)
                 onTrailingTapped: root.page.openSettings()
             }
         }

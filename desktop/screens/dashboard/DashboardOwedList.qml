@@ -71,12 +71,10 @@ Rectangle {
                     path: "assets/icons/chevron_right.svg"
                     size: AppTheme.r(16)
                 }
-                MouseArea {
+                ClickArea {
                     id: mouse
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.page.openTransaction(modelData.transactionId)
+                    hoverTint: false
+                    onActivated: root.page.openTransaction(modelData.transactionId)
                 }
             }
         }

@@ -62,10 +62,11 @@ Row {
                         size: AppTheme.r(20)
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.page.changeCurrency()
+                ClickArea {
+                    objectName: "balanceButtonArea"
+                    anchors.margins: -AppTheme.r(4)
+                    radius: AppTheme.r(6)
+                    onActivated: root.page.changeCurrency()
                 }
             }
             Item {
@@ -89,10 +90,11 @@ Row {
                         size: AppTheme.r(16)
                     }
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.page.changeDashbordReportDay()
+                ClickArea {
+                    objectName: "periodButtonArea"
+                    anchors.margins: -AppTheme.r(4)
+                    radius: AppTheme.r(6)
+                    onActivated: root.page.changeDashbordReportDay()
                 }
             }
         }
@@ -103,6 +105,7 @@ Row {
         width: (root.width - root.spacing) * 0.25
         height: balance.height
         title: Tr.text("last7DaysLogs", Tr.revision)
+        clickable: false
         value: root.page ? Tr.format("minutesCount", [root.page.lastSevenDaysLogs], Tr.revision) : ""
     }
 }

@@ -17,10 +17,12 @@ Rectangle {
     radius: AppTheme.r(10)
     color: cardColor
 
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapped()
+    // Only a card whose click goes somewhere looks and acts like a button.
+    property bool clickable: true
+    ClickArea {
+        objectName: "smallCardArea"
+        enabled: root.clickable
+        onActivated: root.tapped()
     }
 
     TintedIcon {

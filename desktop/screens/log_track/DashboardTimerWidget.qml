@@ -3,7 +3,9 @@ import Brivane.App
 
 // The open track on the dashboard (and on the tracked project's log tab):
 // only while a track is open; pause / continue and finish work from here.
-// A tap elsewhere on the card opens the tracker screen.
+// A tap elsewhere on the card (or Enter on it) opens the tracker screen;
+// its context menu (a right click, the Menu key, Shift+F10) pauses or
+// continues, finishes, or opens the tracker.
 Rectangle {
     id: root
     objectName: "dashboardTimerWidget"
@@ -16,10 +18,32 @@ Rectangle {
     radius: AppTheme.r(10)
     color: AppTheme.panel
 
+    ClickArea {
+        id: cardArea
+        objectName: "timerCardArea"
+        toolTip: Tr.text("tipOpenTracker", Tr.revision)
+        onActivated: root.page.openTracker()
+        Keys.onMenuPressed: menu.openAt(cardArea, AppTheme.r(14), AppTheme.r(14))
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+                menu.openAt(cardArea, AppTheme.r(14), AppTheme.r(14))
+                event.accepted = true
+            }
+        }
+    }
     MouseArea {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.page.openTracker()
+        acceptedButtons: Qt.RightButton
+        onClicked: mouse => menu.openAt(cardArea, mouse.x, mouse.y)
+    }
+    ContextMenu {
+        id: menu
+        entries: [
+            {name: "menuPauseTrack", text: root.running ? Tr.text("pause", Tr.revision) : Tr.text("continueText", Tr.revision),
+             run: () => root.page.startfinishTimer()},
+            {name: "menuFinishTrack", text: Tr.text("finish", Tr.revision), run: () => root.page.finishTimer()},
+            {name: "menuOpenTracker", text: Tr.text("tipOpenTracker", Tr.revision), run: () => root.page.openTracker()}
+        ]
     }
 
     Column {

@@ -11,6 +11,9 @@ ScreenBase {
 
     handlesEscape: true
     onEscapePressed: root.page.back()
+    reloadKinds: ["projects"]
+    // Ctrl+Enter in the notes starts the track, as the start button does.
+    function submitFromKeys() { root.page.startLog() }
 
     MainLayout {
         anchors.fill: parent

@@ -12,7 +12,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + AppTheme.r(24)
     implicitHeight: AppTheme.r(34)
     radius: height / 2
-    color: mouse.containsMouse ? "#3A3F4B" : "#1E2129"
+    color: mouse.containsMouse || mouse.activeFocus ? "#3A3F4B" : "#1E2129"
 
     Row {
         id: row
@@ -33,11 +33,10 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    MouseArea {
+    ClickArea {
         id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: root.tapped()
+        objectName: "trackerButtonArea"
+        hoverTint: false
+        onActivated: root.tapped()
     }
 }

@@ -11,9 +11,11 @@ Item {
     width: parent ? parent.width : implicitWidth
     height: column.implicitHeight + AppTheme.r(8)
 
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.page.openLog(root.row ? root.row.logId : -1)
+    ClickArea {
+        objectName: "logCardArea"
+        radius: AppTheme.r(6)
+        onActivated: root.page.openLog(root.row ? root.row.logId : -1)
+        Keys.onDeletePressed: root.page.askDeleteLog(root.row ? root.row.logId : -1)
     }
     Column {
         id: column
@@ -53,10 +55,12 @@ Item {
                 path: "assets/icons/delete.svg"
                 tint: AppTheme.outcome
                 size: AppTheme.r(20)
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.page.askDeleteLog(root.row ? root.row.logId : -1)
+                ClickArea {
+                    objectName: "deleteLogArea"
+                    anchors.margins: -AppTheme.r(4)
+                    radius: width / 2
+                    toolTip: Tr.text("delete", Tr.revision)
+                    onActivated: root.page.askDeleteLog(root.row ? root.row.logId : -1)
                 }
             }
         }

@@ -18,6 +18,7 @@ ScreenBase {
 
     handlesEscape: true
     onEscapePressed: root.page.escape()
+    reloadKinds: ["projects", "logs", "transactions"]
 
     MainLayout {
         anchors.fill: parent
@@ -56,10 +57,11 @@ ScreenBase {
                 width: AppTheme.r(32)
                 height: width
                 TintedIcon { anchors.centerIn: parent; path: "assets/icons/export.svg"; tint: AppTheme.white; size: 24 }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.page.exportDataLogDate()
+                ClickArea {
+                    objectName: "exportLogsArea"
+                    radius: width / 2
+                    toolTip: Tr.text("tipExportLogs", Tr.revision)
+                    onActivated: root.page.exportDataLogDate()
                 }
             }
             StackLayout {

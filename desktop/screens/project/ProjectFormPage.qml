@@ -39,7 +39,6 @@ FormBuilderWidget {
             inputLengthLimit: FormLimits.name
             controller: root.page ? root.page.nameController : null
             initialText: root.page ? root.page.nameController.text : ""
-            onAccepted: root.submit()
         }
     }
     FormElementModel {
@@ -79,7 +78,6 @@ FormBuilderWidget {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             controller: root.page ? root.page.amountController : null
             initialText: root.page ? root.page.amountController.text : ""
-            onAccepted: root.submit()
         }
     }
     FormElementModel {

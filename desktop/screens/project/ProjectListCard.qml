@@ -4,7 +4,8 @@ import Brivane.App
 // One project: the client's initials (none without a client name), the
 // name over the client's name, the amount lines, and delete, edit and, for
 // Active projects, finish. Passive projects are tinted blue. A tap opens
-// the project; Delete on the focused card asks to delete it.
+// the project (so does Enter); Delete on the focused card asks to delete
+// it; its context menu opens, edits, deletes or finishes it.
 ListCardElement {
     id: card
     objectName: "projectCard"
@@ -18,12 +19,13 @@ ListCardElement {
     title: row && row.name ? row.name : ""
     subtitle: row && row.clientNameText ? row.clientNameText : ""
     cardColor: active ? AppTheme.panel : Qt.rgba(0.14, 0.42, 0.99, 0.6)
-    activeFocusOnTab: true
-    border.width: activeFocus ? 2 : 0
-    border.color: AppTheme.accent
+    editable: true
+    deletable: true
+    extraMenuEntries: card.active ? [{name: "menuFinish", text: Tr.text("tipFinishProject", Tr.revision),
+                                      run: () => card.page.finishProject(card.projectId)}] : []
     onTapped: page.openDetail(projectId)
-    Keys.onDeletePressed: page.askDelete(projectId)
-    Keys.onReturnPressed: page.openDetail(projectId)
+    onEditRequested: page.openEdit(projectId)
+    onDeleteRequested: page.askDelete(projectId)
 
     // The amount lines and the actions, at the right end of the card.
     Row {
@@ -63,6 +65,7 @@ ListCardElement {
             color: AppTheme.primary
             iconColor: AppTheme.outcome
             size: AppTheme.r(30)
+            toolTip: Tr.text("deleteProject", Tr.revision)
             onClicked: card.page.askDelete(card.projectId)
         }
         CircleButton {
@@ -70,6 +73,7 @@ ListCardElement {
             iconPath: "assets/icons/edit.svg"
             color: AppTheme.primary
             size: AppTheme.r(30)
+            toolTip: Tr.text("editProject", Tr.revision)
             onClicked: card.page.openEdit(card.projectId)
         }
         CircleButton {
@@ -79,6 +83,7 @@ ListCardElement {
             color: AppTheme.primary
             iconColor: AppTheme.accent
             size: AppTheme.r(30)
+            toolTip: Tr.text("tipFinishProject", Tr.revision)
             onClicked: card.page.finishProject(card.projectId)
         }
     }

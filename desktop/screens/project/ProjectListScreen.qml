@@ -13,6 +13,7 @@ ScreenBase {
     Shortcut { sequence: "Ctrl+F"; enabled: root.current; onActivated: search.focusSearch() }
     handlesEscape: true
     onEscapePressed: root.page.escape()
+    reloadKinds: ["projects", "clients"]
 
     MainLayout {
         anchors.fill: parent
@@ -27,6 +28,7 @@ ScreenBase {
         floatingActionButton: CircleButton {
             objectName: "addProjectButton"
             iconPath: "assets/icons/add.svg"
+            toolTip: Tr.text("addProject", Tr.revision)
             size: AppTheme.r(44)
             onClicked: root.page.openCreate()
         }

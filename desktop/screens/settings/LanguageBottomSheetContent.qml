@@ -61,9 +61,8 @@ Rectangle {
                     anchors.bottomMargin: grid.gap
                     radius: AppTheme.r(10)
                     color: Qt.rgba(AppTheme.accent.r, AppTheme.accent.g, AppTheme.accent.b, selected ? 0.8 : 0.2)
-                    border.width: activeFocus ? 2 : 0
-                    border.color: AppTheme.white
                     activeFocusOnTab: true
+                    FocusRing {}
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: cell.modelData.name
                     Accessible.checked: selected

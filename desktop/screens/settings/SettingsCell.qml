@@ -18,9 +18,8 @@ Rectangle {
     radius: AppTheme.r(10)
     color: area.containsMouse && root.available ? Qt.lighter(root.tileColor, 1.15) : root.tileColor
     opacity: root.available ? 1.0 : 0.55
-    border.width: root.activeFocus ? 2 : 0
-    border.color: AppTheme.accent
     activeFocusOnTab: true
+    FocusRing {}
 
     Accessible.role: Accessible.Button
     Accessible.name: root.note.length > 0 ? root.label + " " + root.note : root.label

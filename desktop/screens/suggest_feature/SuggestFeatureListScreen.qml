@@ -12,6 +12,10 @@ ScreenBase {
     readonly property FeatureSuggestionPageController page: Controllers.featureSuggestionPage(root.routeKey)
     readonly property bool loading: root.page ? root.page.isLoading : true
 
+    // Escape leaves the list as its back arrow does.
+    handlesEscape: true
+    onEscapePressed: if (root.page) root.page.backToDashboard()
+
     MainLayout {
         anchors.fill: parent
         routeKey: root.routeKey
@@ -24,13 +28,9 @@ ScreenBase {
             objectName: "addSuggestionButton"
             iconPath: "assets/icons/add.svg"
             size: AppTheme.r(44)
-            activeFocusOnTab: true
-            border.width: activeFocus ? 2 : 0
-            border.color: AppTheme.white
+            toolTip: Tr.text("suggestFeature", Tr.revision)
             Accessible.role: Accessible.Button
             Accessible.name: Tr.text("suggestFeature", Tr.revision)
-            Keys.onReturnPressed: root.page.showSuggestFeature()
-            Keys.onEnterPressed: root.page.showSuggestFeature()
             onClicked: root.page.showSuggestFeature()
         }
 

@@ -21,9 +21,8 @@ Rectangle {
     radius: AppTheme.r(10)
     color: area.containsMouse ? Qt.lighter(AppTheme.panel, 1.1) : AppTheme.panel
     implicitHeight: Math.max(badge.height, texts.implicitHeight) + 2 * AppTheme.r(12)
-    border.width: activeFocus ? 2 : 0
-    border.color: AppTheme.accent
     activeFocusOnTab: true
+    FocusRing {}
     Accessible.role: Accessible.Button
     Accessible.name: root.heading
 

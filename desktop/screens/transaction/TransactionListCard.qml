@@ -28,17 +28,25 @@ ListCardElement {
     }
     subtitle: " "
     tags: []
+    // A transaction opens nowhere; its menu edits or deletes it.
+    openable: false
+    editable: true
+    deletable: true
+    onEditRequested: root.page.openEdit(root.transactionId)
+    onDeleteRequested: root.page.confirmDelete(root.transactionId)
     actions: [
         CircleButton {
             objectName: "deleteTransactionButton"
             iconPath: "assets/icons/delete.svg"
             color: AppTheme.outcome
+            toolTip: Tr.text("tipDeleteTransaction", Tr.revision)
             onClicked: root.page.confirmDelete(root.transactionId)
         },
         CircleButton {
             objectName: "editTransactionButton"
             iconPath: "assets/icons/edit.svg"
             color: "#E8943A"
+            toolTip: Tr.text("tipEditTransaction", Tr.revision)
             onClicked: root.page.openEdit(root.transactionId)
         }
     ]

@@ -16,6 +16,7 @@ ScreenBase {
     }
     handlesEscape: true
     onEscapePressed: root.page.backToDashboard()
+    reloadKinds: ["transactions", "projects"]
 
     MainLayout {
         anchors.fill: parent
@@ -33,6 +34,7 @@ ScreenBase {
                 objectName: "addTransactionButton"
                 size: AppTheme.r(48)
                 iconPath: "assets/icons/add.svg"
+                toolTip: Tr.text("addTransaction", Tr.revision)
                 onClicked: root.page.addTransaction()
             }
         }

@@ -6,7 +6,25 @@ import Brivane.App
 // the terms and privacy links.
 Flickable {
     id: root
+    component LinkStop: Item {
+        id: stop
+        property string document
+        signal opened()
+        anchors.fill: parent
+        activeFocusOnTab: true
+        Keys.onReturnPressed: stop.opened()
+        Keys.onEnterPressed: stop.opened()
+        Keys.onSpacePressed: stop.opened()
+        HintTip {
+            text: stop.document
+            shown: stop.activeFocus
+            forKeyboard: true
+        }
+        FocusRing { radius: AppTheme.r(4) }
+    }
     property int currentIndex: 0
+    // The keyboard arrives on a page at its button.
+    function focusMainAction() { mainAction.focusButton() }
     property string imagePath
     property string heading
 
@@ -62,6 +80,7 @@ Flickable {
         }
 
         CustomButton {
+            id: mainAction
             objectName: "continueWithEmailButton"
             width: parent.width
             height: AppTheme.r(44)
@@ -87,6 +106,20 @@ Flickable {
             onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+
+            // The two links from the keyboard: two Tab stops over the
+            // sentence, each named by its tooltip, Enter or Space opening
+            // its text. The mouse keeps using the links themselves.
+            LinkStop {
+                objectName: "termsLinkStop"
+                document: Tr.text("termsAndConditions", Tr.revision)
+                onOpened: Dialogs.showTermsConditions()
+            }
+            LinkStop {
+                objectName: "privacyLinkStop"
+                document: Tr.text("privacyPolicy", Tr.revision)
+                onOpened: Dialogs.showPrivacyPolicy()
             }
         }
     }

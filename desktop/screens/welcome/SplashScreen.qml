@@ -89,10 +89,13 @@ ScreenBase {
                 source: "qrc:/assets/images/right_arrow.png"
                 sourceSize.width: 192
                 fillMode: Image.PreserveAspectFit
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.start()
+                ClickArea {
+                    objectName: "splashArrowArea"
+                    hoverTint: false
+                    // The button beside it is the keyboard's way; one Tab stop for one action.
+                    activeFocusOnTab: false
+                    toolTip: Tr.text("getStarted", Tr.revision)
+                    onActivated: root.start()
                 }
             }
         }

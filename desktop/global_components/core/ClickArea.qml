@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Brivane.App
+
+// What makes a drawn item act like a button for the mouse and the keyboard
+// alike: the pointing hand over it, a hover tint, a place in the Tab order
+// with the theme's focus ring, Enter / Return / Space doing what a click
+// does, and a tooltip (shown on hover and while focused) for icons that
+// carry no text of their own. Fills its parent; `activated` is the click.
+MouseArea {
+    id: area
+    property string toolTip
+    property bool hoverTint: true
+    property real radius: parent && parent.radius !== undefined ? parent.radius : 0
+    signal activated()
+
+    anchors.fill: parent
+    hoverEnabled: true
+    cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+    activeFocusOnTab: enabled
+    onClicked: area.activated()
+    Keys.onReturnPressed: area.activated()
+    Keys.onEnterPressed: area.activated()
+    Keys.onSpacePressed: area.activated()
+
+    HintTip {
+        text: area.toolTip
+        shown: area.containsMouse || area.activeFocus
+        forKeyboard: area.activeFocus
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: area.radius
+        color: AppTheme.hover
+        visible: area.hoverTint && area.containsMouse && area.enabled
+    }
+    FocusRing {
+        radius: area.radius
+        shown: area.activeFocus
+    }
+}
