@@ -91,6 +91,7 @@ App::App(Settings settings)
   registerExportRoutes(m_router, *this);
   registerReferenceRoutes(m_router, *this);
   registerSuggestionRoutes(m_router, *this);
+  registerBillingRoutes(m_router, *this);
 }
 
 App::~App()

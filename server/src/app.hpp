@@ -146,5 +146,6 @@ void registerLogRoutes(Router& router, App& app);
 void registerExportRoutes(Router& router, App& app);
 void registerReferenceRoutes(Router& router, App& app);
 void registerSuggestionRoutes(Router& router, App& app);
+void registerBillingRoutes(Router& router, App& app);
 
 } // namespace brivane
