@@ -3,6 +3,7 @@
 #include "controllers/parts/form_flow.h"
 #include "controllers/parts/list_filters.h"
 #include "controllers/parts/project_figures.h"
+#include "data_controllers/billing_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
@@ -36,6 +37,24 @@ QString dateText(const std::optional<QDateTime> &date)
 QVariantMap choice(const char *key, const char *value)
 {
     return {{QStringLiteral("key"), QLatin1String(key)}, {QStringLiteral("value"), QLatin1String(value)}};
+}
+
+QVariantMap choice(const char *key, const QVariant &value)
+{
+    return {{QStringLiteral("key"), QLatin1String(key)}, {QStringLiteral("value"), value}};
+}
+
+BillingController *billingRules()
+{
+    return Get::find<BillingController>();
+}
+
+ProjectBilling ruleOf(const std::optional<qint64> &projectId)
+{
+    BillingController *billing = billingRules();
+    ProjectBilling rule = billing && projectId ? billing->ruleFor(*projectId) : ProjectBilling{};
+    rule.projectId = projectId.value_or(0);
+    return rule;
 }
 } // namespace
 
@@ -105,7 +124,7 @@ void ProjectPageController::fillEditForm()
     if (!m_targetProject)
         return;
     const Project &p = *m_targetProject;
-    form()->fill(p, p.clientId && m_records.client(*p.clientId));
+    form()->fill(p, p.clientId && m_records.client(*p.clientId), ruleOf(p.id));
 }
 
 void ProjectPageController::onProjectsChanged()
@@ -158,6 +177,30 @@ QVariantList ProjectPageController::contractTypes()
 QVariantList ProjectPageController::statusChoices()
 {
     return {choice("active", "Active"), choice("passive", "Passive")};
+}
+
+QVariantList ProjectPageController::roundingModes()
+{
+    return {choice("roundingNone", "none"), choice("roundingUp", "up"), choice("roundingNearest", "nearest"),
+            choice("roundingDown", "down")};
+}
+
+QVariantList ProjectPageController::roundingIntervals()
+{
+    QVariantList out;
+    for (int minutes : {1, 5, 6, 10, 15, 30, 60})
+        out.append(choice("minutesValue", QVariant(minutes)));
+    return out;
+}
+
+QVariantList ProjectPageController::roundingScopes()
+{
+    return {choice("roundingPerEntry", "entry"), choice("roundingOnTotal", "total")};
+}
+
+QVariantList ProjectPageController::billableChoices()
+{
+    return {choice("billable", QVariant(true)), choice("notBillable", QVariant(false))};
 }
 
 QVariantMap ProjectPageController::targetProjectData() const
@@ -243,13 +286,50 @@ void ProjectPageController::setTargetProject(qint64 projectId)
     detach(setTargetProjectTask(projectId), "looking up a project");
 }
 
+QCoro::Task<ApiResult<ProjectBilling>> ProjectPageController::saveBilling(ProjectBilling rule)
+{
+    BillingController *billing = billingRules();
+    // Unchanged: nothing to send (and nothing asked of a service that keeps
+    // no billing).
+    if (rule.sameRule(ruleOf(rule.projectId)))
+        co_return rule;
+    if (!billing)
+        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no billing rules are kept")};
+    co_return co_await billing->setProjectBilling(std::move(rule));
+}
+
 QCoro::Task<void> ProjectPageController::createProjectTask()
 {
     if (!form()->amountAccepted())
         co_return;
     RecordPtr<Project> project = form()->newProject();
-    co_await saveNewThenList(this, [this](bool on) { setIsLoading(on); }, form()->createKey(),
-                             m_records.saveNew(project), Routes::projectList, "the new project");
+    const ProjectBilling rule = form()->billingRule(0);
+    QPointer self(this);
+    QPointer<FormKey> key = form()->createKey();
+    setIsLoading(true);
+    const ApiResult<RecordPtr<Project>> stored =
+        co_await saveForm(key, m_records.saveNew(project), "the new project");
+    if (!self)
+        co_return;
+    if (stored.ok() && stored.value() && stored.value()->id) {
+        ProjectBilling forStored = rule;
+        forStored.projectId = *stored.value()->id;
+        if (key)
+            key->setBusy(true);
+        const ApiResult<ProjectBilling> billed = co_await saveBilling(forStored);
+        if (!self)
+            co_return;
+        if (key)
+            key->setBusy(false);
+        // The project is stored either way; the form would only make it a
+        // second time. Its rule is set again from the edit form.
+        if (!billed.ok())
+            showMessageDialog(pageText("billingNotSavedBody"), pageText("billingNotSavedTitle"),
+                              desktopMessageOptions());
+    }
+    setIsLoading(false);
+    if (stored.ok())
+        Router::instance().pushUntil(Routes::projectList, Routes::dashboard);
 }
 
 void ProjectPageController::createProject()
@@ -270,16 +350,30 @@ QCoro::Task<void> ProjectPageController::editProjectTask()
     // that shows it, keep what is stored until the service has stored them.
     auto target = std::make_shared<Project>(*m_targetProject);
     form->applyTo(*target);
+    const ProjectBilling rule = form->billingRule(target->id.value_or(0));
     setIsLoading(true);
     QPointer self(this);
     const ApiResult<RecordPtr<Project>> stored =
         co_await saveForm(form->editKey(), m_records.saveChange(target), "the edited project");
     if (!self)
         co_return;
-    setIsLoading(false);
-    if (!stored.ok())
+    if (!stored.ok()) {
+        setIsLoading(false);
         co_return;
+    }
     setTargetProjectRecord(stored.value());
+    // The rule goes second: the form stays open, saying why, when only it
+    // was not stored; saving again sends both once more.
+    QPointer<FormKey> editKey;
+    if (form)
+        editKey = form->editKey();
+    QCoro::Task<ApiResult<ProjectBilling>> billing = saveForm(editKey, saveBilling(rule), "the billing rule");
+    const ApiResult<ProjectBilling> billed = co_await std::move(billing);
+    if (!self)
+        co_return;
+    setIsLoading(false);
+    if (!billed.ok())
+        co_return;
     if (form)
         form->editKey()->markClean();
     const bool fromClientDetail = m_previousRoute && m_previousRoute->contains(Routes::clientDetail);
@@ -378,6 +472,35 @@ void ProjectPageController::askDeleteLog(qint64 logId)
 {
     MixpanelHelper::report(QStringLiteral("Delete Log Button Click"));
     askToDelete("deleteLogBody", "deleteLog", m_records.logs, "deleteLog", logId);
+}
+
+QCoro::Task<ApiResult<LogBilling>> ProjectPageController::toggleLogBillableTask(qint64 logId)
+{
+    BillingController *billing = billingRules();
+    const RecordPtr<LogObject> log = m_records.logs ? m_records.logs->findById(logId) : nullptr;
+    if (!billing || !log || !log->projectId)
+        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no such work log")};
+    const bool now = billing->isLogBillable(logId, *log->projectId);
+    const bool projectDefault = billing->ruleFor(*log->projectId).billableDefault;
+    std::optional<bool> wanted;
+    if (!now != projectDefault)
+        wanted = !now;
+    QPointer self(this);
+    ApiResult<LogBilling> stored = co_await billing->setLogBillable(logId, wanted);
+    // A refusal was shown with the service's words; anything else is told here.
+    if (self && !stored.ok() && !stored.failedWith(ApiErrorKind::Refused))
+        showMessageDialog(form_rules::saveFailure(stored.error()), pageText("billableNotSavedTitle"),
+                          desktopMessageOptions());
+    co_return stored;
+}
+
+void ProjectPageController::toggleLogBillable(qint64 logId)
+{
+    detach([](QPointer<ProjectPageController> self, qint64 id) -> QCoro::Task<void> {
+        if (self)
+            (void)co_await self->toggleLogBillableTask(id);
+    }(QPointer(this), logId),
+           "marking a work log billable");
 }
 
 void ProjectPageController::openLog(qint64 logId)
