@@ -107,13 +107,7 @@ private Q_SLOTS:
 
     void aProjectIsMadeWithItsRoundingRule()
     {
-        router().push(QStringLiteral("/create_client"));
-        QTRY_COMPARE(app.screenName(), QStringLiteral("createClientScreen"));
-        QVERIFY(app.settle());
-        QVERIFY(app.type("clientNameField", "Grace Hopper"));
-        QVERIFY(app.clickNamed("formActionBar"));
-        QTRY_COMPARE_WITH_TIMEOUT(router().currentPath(), QStringLiteral("/client_list"), 15000);
-
+        steps.addClientFromDashboard(QStringLiteral("Grace Hopper"));
         router().push(QStringLiteral("/create_project"));
         steps.fillHourlyProject(QStringLiteral("Compiler"), QStringLiteral("Grace Hopper"), QStringLiteral("80"));
         const QString symbol =
