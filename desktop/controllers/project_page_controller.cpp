@@ -103,6 +103,13 @@ ProjectPageController::ProjectPageController()
         connect(m_records.clientsModel(), &RecordListModelBase::changed, this,
                 &ProjectPageController::clientChoicesChanged);
     }
+    if (BillingController *billing = billingRules()) {
+        connect(billing, &Controller::updated, this, [this] {
+            ProjectForm *open = m_form.current();
+            if (open && m_targetProject && m_targetProject->id)
+                open->refreshBilling(ruleOf(m_targetProject->id));
+        });
+    }
 }
 
 // A form screen opened afresh starts from a new form: empty, without
@@ -286,12 +293,12 @@ void ProjectPageController::setTargetProject(qint64 projectId)
     detach(setTargetProjectTask(projectId), "looking up a project");
 }
 
-QCoro::Task<ApiResult<ProjectBilling>> ProjectPageController::saveBilling(ProjectBilling rule)
+QCoro::Task<ApiResult<ProjectBilling>> ProjectPageController::saveBilling(ProjectBilling rule, bool changed)
 {
     BillingController *billing = billingRules();
     // Unchanged: nothing to send (and nothing asked of a service that keeps
     // no billing).
-    if (rule.sameRule(ruleOf(rule.projectId)))
+    if (!changed || rule.sameRule(ruleOf(rule.projectId)))
         co_return rule;
     if (!billing)
         co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no billing rules are kept")};
@@ -304,6 +311,7 @@ QCoro::Task<void> ProjectPageController::createProjectTask()
         co_return;
     RecordPtr<Project> project = form()->newProject();
     const ProjectBilling rule = form()->billingRule(0);
+    const bool billingChanged = form()->billingChanged();
     QPointer self(this);
     QPointer<FormKey> key = form()->createKey();
     setIsLoading(true);
@@ -316,7 +324,7 @@ QCoro::Task<void> ProjectPageController::createProjectTask()
         forStored.projectId = *stored.value()->id;
         if (key)
             key->setBusy(true);
-        const ApiResult<ProjectBilling> billed = co_await saveBilling(forStored);
+        const ApiResult<ProjectBilling> billed = co_await saveBilling(forStored, billingChanged);
         if (!self)
             co_return;
         if (key)
@@ -351,6 +359,7 @@ QCoro::Task<void> ProjectPageController::editProjectTask()
     auto target = std::make_shared<Project>(*m_targetProject);
     form->applyTo(*target);
     const ProjectBilling rule = form->billingRule(target->id.value_or(0));
+    const bool billingChanged = form->billingChanged();
     setIsLoading(true);
     QPointer self(this);
     const ApiResult<RecordPtr<Project>> stored =
@@ -367,7 +376,7 @@ QCoro::Task<void> ProjectPageController::editProjectTask()
     QPointer<FormKey> editKey;
     if (form)
         editKey = form->editKey();
-    QCoro::Task<ApiResult<ProjectBilling>> billing = saveForm(editKey, saveBilling(rule), "the billing rule");
+    QCoro::Task<ApiResult<ProjectBilling>> billing = saveForm(editKey, saveBilling(rule, billingChanged), "the billing rule");
     const ApiResult<ProjectBilling> billed = co_await std::move(billing);
     if (!self)
         co_return;

@@ -248,9 +248,10 @@ private:
     void fillEditForm();
     void onProjectsChanged();
     void setRequestedId(qint64 projectId);
-    // Stores the open form's rule for the project when it differs from the
-    // one it is billed by; the outcome is the rule now held (or why not).
-    QCoro::Task<ApiResult<ProjectBilling>> saveBilling(ProjectBilling rule);
+    // Stores the open form's rule for the project when the user changed it
+    // and it differs from the one held; the outcome is the rule now held
+    // (or why not).
+    QCoro::Task<ApiResult<ProjectBilling>> saveBilling(ProjectBilling rule, bool changed);
     [[nodiscard]] ProjectForm *form() { return m_form.get(); }
 
     PageRecords m_records;

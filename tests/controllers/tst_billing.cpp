@@ -287,6 +287,46 @@ private Q_SLOTS:
             QCOMPARE(billing()->ruleFor(5).roundingMode, mode);
         }
     }
+
+    // The rules read again while an edit form is open (a sign-in's load
+    // answering late): a form the user has not touched shows them; one
+    // being edited keeps what it shows, and saving it never writes the rule
+    // it was filled with over the one now stored.
+    void rulesReadWhileTheEditFormIsOpenAreNeverOverwritten_data()
+    {
+        QTest::addColumn<bool>("editedFirst");
+        QTest::newRow("untouched form") << false;
+        QTest::newRow("form being edited") << true;
+    }
+
+    void rulesReadWhileTheEditFormIsOpenAreNeverOverwritten()
+    {
+        QFETCH(bool, editedFirst);
+        signedIn();
+        const QJsonObject listed = json::project(5, QStringLiteral("Site"), 1);
+        f.peer->expect("GET", "/projects/5").respond(200, json::envelope(listed));
+        f.peer->expect("PUT", "/projects/5").respond(200, json::envelope(listed));
+        f.peer->expect("GET", "/billing")
+            .respond(200, billingJson(QJsonArray{ruleJson(5, "down", 30, "total", false)}, {}));
+        router().start(QStringLiteral("/dashboard"));
+        router().push(QStringLiteral("/edit_project"), {{QStringLiteral("project_id"), QStringLiteral("5")}});
+        auto *page = Get::find<ProjectPageController>();
+        page->openForm(router().currentKey());
+        await(page->setTargetProjectTask(5));
+        QCOMPARE(page->roundingModeChoice()->value().toString(), QStringLiteral("up"));
+        if (editedFirst)
+            page->nameController()->setText(QStringLiteral("Site 2"));
+
+        await(billing()->setBilling());
+        QCOMPARE(page->roundingModeChoice()->value().toString(),
+                 editedFirst ? QStringLiteral("up") : QStringLiteral("down"));
+        QCOMPARE(page->editFormKey()->hasChanges(), editedFirst);
+
+        await(page->editProjectTask());
+        QCOMPARE(f.requests("PUT", "/projects/5").size(), 1);
+        QVERIFY(f.requests("PUT", "/projects/5/billing").isEmpty());
+        QCOMPARE(billing()->ruleFor(5).roundingMode, QStringLiteral("down"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBilling)

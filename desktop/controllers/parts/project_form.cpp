@@ -100,10 +100,19 @@ void ProjectForm::onChoiceChanged()
 
 void ProjectForm::showBilling(const ProjectBilling &billing)
 {
+    m_shownBilling = billing;
     m_roundingModeChoice->setValue(billing.roundingMode);
     m_roundingMinutesChoice->setValue(billing.roundingMinutes);
     m_roundingScopeChoice->setValue(billing.roundingScope);
     m_billableChoice->setValue(billing.billableDefault);
+}
+
+void ProjectForm::refreshBilling(const ProjectBilling &billing)
+{
+    if (!m_filled || m_editKey->hasChanges() || billing.sameRule(m_shownBilling))
+        return;
+    showBilling(billing);
+    m_editKey->markClean();
 }
 
 ProjectBilling ProjectForm::billingRule(qint64 projectId) const

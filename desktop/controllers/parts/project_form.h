@@ -62,6 +62,13 @@ public:
     void fill(const Project &project, bool clientListed, const ProjectBilling &billing);
     // The billing rule as the form shows it, for the project `projectId`.
     [[nodiscard]] ProjectBilling billingRule(qint64 projectId) const;
+    // The user changed the rule from the one the form was filled with. Only
+    // then is it sent: a form filled before the rules were read never
+    // writes its defaults over a stored rule.
+    [[nodiscard]] bool billingChanged() const { return !billingRule(0).sameRule(m_shownBilling); }
+    // The rules were read again: a filled edit form the user has not
+    // changed shows the project's rule as it now is.
+    void refreshBilling(const ProjectBilling &billing);
     // Whoever starts a save, a rate or budget that is no number in the
     // interface language's form is never stored as some other number.
     [[nodiscard]] bool amountAccepted() const;
@@ -102,6 +109,7 @@ private:
     std::optional<QString> m_currencySymbol;
     std::optional<qint64> m_clientId;
     bool m_filled = false;
+    ProjectBilling m_shownBilling;
 };
 
 } // namespace brivane
