@@ -115,7 +115,7 @@ FormBuilderWidget {
     }
     FormElementModel {
         id: eInterval
-        col: 3
+        col: 2
         CustomDropdownButton {
             objectName: "projectRoundingMinutesChoice"
             label: Tr.text("roundingMinutes", Tr.revision)
@@ -141,7 +141,7 @@ FormBuilderWidget {
     }
     FormElementModel {
         id: eBillable
-        col: 3
+        col: 4
         CustomDropdownButton {
             objectName: "projectBillableChoice"
             label: Tr.text("billableDefault", Tr.revision)
