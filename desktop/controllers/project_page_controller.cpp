@@ -2,8 +2,8 @@
 
 #include "controllers/parts/form_flow.h"
 #include "controllers/parts/list_filters.h"
+#include "controllers/parts/project_billing.h"
 #include "controllers/parts/project_figures.h"
-#include "data_controllers/billing_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
@@ -39,23 +39,7 @@ QVariantMap choice(const char *key, const char *value)
     return {{QStringLiteral("key"), QLatin1String(key)}, {QStringLiteral("value"), QLatin1String(value)}};
 }
 
-QVariantMap choice(const char *key, const QVariant &value)
-{
-    return {{QStringLiteral("key"), QLatin1String(key)}, {QStringLiteral("value"), value}};
-}
-
-BillingController *billingRules()
-{
-    return Get::find<BillingController>();
-}
-
-ProjectBilling ruleOf(const std::optional<qint64> &projectId)
-{
-    BillingController *billing = billingRules();
-    ProjectBilling rule = billing && projectId ? billing->ruleFor(*projectId) : ProjectBilling{};
-    rule.projectId = projectId.value_or(0);
-    return rule;
-}
+using project_billing::ruleOf;
 } // namespace
 
 ProjectPageController::ProjectPageController()
@@ -103,7 +87,7 @@ ProjectPageController::ProjectPageController()
         connect(m_records.clientsModel(), &RecordListModelBase::changed, this,
                 &ProjectPageController::clientChoicesChanged);
     }
-    if (BillingController *billing = billingRules()) {
+    if (BillingController *billing = Get::find<BillingController>()) {
         connect(billing, &Controller::updated, this, [this] {
             ProjectForm *open = m_form.current();
             if (open && m_targetProject && m_targetProject->id)
@@ -184,30 +168,6 @@ QVariantList ProjectPageController::contractTypes()
 QVariantList ProjectPageController::statusChoices()
 {
     return {choice("active", "Active"), choice("passive", "Passive")};
-}
-
-QVariantList ProjectPageController::roundingModes()
-{
-    return {choice("roundingNone", "none"), choice("roundingUp", "up"), choice("roundingNearest", "nearest"),
-            choice("roundingDown", "down")};
-}
-
-QVariantList ProjectPageController::roundingIntervals()
-{
-    QVariantList out;
-    for (int minutes : {1, 5, 6, 10, 15, 30, 60})
-        out.append(choice("minutesValue", QVariant(minutes)));
-    return out;
-}
-
-QVariantList ProjectPageController::roundingScopes()
-{
-    return {choice("roundingPerEntry", "entry"), choice("roundingOnTotal", "total")};
-}
-
-QVariantList ProjectPageController::billableChoices()
-{
-    return {choice("billable", QVariant(true)), choice("notBillable", QVariant(false))};
 }
 
 QVariantMap ProjectPageController::targetProjectData() const
@@ -293,18 +253,6 @@ void ProjectPageController::setTargetProject(qint64 projectId)
     detach(setTargetProjectTask(projectId), "looking up a project");
 }
 
-QCoro::Task<ApiResult<ProjectBilling>> ProjectPageController::saveBilling(ProjectBilling rule, bool changed)
-{
-    BillingController *billing = billingRules();
-    // Unchanged: nothing to send (and nothing asked of a service that keeps
-    // no billing).
-    if (!changed || rule.sameRule(ruleOf(rule.projectId)))
-        co_return rule;
-    if (!billing)
-        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no billing rules are kept")};
-    co_return co_await billing->setProjectBilling(std::move(rule));
-}
-
 QCoro::Task<void> ProjectPageController::createProjectTask()
 {
     if (!form()->amountAccepted())
@@ -324,7 +272,7 @@ QCoro::Task<void> ProjectPageController::createProjectTask()
         forStored.projectId = *stored.value()->id;
         if (key)
             key->setBusy(true);
-        const ApiResult<ProjectBilling> billed = co_await saveBilling(forStored, billingChanged);
+        const ApiResult<ProjectBilling> billed = co_await project_billing::save(forStored, billingChanged);
         if (!self)
             co_return;
         if (key)
@@ -376,7 +324,7 @@ QCoro::Task<void> ProjectPageController::editProjectTask()
     QPointer<FormKey> editKey;
     if (form)
         editKey = form->editKey();
-    QCoro::Task<ApiResult<ProjectBilling>> billing = saveForm(editKey, saveBilling(rule, billingChanged), "the billing rule");
+    QCoro::Task<ApiResult<ProjectBilling>> billing = saveForm(editKey, project_billing::save(rule, billingChanged), "the billing rule");
     const ApiResult<ProjectBilling> billed = co_await std::move(billing);
     if (!self)
         co_return;
@@ -485,22 +433,7 @@ void ProjectPageController::askDeleteLog(qint64 logId)
 
 QCoro::Task<ApiResult<LogBilling>> ProjectPageController::toggleLogBillableTask(qint64 logId)
 {
-    BillingController *billing = billingRules();
-    const RecordPtr<LogObject> log = m_records.logs ? m_records.logs->findById(logId) : nullptr;
-    if (!billing || !log || !log->projectId)
-        co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no such work log")};
-    const bool now = billing->isLogBillable(logId, *log->projectId);
-    const bool projectDefault = billing->ruleFor(*log->projectId).billableDefault;
-    std::optional<bool> wanted;
-    if (!now != projectDefault)
-        wanted = !now;
-    QPointer self(this);
-    ApiResult<LogBilling> stored = co_await billing->setLogBillable(logId, wanted);
-    // A refusal was shown with the service's words; anything else is told here.
-    if (self && !stored.ok() && !stored.failedWith(ApiErrorKind::Refused))
-        showMessageDialog(form_rules::saveFailure(stored.error()), pageText("billableNotSavedTitle"),
-                          desktopMessageOptions());
-    co_return stored;
+    return project_billing::toggleLog(m_records.logs, logId);
 }
 
 void ProjectPageController::toggleLogBillable(qint64 logId)

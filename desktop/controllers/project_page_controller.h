@@ -4,6 +4,7 @@
 #include "controllers/parts/form_slot.h"
 #include "controllers/parts/log_export_dialog.h"
 #include "controllers/parts/page_records.h"
+#include "controllers/parts/project_billing.h"
 #include "controllers/parts/project_form.h"
 #include "controllers/parts/record_status.h"
 #include "controllers/search_filter_model.h"
@@ -168,10 +169,10 @@ public:
     [[nodiscard]] ChoiceInputController *roundingMinutesChoice() { return form()->roundingMinutesChoice(); }
     [[nodiscard]] ChoiceInputController *roundingScopeChoice() { return form()->roundingScopeChoice(); }
     [[nodiscard]] ChoiceInputController *billableChoice() { return form()->billableChoice(); }
-    [[nodiscard]] static QVariantList roundingModes();
-    [[nodiscard]] static QVariantList roundingIntervals();
-    [[nodiscard]] static QVariantList roundingScopes();
-    [[nodiscard]] static QVariantList billableChoices();
+    [[nodiscard]] static QVariantList roundingModes() { return project_billing::roundingModes(); }
+    [[nodiscard]] static QVariantList roundingIntervals() { return project_billing::roundingIntervals(); }
+    [[nodiscard]] static QVariantList roundingScopes() { return project_billing::roundingScopes(); }
+    [[nodiscard]] static QVariantList billableChoices() { return project_billing::billableChoices(); }
     [[nodiscard]] SearchFilterModel *filteredProjects() const { return m_filteredProjects; }
     [[nodiscard]] SearchFilterModel *projectLogs() const { return m_projectLogs; }
     [[nodiscard]] SearchFilterModel *projectTransactions() const { return m_projectTransactions; }
@@ -248,10 +249,6 @@ private:
     void fillEditForm();
     void onProjectsChanged();
     void setRequestedId(qint64 projectId);
-    // Stores the open form's rule for the project when the user changed it
-    // and it differs from the one held; the outcome is the rule now held
-    // (or why not).
-    QCoro::Task<ApiResult<ProjectBilling>> saveBilling(ProjectBilling rule, bool changed);
     [[nodiscard]] ProjectForm *form() { return m_form.get(); }
 
     PageRecords m_records;
