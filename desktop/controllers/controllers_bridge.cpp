@@ -1,6 +1,7 @@
 #include "controllers/controllers_bridge.h"
 
 #include "controllers/bindings/mobile_start_up_bindings.h"
+#include "data_controllers/billing_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/config_controller.h"
 #include "data_controllers/core_auth_controller.h"
@@ -87,6 +88,11 @@ QObject *ControllersBridge::clients() const
 QObject *ControllersBridge::logs() const
 {
     return keptByCpp(Get::find<LogController>());
+}
+
+QObject *ControllersBridge::billing() const
+{
+    return keptByCpp(Get::find<BillingController>());
 }
 
 void ControllersBridge::runMobileStartUpBindings()

@@ -36,6 +36,7 @@ class ControllersBridge : public QObject
     Q_PROPERTY(QObject *transactions READ transactions NOTIFY registryChanged)
     Q_PROPERTY(QObject *clients READ clients NOTIFY registryChanged)
     Q_PROPERTY(QObject *logs READ logs NOTIFY registryChanged)
+    Q_PROPERTY(QObject *billing READ billing NOTIFY registryChanged)
     Q_PROPERTY(brivane::ServiceInUse *service READ service CONSTANT)
 
 public:
@@ -49,6 +50,7 @@ public:
     [[nodiscard]] QObject *transactions() const;
     [[nodiscard]] QObject *clients() const;
     [[nodiscard]] QObject *logs() const;
+    [[nodiscard]] QObject *billing() const;
     [[nodiscard]] ServiceInUse *service() const;
 
     // The desktop start-up registrations again ("/auth" and "/loading" run

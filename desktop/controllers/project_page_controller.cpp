@@ -2,6 +2,7 @@
 
 #include "controllers/parts/form_flow.h"
 #include "controllers/parts/list_filters.h"
+#include "controllers/parts/project_billing.h"
 #include "controllers/parts/project_figures.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/log_controller.h"
@@ -37,6 +38,8 @@ QVariantMap choice(const char *key, const char *value)
 {
     return {{QStringLiteral("key"), QLatin1String(key)}, {QStringLiteral("value"), QLatin1String(value)}};
 }
+
+using project_billing::ruleOf;
 } // namespace
 
 ProjectPageController::ProjectPageController()
@@ -84,6 +87,13 @@ ProjectPageController::ProjectPageController()
         connect(m_records.clientsModel(), &RecordListModelBase::changed, this,
                 &ProjectPageController::clientChoicesChanged);
     }
+    if (BillingController *billing = Get::find<BillingController>()) {
+        connect(billing, &Controller::updated, this, [this] {
+            ProjectForm *open = m_form.current();
+            if (open && m_targetProject && m_targetProject->id)
+                open->refreshBilling(ruleOf(m_targetProject->id));
+        });
+    }
 }
 
 // A form screen opened afresh starts from a new form: empty, without
@@ -105,7 +115,7 @@ void ProjectPageController::fillEditForm()
     if (!m_targetProject)
         return;
     const Project &p = *m_targetProject;
-    form()->fill(p, p.clientId && m_records.client(*p.clientId));
+    form()->fill(p, p.clientId && m_records.client(*p.clientId), ruleOf(p.id));
 }
 
 void ProjectPageController::onProjectsChanged()
@@ -248,8 +258,34 @@ QCoro::Task<void> ProjectPageController::createProjectTask()
     if (!form()->amountAccepted())
         co_return;
     RecordPtr<Project> project = form()->newProject();
-    co_await saveNewThenList(this, [this](bool on) { setIsLoading(on); }, form()->createKey(),
-                             m_records.saveNew(project), Routes::projectList, "the new project");
+    const ProjectBilling rule = form()->billingRule(0);
+    const bool billingChanged = form()->billingChanged();
+    QPointer self(this);
+    QPointer<FormKey> key = form()->createKey();
+    setIsLoading(true);
+    const ApiResult<RecordPtr<Project>> stored =
+        co_await saveForm(key, m_records.saveNew(project), "the new project");
+    if (!self)
+        co_return;
+    if (stored.ok() && stored.value() && stored.value()->id) {
+        ProjectBilling forStored = rule;
+        forStored.projectId = *stored.value()->id;
+        if (key)
+            key->setBusy(true);
+        const ApiResult<ProjectBilling> billed = co_await project_billing::save(forStored, billingChanged);
+        if (!self)
+            co_return;
+        if (key)
+            key->setBusy(false);
+        // The project is stored either way; the form would only make it a
+        // second time. Its rule is set again from the edit form.
+        if (!billed.ok())
+            showMessageDialog(pageText("billingNotSavedBody"), pageText("billingNotSavedTitle"),
+                              desktopMessageOptions());
+    }
+    setIsLoading(false);
+    if (stored.ok())
+        Router::instance().pushUntil(Routes::projectList, Routes::dashboard);
 }
 
 void ProjectPageController::createProject()
@@ -270,16 +306,31 @@ QCoro::Task<void> ProjectPageController::editProjectTask()
     // that shows it, keep what is stored until the service has stored them.
     auto target = std::make_shared<Project>(*m_targetProject);
     form->applyTo(*target);
+    const ProjectBilling rule = form->billingRule(target->id.value_or(0));
+    const bool billingChanged = form->billingChanged();
     setIsLoading(true);
     QPointer self(this);
     const ApiResult<RecordPtr<Project>> stored =
         co_await saveForm(form->editKey(), m_records.saveChange(target), "the edited project");
     if (!self)
         co_return;
-    setIsLoading(false);
-    if (!stored.ok())
+    if (!stored.ok()) {
+        setIsLoading(false);
         co_return;
+    }
     setTargetProjectRecord(stored.value());
+    // The rule goes second: the form stays open, saying why, when only it
+    // was not stored; saving again sends both once more.
+    QPointer<FormKey> editKey;
+    if (form)
+        editKey = form->editKey();
+    QCoro::Task<ApiResult<ProjectBilling>> billing = saveForm(editKey, project_billing::save(rule, billingChanged), "the billing rule");
+    const ApiResult<ProjectBilling> billed = co_await std::move(billing);
+    if (!self)
+        co_return;
+    setIsLoading(false);
+    if (!billed.ok())
+        co_return;
     if (form)
         form->editKey()->markClean();
     const bool fromClientDetail = m_previousRoute && m_previousRoute->contains(Routes::clientDetail);
@@ -384,6 +435,20 @@ void ProjectPageController::askDeleteLog(qint64 logId)
 {
     MixpanelHelper::report(QStringLiteral("Delete Log Button Click"));
     askToDelete("deleteLogBody", "deleteLog", m_records.logs, "deleteLog", logId);
+}
+
+QCoro::Task<ApiResult<LogBilling>> ProjectPageController::toggleLogBillableTask(qint64 logId)
+{
+    return project_billing::toggleLog(m_records.logs, logId);
+}
+
+void ProjectPageController::toggleLogBillable(qint64 logId)
+{
+    detach([](QPointer<ProjectPageController> self, qint64 id) -> QCoro::Task<void> {
+        if (self)
+            (void)co_await self->toggleLogBillableTask(id);
+    }(QPointer(this), logId),
+           "marking a work log billable");
 }
 
 void ProjectPageController::openLog(qint64 logId)

@@ -4,6 +4,7 @@
 #include "controllers/parts/form_slot.h"
 #include "controllers/parts/log_export_dialog.h"
 #include "controllers/parts/page_records.h"
+#include "controllers/parts/project_billing.h"
 #include "controllers/parts/project_form.h"
 #include "controllers/parts/record_status.h"
 #include "controllers/search_filter_model.h"
@@ -76,6 +77,15 @@ class BRIVANE_APP_EXPORT ProjectPageController : public Controller
     Q_PROPERTY(brivane::ChoiceInputController *statusChoice READ statusChoice NOTIFY formChanged)
     Q_PROPERTY(brivane::ChoiceInputController *startDateChoice READ startDateChoice NOTIFY formChanged)
     Q_PROPERTY(brivane::ChoiceInputController *endDateChoice READ endDateChoice NOTIFY formChanged)
+    // The billing rule of the open form, and the drop-downs' items.
+    Q_PROPERTY(brivane::ChoiceInputController *roundingModeChoice READ roundingModeChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *roundingMinutesChoice READ roundingMinutesChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *roundingScopeChoice READ roundingScopeChoice NOTIFY formChanged)
+    Q_PROPERTY(brivane::ChoiceInputController *billableChoice READ billableChoice NOTIFY formChanged)
+    Q_PROPERTY(QVariantList roundingModes READ roundingModes CONSTANT)
+    Q_PROPERTY(QVariantList roundingIntervals READ roundingIntervals CONSTANT)
+    Q_PROPERTY(QVariantList roundingScopes READ roundingScopes CONSTANT)
+    Q_PROPERTY(QVariantList billableChoices READ billableChoices CONSTANT)
     // The project list as the search leaves it, with the card's roles.
     Q_PROPERTY(brivane::SearchFilterModel *filteredProjects READ filteredProjects CONSTANT)
     // The target's work logs and transactions, for the detail's tabs.
@@ -155,6 +165,14 @@ public:
     [[nodiscard]] ChoiceInputController *statusChoice() { return form()->statusChoice(); }
     [[nodiscard]] ChoiceInputController *startDateChoice() { return form()->startDateChoice(); }
     [[nodiscard]] ChoiceInputController *endDateChoice() { return form()->endDateChoice(); }
+    [[nodiscard]] ChoiceInputController *roundingModeChoice() { return form()->roundingModeChoice(); }
+    [[nodiscard]] ChoiceInputController *roundingMinutesChoice() { return form()->roundingMinutesChoice(); }
+    [[nodiscard]] ChoiceInputController *roundingScopeChoice() { return form()->roundingScopeChoice(); }
+    [[nodiscard]] ChoiceInputController *billableChoice() { return form()->billableChoice(); }
+    [[nodiscard]] static QVariantList roundingModes() { return project_billing::roundingModes(); }
+    [[nodiscard]] static QVariantList roundingIntervals() { return project_billing::roundingIntervals(); }
+    [[nodiscard]] static QVariantList roundingScopes() { return project_billing::roundingScopes(); }
+    [[nodiscard]] static QVariantList billableChoices() { return project_billing::billableChoices(); }
     [[nodiscard]] SearchFilterModel *filteredProjects() const { return m_filteredProjects; }
     [[nodiscard]] SearchFilterModel *projectLogs() const { return m_projectLogs; }
     [[nodiscard]] SearchFilterModel *projectTransactions() const { return m_projectTransactions; }
@@ -190,6 +208,12 @@ public:
     Q_INVOKABLE void askDelete(qint64 projectId);
     Q_INVOKABLE void finishProject(qint64 projectId);
     Q_INVOKABLE void askDeleteLog(qint64 logId);
+    // A log's billable mark turned over: billable becomes not billable and
+    // back. A log whose mark equals its project's default follows the
+    // project again (a later change of the default moves it too). The
+    // outcome is the caller's; a failure is also told in a dialog.
+    QCoro::Task<ApiResult<LogBilling>> toggleLogBillableTask(qint64 logId);
+    Q_INVOKABLE void toggleLogBillable(qint64 logId);
 
     // Navigation of the project screens. Without a client to give it, the
     // create form is not opened: a dialog offers to create a client first.

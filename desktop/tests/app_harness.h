@@ -69,6 +69,11 @@ struct AppHarness {
             const QByteArray key = request.method + ' ' + request.path;
             if (answers.contains(key))
                 return answers.value(key);
+            // The billing rules are one object, not a list.
+            if (key == "GET /billing")
+                return ScriptedResponse{200, QJsonDocument(QJsonObject{{"data", QJsonObject{{"projects", QJsonArray{}},
+                                                                                          {"logs", QJsonArray{}}}}})
+                                                 .toJson()};
             return ScriptedResponse{200, QJsonDocument(QJsonObject{{"data", QJsonArray{}}}).toJson()};
         });
         auto client = std::make_unique<Api>(peer->baseUrl());

@@ -96,6 +96,7 @@ App::App(Settings settings)
   registerReferenceRoutes(m_router, *this);
   registerSuggestionRoutes(m_router, *this);
   registerChangeRoutes(m_router, *this);
+  registerBillingRoutes(m_router, *this);
 }
 
 App::~App()

@@ -149,5 +149,6 @@ void registerExportRoutes(Router& router, App& app);
 void registerReferenceRoutes(Router& router, App& app);
 void registerSuggestionRoutes(Router& router, App& app);
 void registerChangeRoutes(Router& router, App& app);
+void registerBillingRoutes(Router& router, App& app);
 
 } // namespace brivane

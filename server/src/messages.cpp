@@ -167,6 +167,12 @@ const Field transactionName{"name", "Title", "Başlık"};
 const Field duration{"second", "Duration", "Süre"};
 const Field workNote{"title", "Work note", "Çalışma notu"};
 
+const Field roundingMode{"rounding_mode", "Rounding", "Yuvarlama"};
+const Field roundingMinutes{"rounding_minutes", "Rounding interval", "Yuvarlama aralığı"};
+const Field roundingScope{"rounding_scope", "Rounding scope", "Yuvarlama kapsamı"};
+const Field billableDefault{"billable_default", "Billable by default", "Varsayılan olarak faturalanır"};
+const Field billable{"billable", "Billable", "Faturalanır"};
+
 const Field suggestionTitle{"title", "Title", "Başlık"};
 const Field suggestionDescription{"description", "Description", "Açıklama"};
 const Field suggestion{"feature_suggestion_id", "Suggestion", "Öneri"};
@@ -179,6 +185,7 @@ std::span<const Field* const> all()
       &instagram,   &note,       &projectName,          &client,          &startDate,      &endDate,
       &hourlyRate,  &totalBudget, &currency,            &currencySymbol,  &status,         &amount,
       &currencyId,  &project,    &date,                 &transactionName, &duration,       &workNote,
+      &roundingMode, &roundingMinutes, &roundingScope, &billableDefault, &billable,
       &suggestionTitle, &suggestionDescription, &suggestion};
   return fields;
 }
@@ -190,6 +197,21 @@ const Choice passive{"Passive", "Passive", "Pasif"};
 const Choice pending{"Pending", "Pending", "Beklemede"};
 const Choice paid{"Paid", "Paid", "Ödendi"};
 const Choice canceled{"Canceled", "Canceled", "İptal edildi"};
+
+// The value first: a client that sent a wrong one learns the right word.
+const Choice roundNone{"none", "none (every minute)", "none (her dakika)"};
+const Choice roundUp{"up", "up", "up (yukarı)"};
+const Choice roundNearest{"nearest", "nearest", "nearest (en yakın)"};
+const Choice roundDown{"down", "down", "down (aşağı)"};
+const Choice minutes1{"1", "1", "1"};
+const Choice minutes5{"5", "5", "5"};
+const Choice minutes6{"6", "6", "6"};
+const Choice minutes10{"10", "10", "10"};
+const Choice minutes15{"15", "15", "15"};
+const Choice minutes30{"30", "30", "30"};
+const Choice minutes60{"60", "60", "60"};
+const Choice scopeEntry{"entry", "entry (each work log)", "entry (her çalışma kaydı)"};
+const Choice scopeTotal{"total", "total (the sum of a group)", "total (bir grubun toplamı)"};
 } // namespace choice
 
 namespace recordKind {
@@ -223,6 +245,7 @@ constexpr Words kWords[] = {
      "{0} saklanamayan bir karakter içeriyor."},
     {Msg::NotNumber, "{0} must be a number.", "{0} bir sayı olmalı."},
     {Msg::NotWholeNumber, "{0} must be a whole number.", "{0} tam sayı olmalı."},
+    {Msg::NotBoolean, "{0} must be true or false.", "{0} true ya da false olmalı."},
     {Msg::NotDate, "{0} must be a valid date, such as 2024-03-05.",
      "{0} geçerli bir tarih olmalı (örneğin 2024-03-05)."},
     {Msg::NotOneOf, "{0} must be one of: {1}.", "{0} şunlardan biri olmalı: {1}."},

@@ -57,6 +57,8 @@ extern const Field projectName, client, startDate, endDate, hourlyRate, totalBud
 extern const Field amount, currencyId, project, date, transactionName;
 // Work logs
 extern const Field duration, workNote;
+// Billing of projects and work logs
+extern const Field roundingMode, roundingMinutes, roundingScope, billableDefault, billable;
 // Feature suggestions
 extern const Field suggestionTitle, suggestionDescription, suggestion;
 // Every field above (for the catalogue's own checks).
@@ -65,6 +67,10 @@ extern const Field suggestionTitle, suggestionDescription, suggestion;
 
 namespace choice {
 extern const Choice active, passive, pending, paid, canceled;
+// How a project's minutes are rounded, to which interval, and where.
+extern const Choice roundNone, roundUp, roundNearest, roundDown;
+extern const Choice minutes1, minutes5, minutes6, minutes10, minutes15, minutes30, minutes60;
+extern const Choice scopeEntry, scopeTotal;
 } // namespace choice
 
 // The kinds of record an account keeps a number of, as a count names them
@@ -85,6 +91,7 @@ enum class Msg {
   UnstorableCharacter,
   NotNumber,
   NotWholeNumber,
+  NotBoolean,
   NotDate,
   NotOneOf,
   DurationOutOfRange,

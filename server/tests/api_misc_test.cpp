@@ -189,7 +189,12 @@ TEST_F(Exports, FullExportIsOneJsonDocument)
   const auto clientId = dataId(api->post("/clients", clientJson("Export Co")));
   const auto projectId = dataId(api->post("/projects", projectJson("Export project", clientId)));
   dataId(api->post("/transactions", transactionJson(12.5, 2, projectId, "2024-2-29")));
-  dataId(api->post("/logs", logJson(projectId, 90, "2024-2-29")));
+  const auto logId = dataId(api->post("/logs", logJson(projectId, 90, "2024-2-29")));
+  ASSERT_EQ(api->put("/projects/" + std::to_string(projectId) + "/billing",
+                     {{"rounding_mode", "up"}, {"rounding_minutes", 6}, {"rounding_scope", "entry"}, {"billable_default", true}})
+                .status,
+            200u);
+  ASSERT_EQ(api->put("/logs/" + std::to_string(logId) + "/billing", {{"billable", false}}).status, 200u);
 
   const HttpResult file = download(api->get("/export-data"));
   ASSERT_EQ(file.status, 200u);
@@ -205,6 +210,8 @@ TEST_F(Exports, FullExportIsOneJsonDocument)
   EXPECT_EQ(doc.at("projects").at(0).at("name"), "Export project");
   EXPECT_EQ(doc.at("transactions").at(0).at("price"), "12.5");
   EXPECT_EQ(doc.at("logs").at(0).at("second"), 90);
+  EXPECT_EQ(doc.at("billing").at("projects").at(0).at("rounding_minutes"), 6);
+  EXPECT_EQ(doc.at("billing").at("logs"), (json::array{json::object{{"log_id", logId}, {"billable", false}}}));
 }
 
 TEST_F(Exports, ProjectLogsAsCsvBothDatesInclusive)

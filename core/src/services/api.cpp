@@ -631,6 +631,48 @@ QCoro::Task<ApiResult<QString>> Api::exportLogDataByProjectWithDate(ExportLogDat
     return run<QString>(std::move(request), [](const QJsonValue &body) { return readText(body, "export_data_url"); });
 }
 
+// --- billing -----------------------------------------------------------------
+
+namespace {
+QJsonObject dataObject(const QJsonValue &body)
+{
+    const QJsonValue data = bodyObject(body).value(QLatin1String("data"));
+    if (!data.isObject())
+        throw ApiFault("\"data\" is not an object");
+    return data.toObject();
+}
+} // namespace
+
+QCoro::Task<ApiResult<BillingChoices>> Api::getBilling()
+{
+    Request request = read("getBilling", QStringLiteral("/billing"));
+    request.quiet = true;
+    return run<BillingChoices>(std::move(request),
+                               [](const QJsonValue &body) { return BillingChoices::fromJson(dataObject(body)); });
+}
+
+QCoro::Task<ApiResult<ProjectBilling>> Api::setProjectBilling(ProjectBilling billing)
+{
+    Request request{"setProjectBilling", "PUT", QStringLiteral("/projects/%1/billing").arg(billing.projectId),
+                    HeaderSet::SignedWithMarker, [billing] {
+                        return json({{"rounding_mode", billing.roundingMode},
+                                     {"rounding_minutes", billing.roundingMinutes},
+                                     {"rounding_scope", billing.roundingScope},
+                                     {"billable_default", billing.billableDefault}});
+                    }};
+    return run<ProjectBilling>(std::move(request),
+                               [](const QJsonValue &body) { return ProjectBilling::fromJson(dataObject(body)); });
+}
+
+QCoro::Task<ApiResult<LogBilling>> Api::setLogBilling(LogBilling billing)
+{
+    Request request{"setLogBilling", "PUT", QStringLiteral("/logs/%1/billing").arg(billing.logId),
+                    HeaderSet::SignedWithMarker,
+                    [billing] { return json({{"billable", jsonOrNull(billing.billable)}}); }};
+    return run<LogBilling>(std::move(request),
+                           [](const QJsonValue &body) { return LogBilling::fromJson(dataObject(body)); });
+}
+
 QCoro::Task<ApiResult<RecordList<FeatureSuggestion>>> Api::getSuggestions()
 {
     return fetchList<FeatureSuggestion>(read("getSuggestions", QStringLiteral("/feature-suggestion/list/")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/shared_preference.h"
+#include "model/billing.h"
 #include "model/config.h"
 #include "model/currency.h"
 #include "model/feature_suggestion.h"
@@ -132,6 +133,15 @@ public:
     QCoro::Task<ApiResult<bool>> deleteLog(LogObject log);
 
     QCoro::Task<ApiResult<QString>> exportLogDataByProjectWithDate(ExportLogDataByProjectWithDateDTO request);
+
+    // --- billing (signed): the rules and choices kept beside the records.
+    // GET "/billing": every project rule and log choice the user set. Quiet:
+    // a service that keeps no billing refuses it, and that is logged only.
+    QCoro::Task<ApiResult<BillingChoices>> getBilling();
+    // PUT "/projects/{id}/billing": the rule as stored.
+    QCoro::Task<ApiResult<ProjectBilling>> setProjectBilling(ProjectBilling billing);
+    // PUT "/logs/{id}/billing" with true, false or null (follow the project).
+    QCoro::Task<ApiResult<LogBilling>> setLogBilling(LogBilling billing);
 
     QCoro::Task<ApiResult<RecordList<FeatureSuggestion>>> getSuggestions();
     // The new vote count ("feature_vote_count", 0 when the service leaves it out).

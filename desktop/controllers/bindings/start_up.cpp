@@ -1,6 +1,7 @@
 #include "controllers/bindings/start_up.h"
 
 #include "data_controllers/bindings/auth_binding.h"
+#include "data_controllers/bindings/billing_binding.h"
 #include "data_controllers/bindings/client_binding.h"
 #include "data_controllers/bindings/config_bindings.h"
 #include "data_controllers/bindings/currency_binding.h"
@@ -14,7 +15,8 @@ void CoreStartUpBindings::dependencies()
 {
     // The order matters: the project, transaction, client and work-log
     // controllers find the session controller while they are built, and
-    // the transaction controller finds the project controller.
+    // the transaction controller finds the project controller. The billing
+    // rules follow the session as the lists do.
     AuthBinding().dependencies();
     ConfigBindings().dependencies();
     CurrencyBinding().dependencies();
@@ -22,6 +24,7 @@ void CoreStartUpBindings::dependencies()
     TranasactionBinding().dependencies();
     ClientBinding().dependencies();
     LogBinding().dependencies();
+    BillingBinding().dependencies();
 }
 
 } // namespace brivane

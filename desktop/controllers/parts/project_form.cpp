@@ -18,6 +18,10 @@ ProjectForm::ProjectForm(QObject *parent)
     , m_statusChoice(new ChoiceInputController(this))
     , m_startDateChoice(new ChoiceInputController(this))
     , m_endDateChoice(new ChoiceInputController(this))
+    , m_roundingModeChoice(new ChoiceInputController(this))
+    , m_roundingMinutesChoice(new ChoiceInputController(this))
+    , m_roundingScopeChoice(new ChoiceInputController(this))
+    , m_billableChoice(new ChoiceInputController(this))
     , m_createKey(new FormKey(this))
     , m_editKey(new FormKey(this))
 {
@@ -44,6 +48,26 @@ ProjectForm::ProjectForm(QObject *parent)
         form->addField(m_notes, form_rules::text(form_rules::kNoteMax));
     }
     m_editKey->addChoice(m_statusChoice, FormKey::required());
+    // A new project starts with the rule of a project that has none: every
+    // minute counted, billable. The rounding choices only ever hold values
+    // the service accepts; the rule still checks them, whoever set them.
+    const FormKey::ValueRule mode = [](const QVariant &v) {
+        return ProjectBilling::validMode(v.toString()) ? QString() : FormKey::requiredMessage();
+    };
+    const FormKey::ValueRule minutes = [](const QVariant &v) {
+        return ProjectBilling::validMinutes(v.toInt()) ? QString() : FormKey::requiredMessage();
+    };
+    const FormKey::ValueRule scope = [](const QVariant &v) {
+        return ProjectBilling::validScope(v.toString()) ? QString() : FormKey::requiredMessage();
+    };
+    for (FormKey *form : {m_createKey, m_editKey}) {
+        form->addChoice(m_roundingModeChoice, mode);
+        form->addChoice(m_roundingMinutesChoice, minutes);
+        form->addChoice(m_roundingScopeChoice, scope);
+        form->addChoice(m_billableChoice, FormKey::required());
+    }
+    showBilling(ProjectBilling{});
+    m_createKey->markClean();
     for (ChoiceInputController *choice : {m_clientChoice, m_contractChoice, m_currencyChoice, m_startDateChoice,
                                           m_endDateChoice})
         connect(choice, &ChoiceInputController::valueChanged, this, &ProjectForm::onChoiceChanged);
@@ -74,7 +98,35 @@ void ProjectForm::onChoiceChanged()
         setContractType(m_contractChoice->value().toString());
 }
 
-void ProjectForm::fill(const Project &p, bool clientListed)
+void ProjectForm::showBilling(const ProjectBilling &billing)
+{
+    m_shownBilling = billing;
+    m_roundingModeChoice->setValue(billing.roundingMode);
+    m_roundingMinutesChoice->setValue(billing.roundingMinutes);
+    m_roundingScopeChoice->setValue(billing.roundingScope);
+    m_billableChoice->setValue(billing.billableDefault);
+}
+
+void ProjectForm::refreshBilling(const ProjectBilling &billing)
+{
+    if (!m_filled || m_editKey->hasChanges() || billing.sameRule(m_shownBilling))
+        return;
+    showBilling(billing);
+    m_editKey->markClean();
+}
+
+ProjectBilling ProjectForm::billingRule(qint64 projectId) const
+{
+    ProjectBilling rule;
+    rule.projectId = projectId;
+    rule.roundingMode = m_roundingModeChoice->value().toString();
+    rule.roundingMinutes = m_roundingMinutesChoice->value().toInt();
+    rule.roundingScope = m_roundingScopeChoice->value().toString();
+    rule.billableDefault = m_billableChoice->value().toBool();
+    return rule;
+}
+
+void ProjectForm::fill(const Project &p, bool clientListed, const ProjectBilling &billing)
 {
     m_filled = true;
     m_name->setText(p.name.value_or(QString()));
@@ -96,6 +148,7 @@ void ProjectForm::fill(const Project &p, bool clientListed)
     if (p.endDate)
         m_endDateChoice->setValue(*p.endDate);
     m_statusChoice->setValue(p.status == ProjectStatus::passive ? QStringLiteral("Passive") : QStringLiteral("Active"));
+    showBilling(billing);
     m_editKey->clearErrors();
     m_editKey->markClean();
 }

@@ -3,6 +3,7 @@
 #include "app_export.h"
 #include "global_components/form_key.h"
 #include "global_components/text_input_controller.h"
+#include "model/billing.h"
 #include "model/project/project.h"
 #include "services/api.h"
 
@@ -34,6 +35,12 @@ public:
     [[nodiscard]] ChoiceInputController *statusChoice() const { return m_statusChoice; }
     [[nodiscard]] ChoiceInputController *startDateChoice() const { return m_startDateChoice; }
     [[nodiscard]] ChoiceInputController *endDateChoice() const { return m_endDateChoice; }
+    // How the project's time is billed: rounding mode, interval and scope,
+    // and whether its work is billable by default.
+    [[nodiscard]] ChoiceInputController *roundingModeChoice() const { return m_roundingModeChoice; }
+    [[nodiscard]] ChoiceInputController *roundingMinutesChoice() const { return m_roundingMinutesChoice; }
+    [[nodiscard]] ChoiceInputController *roundingScopeChoice() const { return m_roundingScopeChoice; }
+    [[nodiscard]] ChoiceInputController *billableChoice() const { return m_billableChoice; }
     [[nodiscard]] FormKey *createKey() const { return m_createKey; }
     [[nodiscard]] FormKey *editKey() const { return m_editKey; }
 
@@ -50,8 +57,18 @@ public:
     // The edit form, once filled from its project, is not filled again.
     [[nodiscard]] bool filled() const { return m_filled; }
     // A client that is no longer listed is not offered as the choice: the
-    // choice stays empty and must be made again.
-    void fill(const Project &project, bool clientListed);
+    // choice stays empty and must be made again. `billing` is the rule the
+    // project is billed by now.
+    void fill(const Project &project, bool clientListed, const ProjectBilling &billing);
+    // The billing rule as the form shows it, for the project `projectId`.
+    [[nodiscard]] ProjectBilling billingRule(qint64 projectId) const;
+    // The user changed the rule from the one the form was filled with. Only
+    // then is it sent: a form filled before the rules were read never
+    // writes its defaults over a stored rule.
+    [[nodiscard]] bool billingChanged() const { return !billingRule(0).sameRule(m_shownBilling); }
+    // The rules were read again: a filled edit form the user has not
+    // changed shows the project's rule as it now is.
+    void refreshBilling(const ProjectBilling &billing);
     // Whoever starts a save, a rate or budget that is no number in the
     // interface language's form is never stored as some other number.
     [[nodiscard]] bool amountAccepted() const;
@@ -69,6 +86,7 @@ Q_SIGNALS:
 
 private:
     void onChoiceChanged();
+    void showBilling(const ProjectBilling &billing);
 
     TextInputController *m_name;
     TextInputController *m_amount;
@@ -79,6 +97,10 @@ private:
     ChoiceInputController *m_statusChoice;
     ChoiceInputController *m_startDateChoice;
     ChoiceInputController *m_endDateChoice;
+    ChoiceInputController *m_roundingModeChoice;
+    ChoiceInputController *m_roundingMinutesChoice;
+    ChoiceInputController *m_roundingScopeChoice;
+    ChoiceInputController *m_billableChoice;
     FormKey *m_createKey;
     FormKey *m_editKey;
     QString m_contractType = QStringLiteral("Hourly");
@@ -87,6 +109,7 @@ private:
     std::optional<QString> m_currencySymbol;
     std::optional<qint64> m_clientId;
     bool m_filled = false;
+    ProjectBilling m_shownBilling;
 };
 
 } // namespace brivane

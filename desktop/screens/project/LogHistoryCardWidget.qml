@@ -1,12 +1,18 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Brivane.App
 
-// One work log: its date, its minutes, the delete icon; the title below.
+// One work log: its date, whether it is billable (a click turns it over),
+// its minutes, the delete icon; the title below.
 Item {
     id: root
     objectName: "logHistoryCard"
     property var row
     property ProjectPageController page
+    // Read again whenever the billing rules change.
+    readonly property bool billable: Controllers.billing && root.row
+        ? (Controllers.billing.revision, Controllers.billing.isLogBillable(root.row.logId, root.row.projectId))
+        : true
 
     width: parent ? parent.width : implicitWidth
     height: column.implicitHeight + AppTheme.r(8)
@@ -32,6 +38,43 @@ Item {
                 font: AppTextStyle.largeText(13)
             }
             Rectangle {
+                id: billableMark
+                objectName: "logBillableToggle"
+                anchors.right: durationBox.left
+                anchors.rightMargin: AppTheme.r(8)
+                anchors.verticalCenter: parent.verticalCenter
+                width: billableText.implicitWidth + AppTheme.r(16)
+                height: AppTheme.r(24)
+                radius: AppTheme.r(12)
+                color: root.billable ? AppTheme.accent : "transparent"
+                border.width: 1
+                border.color: root.billable ? AppTheme.accent : AppTheme.mutedText
+                Accessible.role: Accessible.CheckBox
+                Accessible.checkable: true
+                Accessible.checked: root.billable
+                Accessible.name: billableText.text
+                Text {
+                    id: billableText
+                    objectName: "logBillableText"
+                    anchors.centerIn: parent
+                    text: Tr.text(root.billable ? "billable" : "notBillable", Tr.revision)
+                    color: root.billable ? AppTheme.background : AppTheme.lightGrey
+                    font: AppTextStyle.largeText(11, Font.Bold)
+                }
+                MouseArea {
+                    id: billableArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.page.toggleLogBillable(root.row ? root.row.logId : -1)
+                }
+                ToolTip.visible: billableArea.containsMouse
+                ToolTip.delay: 600
+                ToolTip.text: Tr.format("billableToggleHint",
+                                        [Tr.text(root.billable ? "notBillable" : "billable", Tr.revision)], Tr.revision)
+            }
+            Rectangle {
+                id: durationBox
                 anchors.right: trash.left
                 anchors.rightMargin: AppTheme.r(10)
                 anchors.verticalCenter: parent.verticalCenter

@@ -21,9 +21,16 @@ FormBuilderWidget {
         return items.map(item => ({ label: Tr.text(item.key, Tr.revision), value: item.value }))
     }
 
-    // The status is offered only by the edit form.
-    elements: editing ? [eHeading, eName, eClient, eContract, ePrice, eCurrency, eStart, eEnd, eStatus, eNotes]
-                  : [eHeading, eName, eClient, eContract, ePrice, eCurrency, eStart, eEnd, eNotes]
+    function intervals(items) {
+        return items.map(item => ({ label: Tr.format(item.key, [item.value], Tr.revision), value: item.value }))
+    }
+
+    // The status is offered only by the edit form. The billing rule sits
+    // under the money fields it applies to.
+    elements: editing ? [eHeading, eName, eClient, eContract, ePrice, eCurrency, eMode, eInterval, eScope, eBillable,
+                         eStart, eEnd, eStatus, eNotes]
+                      : [eHeading, eName, eClient, eContract, ePrice, eCurrency, eMode, eInterval, eScope, eBillable,
+                         eStart, eEnd, eNotes]
 
     FormElementModel {
         id: eHeading
@@ -89,6 +96,58 @@ FormBuilderWidget {
             hint: Tr.text(root.editing ? "type" : "currencyType", Tr.revision)
             items: Controllers.currencies ? Controllers.currencies.currencySymbols : []
             choice: root.page ? root.page.currencyChoice : null
+        }
+    }
+    FormElementModel {
+        id: eMode
+        col: 3
+        CustomDropdownButton {
+            objectName: "projectRoundingModeChoice"
+            label: Tr.text("roundingMode", Tr.revision)
+            hint: Tr.text("roundingMode", Tr.revision)
+            items: root.page ? root.translated(root.page.roundingModes) : []
+            displayKey: "label"
+            valueKey: "value"
+            choice: root.page ? root.page.roundingModeChoice : null
+        }
+    }
+    FormElementModel {
+        id: eInterval
+        col: 2
+        CustomDropdownButton {
+            objectName: "projectRoundingMinutesChoice"
+            label: Tr.text("roundingMinutes", Tr.revision)
+            hint: Tr.text("roundingMinutes", Tr.revision)
+            items: root.page ? root.intervals(root.page.roundingIntervals) : []
+            displayKey: "label"
+            valueKey: "value"
+            choice: root.page ? root.page.roundingMinutesChoice : null
+        }
+    }
+    FormElementModel {
+        id: eScope
+        col: 3
+        CustomDropdownButton {
+            objectName: "projectRoundingScopeChoice"
+            label: Tr.text("roundingScope", Tr.revision)
+            hint: Tr.text("roundingScope", Tr.revision)
+            items: root.page ? root.translated(root.page.roundingScopes) : []
+            displayKey: "label"
+            valueKey: "value"
+            choice: root.page ? root.page.roundingScopeChoice : null
+        }
+    }
+    FormElementModel {
+        id: eBillable
+        col: 4
+        CustomDropdownButton {
+            objectName: "projectBillableChoice"
+            label: Tr.text("billableDefault", Tr.revision)
+            hint: Tr.text("billableDefault", Tr.revision)
+            items: root.page ? root.translated(root.page.billableChoices) : []
+            displayKey: "label"
+            valueKey: "value"
+            choice: root.page ? root.page.billableChoice : null
         }
     }
     FormElementModel {

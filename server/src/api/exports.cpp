@@ -4,6 +4,7 @@
 #include "log.hpp"
 #include "api/record_helpers.hpp"
 #include "db/accounts.hpp"
+#include "db/billing.hpp"
 #include "db/clients.hpp"
 #include "db/exports.hpp"
 #include "db/logs.hpp"
@@ -90,6 +91,8 @@ Response exportData(App& app, RouteContext& ctx)
                         {"projects", db::projects::list(sql, uid)},
                         {"transactions", db::transactions::list(sql, uid)},
                         {"logs", db::logs::list(sql, uid)},
+                        {"billing", json::object{{"projects", db::billing::projectRules(sql, uid)},
+                                                 {"logs", db::billing::logChoices(sql, uid)}}},
                         {"feature_suggestions", db::suggestions::by(sql, uid)}};
   });
   return publish(app, ctx.request, session,

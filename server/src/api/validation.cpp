@@ -235,6 +235,21 @@ std::optional<std::string> FieldReader::dateTime(const Field& field, bool requir
   return t;
 }
 
+std::optional<bool> FieldReader::boolean(const Field& field, bool required)
+{
+  const json::value* v = find(field.key);
+  if (!v || v->is_null()) {
+    if (required)
+      missing(field);
+    return std::nullopt;
+  }
+  if (!v->is_bool()) {
+    m_errors.push_back(Text(Msg::NotBoolean, {&field}));
+    return std::nullopt;
+  }
+  return v->as_bool();
+}
+
 std::optional<std::string> FieldReader::oneOf(const Field& field, const Text::Choices& allowed, bool required)
 {
   const auto t = text(field, 64, required);

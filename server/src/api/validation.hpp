@@ -35,6 +35,8 @@ public:
   std::optional<std::string> day(const Field& field, bool required = false);
   // An ISO 8601 date with optional time of day and zone, kept as written.
   std::optional<std::string> dateTime(const Field& field, bool required = false);
+  // A JSON true or false, or null.
+  std::optional<bool> boolean(const Field& field, bool required = false);
   // The value of one of `allowed`, or null.
   std::optional<std::string> oneOf(const Field& field, const Text::Choices& allowed, bool required = false);
 
