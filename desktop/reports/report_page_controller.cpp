@@ -1,5 +1,6 @@
 #include "reports/report_page_controller.h"
 
+#include "data_controllers/billing_controller.h"
 #include "data_controllers/client_controller.h"
 #include "data_controllers/core_auth_controller.h"
 #include "data_controllers/currency_controller.h"
@@ -21,7 +22,6 @@ namespace brivane {
 
 namespace {
 
-const BillingSource *g_sharedBilling = nullptr;
 const RecordList<LogObject> kNoLogs;
 const RecordList<Project> kNoProjects;
 const RecordList<Client> kNoClients;
@@ -50,22 +50,11 @@ ReportPageController::ReportPageController()
     , m_logs(Get::find<LogController>())
     , m_currencies(Get::find<CurrencyController>())
     , m_auth(Get::find<CoreAuthController>())
-    , m_billing(g_sharedBilling)
     , m_exportFolder(defaultExportFolder())
 {
 }
 
 ReportPageController::~ReportPageController() = default;
-
-void ReportPageController::setSharedBillingSource(const BillingSource *source)
-{
-    g_sharedBilling = source;
-}
-
-const BillingSource *ReportPageController::sharedBillingSource()
-{
-    return g_sharedBilling;
-}
 
 void ReportPageController::onInit()
 {
@@ -84,6 +73,13 @@ void ReportPageController::onInit()
         follow(m_projects->projectsModel());
     if (m_clients)
         follow(m_clients->clientsModel());
+    // Rules arrive after the lists and change while a report is open: the
+    // report is rebuilt from them each time.
+    if (ControllerRegistry::instance().isRegistered<BillingController>()) {
+        auto *billing = Get::find<BillingController>();
+        m_billing = billing;
+        connect(billing, &Controller::updated, this, &ReportPageController::rebuild);
+    }
     connect(&allTranslations(), &GlobalTranslations::languageChanged, this, [this] {
         m_filters.setFirstDayOfWeek(QLocale(allTranslations().currentLanguage()).firstDayOfWeek());
         Q_EMIT filtersChanged();

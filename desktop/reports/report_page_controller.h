@@ -64,12 +64,10 @@ public:
     void onInit() override;
 
     // The billing choices a report reads (rounding rules, billable logs).
-    // Null: every log billable, no rounding. The shared source is what every
-    // new report page starts with: the billing controller sets it once.
+    // A page starts with the registered billing controller and follows its
+    // changes; null: every log billable, no rounding. Tests set their own.
     void setBillingSource(const BillingSource *source);
     [[nodiscard]] const BillingSource *billingSource() const { return m_billing; }
-    static void setSharedBillingSource(const BillingSource *source);
-    [[nodiscard]] static const BillingSource *sharedBillingSource();
 
     [[nodiscard]] int period() const { return static_cast<int>(m_filters.period()); }
     [[nodiscard]] QString periodLabel() const;

@@ -2,14 +2,15 @@
 // file, HTTPS with its own CA), through the real window: sign up, a client
 // with two hourly projects, work logged on both and stored by the service,
 // the report opened from the client's options with totals checked against
-// hand-computed ones, and the three files exported and opened again.
-//
-// The service's billing choices are not in this build's protocol yet: the
-// report bills every log as it was tracked (the state without a billing
-// source).
+// hand-computed ones, and the three files exported and opened again. The
+// two projects round differently (each entry up to 15 minutes; the total to
+// the nearest 30) and one log is not billable: the rules and the mark are
+// stored by the service through the billing controller, as the project form
+// and the log card store them.
 
 #include "app_harness.h"
 #include "journey_steps.h"
+#include "data_controllers/billing_controller.h"
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/record_ids.h"
@@ -49,8 +50,9 @@ class TestReportJourney : public QObject
         return 0;
     }
 
-    // Time stored by the service, as the tracker stores it at a finish.
-    bool logWork(qint64 project, qint64 seconds, const QString &title)
+    // Time stored by the service, as the tracker stores it at a finish; the
+    // stored log's id, 0 when it was not stored.
+    qint64 logWork(qint64 project, qint64 seconds, const QString &title)
     {
         auto log = std::make_shared<LogObject>();
         log->id = kPlaceholderId;
@@ -58,7 +60,8 @@ class TestReportJourney : public QObject
         log->second = seconds;
         log->date = QDateTime::currentDateTime();
         log->title = title;
-        return QCoro::waitFor(Get::find<LogController>()->createLog(log)) != nullptr;
+        const auto stored = QCoro::waitFor(Get::find<LogController>()->createLog(log));
+        return stored && stored->id ? *stored->id : 0;
     }
 
 private Q_SLOTS:
@@ -95,10 +98,19 @@ private Q_SLOTS:
             return;
         QTRY_VERIFY(projectId("Compiler") && projectId("Manual"));
 
-        // 50 and 21 minutes on the compiler, 45 on the manual.
+        // 50 and 21 minutes on the compiler, 45 and 20 on the manual.
         QVERIFY(logWork(projectId("Compiler"), 3000, QStringLiteral("Parser")));
-        QVERIFY(logWork(projectId("Compiler"), 1270, QStringLiteral("Code generation, \"phase 2\"")));
+        const qint64 unbilled = logWork(projectId("Compiler"), 1270, QStringLiteral("Code generation, \"phase 2\""));
+        QVERIFY(unbilled);
         QVERIFY(logWork(projectId("Manual"), 2700, QStringLiteral("First chapter")));
+        QVERIFY(logWork(projectId("Manual"), 1200, QStringLiteral("Index")));
+
+        auto *billing = Get::find<BillingController>();
+        ProjectBilling compiler{projectId("Compiler"), QStringLiteral("up"), 15, QStringLiteral("entry"), true};
+        ProjectBilling manual{projectId("Manual"), QStringLiteral("nearest"), 30, QStringLiteral("total"), true};
+        QVERIFY(QCoro::waitFor(billing->setProjectBilling(compiler)).ok());
+        QVERIFY(QCoro::waitFor(billing->setProjectBilling(manual)).ok());
+        QVERIFY(QCoro::waitFor(billing->setLogBillable(unbilled, false)).ok());
 
         // The report from the client's options.
         steps.backToDashboard();
@@ -117,12 +129,15 @@ private Q_SLOTS:
         QTRY_VERIFY(page->ready());
         QVERIFY(page->clientId() > 0);
 
-        // By hand: 71 minutes at $60 are $71.00, 45 at $45 are $33.75.
+        // By hand: the compiler's billable 50 minutes round up to 60, $60.00
+        // at $60 an hour (its 21 unbilled minutes bill nothing); the manual's
+        // 65 minutes round to the nearest 30 on the total, 60, $45.00 at $45.
         const auto value = [this](const char *card) {
             return steps.textOf(QStringLiteral("value"), app.onScreen(QLatin1String(card)));
         };
-        QTRY_COMPARE(value("reportBillableTotal"), QStringLiteral("1 h 56 min"));
-        QCOMPARE(value("reportAmountTotal0"), QStringLiteral("$104.75"));
+        QTRY_COMPARE(value("reportBillableTotal"), QStringLiteral("2 h 0 min"));
+        QCOMPARE(value("reportAmountTotal0"), QStringLiteral("$105.00"));
+        QCOMPARE(value("reportNonBillableTotal"), QStringLiteral("21 min"));
         QVERIFY(!app.screenshot("journey-report-01-client-en").isEmpty());
 
         QTemporaryDir folder;
@@ -139,15 +154,15 @@ private Q_SLOTS:
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QString csvText = QString::fromUtf8(csv.readAll());
         QVERIFY(csvText.contains(QStringLiteral("\"Code generation, \"\"phase 2\"\"\"")));
-        QVERIFY(csvText.contains(QStringLiteral("Total,,,,,,116,1:56,,,0,104.75,USD\r\n")));
+        QVERIFY2(csvText.contains(QStringLiteral("Total,,,,,,120,2:00,,,21,105.00,USD\r\n")), qPrintable(csvText));
         const QString sheet = QString::fromUtf8(
             run(QStringLiteral("unzip"), {QStringLiteral("-p"), written[1], QStringLiteral("xl/worksheets/sheet1.xml")}));
-        QVERIFY(sheet.contains(QStringLiteral("<v>104.75</v>")));
-        QVERIFY(sheet.contains(QStringLiteral("<v>116</v>")));
+        QVERIFY(sheet.contains(QStringLiteral("<v>105</v>")));
+        QVERIFY(sheet.contains(QStringLiteral("<v>120</v>")));
         const QString pdf = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), written[2], QStringLiteral("-")}));
         QVERIFY(pdf.contains(QStringLiteral("report.journey@example.org")) || pdf.contains(QStringLiteral("Grace")));
-        QVERIFY(pdf.contains(QStringLiteral("$104.75")));
-        QVERIFY(pdf.contains(QStringLiteral("1 h 56 min")));
+        QVERIFY(pdf.contains(QStringLiteral("$105.00")));
+        QVERIFY(pdf.contains(QStringLiteral("2 h 0 min")));
     }
 };
 
