@@ -240,19 +240,15 @@ void AppEngine::showStartScreen()
     m_startScreen = item;
 }
 
-void AppEngine::dropStartScreenAfterNextFrame()
+void AppEngine::dropStartScreen()
 {
-    if (!m_startScreen || !m_view)
+    if (!m_startScreen)
         return;
-    // The root view covers it from the next frame on; until that frame is
-    // presented, the start screen is what the window shows.
-    m_view->update();
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(m_view, &QQuickWindow::frameSwapped, this, [this, once] {
-        disconnect(*once);
-        if (m_startScreen)
-            m_startScreen->deleteLater();
-    });
+    // The root view is in the window from this same turn of the event loop,
+    // so the next frame draws it in the start screen's place: no frame shows
+    // neither, and none draws both.
+    m_startScreen->setVisible(false);
+    m_startScreen->deleteLater();
 }
 
 QCoro::Task<void> AppEngine::untilFirstFrame(std::chrono::milliseconds patience)
@@ -345,7 +341,7 @@ QCoro::Task<void> AppEngine::mountRootView(QString initialRoute)
         }
         // An error leaves the view in its Error status, and the window open.
         view->setContent(url, component, root);
-        dropStartScreenAfterNextFrame();
+        dropStartScreen();
     }
     startupMark("root view: loaded");
     m_mounted = true;

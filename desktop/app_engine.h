@@ -26,8 +26,8 @@ class StartUpIncubation;
 // page background and the logo drawn by plain Qt Quick items (no Controls,
 // no module of ours), so its first frame costs what a bare Qt Quick window's
 // does. The root view is loaded and built behind it, a slice at a time, and
-// replaces it once it is complete; the start screen goes after the root
-// view's first frame, so no frame shows neither.
+// replaces it once it is complete, in the same turn of the event loop, so no
+// frame shows neither.
 class BRIVANE_APP_EXPORT AppEngine : public QObject
 {
     Q_OBJECT
@@ -73,7 +73,7 @@ Q_SIGNALS:
 
 private:
     void showStartScreen();
-    void dropStartScreenAfterNextFrame();
+    void dropStartScreen();
     void handBackIncubation();
 
     QPointer<QQuickView> m_view;

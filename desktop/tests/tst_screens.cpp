@@ -201,7 +201,8 @@ private Q_SLOTS:
         QList<Frame> frames;
         const bool started = app.startWindow([this, &frames] {
             connect(app.view.get(), &QQuickWindow::afterSynchronizing, this, [this, &frames] {
-                frames << Frame{app.engine->startScreen() != nullptr, app.view->rootObject() != nullptr,
+                QQuickItem *start = app.engine->startScreen();
+                frames << Frame{start && start->isVisible(), app.view->rootObject() != nullptr,
                                 ControllerRegistry::instance().isPrepared<CoreAuthController>()};
             }, Qt::DirectConnection);
         });
@@ -214,8 +215,6 @@ private Q_SLOTS:
         QVERIFY(!frames.first().controllers);
         for (const Frame &frame : std::as_const(frames))
             QVERIFY(frame.startScreen || frame.rootView);
-        // The start screen is dropped only after a frame with the root view.
-        QVERIFY(std::any_of(frames.cbegin(), frames.cend(), [](const Frame &f) { return f.startScreen && f.rootView; }));
         QVERIFY(!app.view->contentItem()->findChild<QQuickItem *>(QStringLiteral("startScreen")));
     }
 
