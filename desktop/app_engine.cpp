@@ -194,8 +194,6 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
 {
     g_current = this;
     startupMark("engine: start");
-    loadFonts();
-    startupMark("engine: fonts registered");
     // Our components draw themselves; the Basic style is the one that takes
     // every colour from them without native look in between.
     QQuickStyle::setStyle(QStringLiteral("Basic"));

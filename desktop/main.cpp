@@ -56,8 +56,16 @@ QCoro::Task<void> main()
     // set up TLS for their first requests, and the root view loads Qt Quick
     // Controls and every screen's types.
     startupMark("main: window manager ready");
-    if (auto *engine = AppEngine::current())
+    if (auto *engine = AppEngine::current()) {
         co_await engine->untilFirstFrame();
+        // The application font, after the first frame (which has no text)
+        // and before any text is built: a font set once a window holds text
+        // makes it drop its font caches and lay all of it out again at its
+        // next frame. Looking for the system's Inter reads the whole font
+        // database.
+        AppEngine::loadFonts();
+        startupMark("main: fonts registered");
+    }
 
     // 4. The service the user chose (its address, trust and session), before
     //    anything asks it, then every long-lived controller, before any

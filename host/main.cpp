@@ -50,15 +50,18 @@ int main(int argc, char **argv)
     // runs keeps the program in the tray).
     std::unique_ptr<brivane::TrayController> tray;
     auto afterFirstFrame = [&] {
+        if (tray)
+            return;
         instance.listen();
         tray = std::make_unique<brivane::TrayController>(&window);
         QObject::connect(tray.get(), &brivane::TrayController::quitRequested, &app, &QCoreApplication::quit);
     };
+    // A window that is never drawn (started hidden) does not keep them back:
+    // start-up goes on without its first frame and mounts the root view.
     if (window.engine()->firstFramePresented())
         afterFirstFrame();
-    else
-        QObject::connect(window.engine(), &brivane::AppEngine::firstFrame, &app, afterFirstFrame,
-                         Qt::SingleShotConnection);
+    QObject::connect(window.engine(), &brivane::AppEngine::firstFrame, &app, afterFirstFrame);
+    QObject::connect(window.engine(), &brivane::AppEngine::mounted, &app, afterFirstFrame);
     app.exec();
     return 0;
 }
