@@ -149,19 +149,20 @@ Item {
                     height: AppTheme.r(4)
                     color: chart.axisColor
                 }
-                Row {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    height: plot.height
-                    Repeater {
-                        model: chart.sets
-                        Rectangle {
-                            required property BarChartSet modelData
-                            anchors.bottom: parent.bottom
-                            readonly property real value: Number(modelData.values[slot.index] || 0)
-                            width: plot.slotWidth * 0.5 / Math.max(1, chart.sets.length)
-                            height: chart.maxValue > 0 ? plot.height * Math.min(1, Math.max(0, value / chart.maxValue)) : 0
-                            color: modelData.color
-                        }
+                // Each set keeps its place in the slot, also beside a bar of
+                // zero (a positioner would close the gap).
+                Repeater {
+                    model: chart.sets
+                    Rectangle {
+                        required property BarChartSet modelData
+                        required property int index
+                        readonly property real value: Number(modelData.values[slot.index] || 0)
+                        readonly property real barWidth: slot.width * 0.5 / Math.max(1, chart.sets.length)
+                        x: slot.width * 0.25 + index * barWidth
+                        width: barWidth
+                        height: chart.maxValue > 0 ? plot.height * Math.min(1, Math.max(0, value / chart.maxValue)) : 0
+                        y: plot.height - height
+                        color: modelData.color
                     }
                 }
                 Text {
