@@ -11,12 +11,19 @@
 #include <QColor>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubator>
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QResource>
 #include <QSet>
+#include <QTimer>
 
+#include <QCoroSignal>
+
+#include <coroutine>
+#include <functional>
 #include <memory>
 
 namespace brivane {
@@ -25,6 +32,100 @@ namespace {
 AppEngine *g_current = nullptr;
 
 const QString rootViewUrl = QStringLiteral("qrc:/Brivane/App/MyApplication.qml");
+
+// The start screen: the page background and the program's logo, from plain
+// Qt Quick items only. It lives outside the module's folder, so loading it
+// reads no qmldir and imports neither Qt Quick Controls nor our types: its
+// frame costs what a bare Qt Quick window's does.
+const QByteArray startScreenQml = QByteArrayLiteral(R"(import QtQuick
+Rectangle {
+    objectName: "startScreen"
+    anchors.fill: parent
+    color: "#181A20"
+    Image {
+        readonly property int side: Math.round(Math.min(parent.width, parent.height) * 0.16)
+        anchors.centerIn: parent
+        width: side
+        height: side
+        sourceSize.width: side
+        sourceSize.height: side
+        source: "qrc:/app/app.brivane.Brivane.svg"
+    }
+}
+)");
+
+// Builds the root view behind the start screen in slices of a few
+// milliseconds, each from a fresh turn of the event loop: between slices the
+// window keeps answering (it is moved, resized, exposed) and keeps its frame,
+// and the root view is complete in about the time a synchronous build takes
+// (the window's own controller would build only a third of each 60 Hz frame).
+} // namespace
+
+class StartUpIncubation final : public QQmlIncubationController
+{
+public:
+    // `done` runs (from the event loop) each time nothing is left to build.
+    StartUpIncubation(QObject *context, std::function<void()> done)
+        : m_context(context)
+        , m_done(std::move(done))
+    {
+        m_turn.setInterval(0);
+        QObject::connect(&m_turn, &QTimer::timeout, [this] { incubateFor(kSliceMs); });
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0) {
+            m_turn.start();
+        } else {
+            m_turn.stop();
+            QTimer::singleShot(0, m_context, m_done);
+        }
+    }
+
+private:
+    static constexpr int kSliceMs = 12;
+    QTimer m_turn;
+    QPointer<QObject> m_context;
+    std::function<void()> m_done;
+};
+
+namespace {
+
+class RootViewIncubator final : public QQmlIncubator
+{
+public:
+    RootViewIncubator()
+        : QQmlIncubator(QQmlIncubator::Asynchronous)
+    {
+    }
+    std::function<void(Status)> onStatus;
+
+protected:
+    void statusChanged(Status status) override
+    {
+        if (onStatus)
+            onStatus(status);
+    }
+};
+
+// Awaits the end of an incubation. The awaiting coroutine resumes from a
+// fresh turn of the event loop, never inside the status callback: that runs
+// within the incubation controller's own slice, and what follows the await
+// ends both the incubator and the controller.
+struct IncubationDone {
+    RootViewIncubator &incubator;
+    [[nodiscard]] bool await_ready() const noexcept { return !incubator.isLoading(); }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        incubator.onStatus = [handle](QQmlIncubator::Status status) {
+            if (status != QQmlIncubator::Loading)
+                QMetaObject::invokeMethod(qApp, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        };
+    }
+    void await_resume() const noexcept {}
+};
 
 // The root view's state: its initialisation hook installs the locale callback,
 // which does nothing because screens take up a new language as they rebuild
@@ -93,8 +194,6 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
 {
     g_current = this;
     startupMark("engine: start");
-    loadFonts();
-    startupMark("engine: fonts registered");
     // Our components draw themselves; the Basic style is the one that takes
     // every colour from them without native look in between.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -113,18 +212,68 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
     view->setColor(QColor(0x18, 0x1A, 0x20));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
 
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(view, &QQuickWindow::frameSwapped, this, [this, once] {
+        disconnect(*once);
+        m_firstFrame = true;
+        startupMark("first frame presented");
+        Q_EMIT firstFrame();
+    });
+    showStartScreen();
     startupMark("engine: ready");
-    if (lcStartup().isDebugEnabled()) {
-        auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(view, &QQuickWindow::frameSwapped, this, [once] {
-            startupMark("first frame presented");
-            disconnect(*once);
-        });
+}
+
+void AppEngine::showStartScreen()
+{
+    QQmlComponent component(m_view->engine());
+    component.setData(startScreenQml, QUrl(QStringLiteral("qrc:/startup/StartScreen.qml")));
+    auto *item = qobject_cast<QQuickItem *>(component.create());
+    if (!item) {
+        // The window still opens on its background colour.
+        qCWarning(lcStartup).noquote() << "start screen:" << component.errorString();
+        return;
     }
+    item->setParentItem(m_view->contentItem());
+    item->setParent(m_view->contentItem());
+    m_startScreen = item;
+}
+
+void AppEngine::dropStartScreen()
+{
+    if (!m_startScreen)
+        return;
+    // The root view is in the window from this same turn of the event loop,
+    // so the next frame draws it in the start screen's place: no frame shows
+    // neither, and none draws both.
+    m_startScreen->setVisible(false);
+    m_startScreen->deleteLater();
+}
+
+QCoro::Task<void> AppEngine::untilFirstFrame(std::chrono::milliseconds patience)
+{
+    if (!m_view || m_firstFrame)
+        co_return;
+    QPointer<AppEngine> self(this);
+    co_await qCoro(this, &AppEngine::firstFrame, patience);
+    if (self && !self->m_firstFrame)
+        qCInfo(lcStartup) << "no frame presented yet; start-up goes on without waiting for it";
+}
+
+void AppEngine::handBackIncubation()
+{
+    if (!m_incubation)
+        return;
+    if (m_incubation->incubatingObjectCount() > 0)
+        return;
+    if (m_view && m_view->engine()->incubationController() == m_incubation.get())
+        m_view->engine()->setIncubationController(m_view->incubationController());
+    m_incubation.reset();
 }
 
 AppEngine::~AppEngine()
 {
+    if (m_incubation && m_view && m_view->engine()->incubationController() == m_incubation.get())
+        m_view->engine()->setIncubationController(m_view->incubationController());
     if (g_current == this)
         g_current = nullptr;
 }
@@ -145,17 +294,52 @@ void AppEngine::mountWithoutView(const QString &initialRoute)
     Router::instance().start(initialRoute);
 }
 
-void AppEngine::mountRootView(const QString &initialRoute)
+QCoro::Task<void> AppEngine::mountRootView(QString initialRoute)
 {
     mountWithoutView(initialRoute);
     startupMark("root view: route stack started");
+    QPointer<AppEngine> self(this);
     if (m_view) {
+        QPointer<QQuickView> view = m_view;
         // The scale object learns the window's size before anything is built:
         // the first screen is then laid out once, at its final scale, instead
         // of at the design canvas' scale and again (every size binding, every
         // text) when the root item takes the window's size.
-        ScreenUtil::instance().setWindowSize(m_view->width(), m_view->height());
-        m_view->setSource(QUrl(rootViewUrl));
+        ScreenUtil::instance().setWindowSize(view->width(), view->height());
+        QQmlEngine *engine = view->engine();
+        const QUrl url(rootViewUrl);
+        // Owned by the view from setContent on, as a component it loads itself.
+        auto *component = new QQmlComponent(engine, url, QQmlComponent::Asynchronous, view);
+        while (component->isLoading())
+            co_await qCoro(component, &QQmlComponent::statusChanged);
+        if (!self || !view)
+            co_return;
+        startupMark("root view: types loaded");
+        QObject *root = nullptr;
+        if (component->isReady()) {
+            // Handed back to the window once nothing started meanwhile (a
+            // screen's asynchronous loader) is left to build.
+            m_incubation = std::make_unique<StartUpIncubation>(this, [this] { handBackIncubation(); });
+            engine->setIncubationController(m_incubation.get());
+            RootViewIncubator incubator;
+            incubator.setInitialProperties(
+                {{QStringLiteral("width"), view->width()}, {QStringLiteral("height"), view->height()}});
+            component->create(incubator);
+            co_await IncubationDone{incubator};
+            if (!self || !view) {
+                delete incubator.object();
+                co_return;
+            }
+            if (incubator.isReady())
+                root = incubator.object();
+            else
+                qCWarning(lcStartup).noquote() << "root view:" << incubator.errors();
+        } else {
+            qCWarning(lcStartup).noquote() << "root view:" << component->errorString();
+        }
+        // An error leaves the view in its Error status, and the window open.
+        view->setContent(url, component, root);
+        dropStartScreen();
     }
     startupMark("root view: loaded");
     m_mounted = true;

@@ -51,10 +51,25 @@ QCoro::Task<void> main()
         });
     }
 
+    // The window's first frame (the start screen) comes before anything it
+    // does not show: the controllers below read the credential store and
+    // set up TLS for their first requests, and the root view loads Qt Quick
+    // Controls and every screen's types.
+    startupMark("main: window manager ready");
+    if (auto *engine = AppEngine::current()) {
+        co_await engine->untilFirstFrame();
+        // The application font, after the first frame (which has no text)
+        // and before any text is built: a font set once a window holds text
+        // makes it drop its font caches and lay all of it out again at its
+        // next frame. Looking for the system's Inter reads the whole font
+        // database.
+        AppEngine::loadFonts();
+        startupMark("main: fonts registered");
+    }
+
     // 4. The service the user chose (its address, trust and session), before
     //    anything asks it, then every long-lived controller, before any
     //    flag is read, so the first screen finds them all.
-    startupMark("main: window manager ready");
     co_await ServiceChoice::restore();
     CoreStartUpBindings().dependencies();
     startupMark("main: data controllers registered");
@@ -82,7 +97,7 @@ QCoro::Task<void> main()
     // 11. The root view.
     const QString route = initialRoute(flags.isLoggedin, flags.isFirstSeen);
     if (auto *engine = AppEngine::current())
-        engine->mountRootView(route);
+        co_await engine->mountRootView(route);
     else
         AppEngine::mountWithoutView(route);
 }

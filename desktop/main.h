@@ -23,9 +23,10 @@ BRIVANE_APP_EXPORT QString initialRoute(bool isLoggedin, bool isFirstSeen);
 // orientation to fix, so it answers at once there.
 BRIVANE_APP_EXPORT QCoro::Task<void> setPreferredOrientations();
 
-// The entry point of App: prepares the window, registers the long-lived
-// controllers, restores the flags and the language, and mounts the root view.
-// Completes when the root view has been mounted.
+// The entry point of App: prepares the window and, once it has presented its
+// first frame, registers the long-lived controllers, restores the flags and
+// the language, and mounts the root view. Completes when the root view has
+// been mounted.
 BRIVANE_APP_EXPORT QCoro::Task<void> main();
 
 } // namespace brivane

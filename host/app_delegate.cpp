@@ -1,7 +1,5 @@
 #include "app_delegate.h"
 
-#include "app_engine.h"
-
 AppDelegate::AppDelegate(int &argc, char **argv)
     : QApplication(argc, argv)
 {
@@ -9,8 +7,6 @@ AppDelegate::AppDelegate(int &argc, char **argv)
     setApplicationName(QStringLiteral("Brivane"));
     setApplicationDisplayName(QStringLiteral("Brivane"));
     setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
-    // The application font before any window exists: a font added later
-    // makes every window drop its font caches and lay out all its text again
-    // at its next frame, which would be the first one.
-    brivane::AppEngine::loadFonts();
+    // The application font comes after the first frame (the start screen has
+    // no text), before the root view builds any: see brivane::main().
 }

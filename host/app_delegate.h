@@ -4,8 +4,8 @@
 
 // The application object. Its one addition: once the last window has closed,
 // the program ends. A QApplication (Qt Widgets) rather than a plain GUI
-// application, because the dashboard's charts (Qt Charts) are built on the
-// widgets' graphics view and need one.
+// application, because the tracker's status icon and its menu
+// (QSystemTrayIcon, QMenu) are widgets and need one.
 class AppDelegate : public QApplication
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "app_engine.h"
 #include "tracker/tray_controller.h"
 #include "main_window.h"
 #include "platform/single_instance.h"
@@ -6,14 +7,17 @@
 #include <QIcon>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char **argv)
 {
     AppDelegate app(argc, argv);
     // One Brivane per user, so there is one timer: a second start brings the
     // running one to the front and ends here.
+    // Only the question waits for nothing; listening for later starts waits
+    // until the window is on screen (the place is kept meanwhile).
     brivane::SingleInstance instance;
-    if (!instance.claim())
+    if (!instance.reserve())
         return 0;
     // The installed desktop entry and icon (packaging/), else the copy built in.
     QGuiApplication::setDesktopFileName(QStringLiteral("app.brivane.Brivane"));
@@ -41,10 +45,23 @@ int main(int argc, char **argv)
             Qt::QueuedConnection);
     }
     window.awakeFromNib();
-    // The tracker's status icon; with it, closing the window while a track
-    // runs keeps the program in the tray.
-    brivane::TrayController tray(&window);
-    QObject::connect(&tray, &brivane::TrayController::quitRequested, &app, &QCoreApplication::quit);
+    // After the first frame, which shows neither: the later starts' socket and
+    // the tracker's status icon (with it, closing the window while a track
+    // runs keeps the program in the tray).
+    std::unique_ptr<brivane::TrayController> tray;
+    auto afterFirstFrame = [&] {
+        if (tray)
+            return;
+        instance.listen();
+        tray = std::make_unique<brivane::TrayController>(&window);
+        QObject::connect(tray.get(), &brivane::TrayController::quitRequested, &app, &QCoreApplication::quit);
+    };
+    // A window that is never drawn (started hidden) does not keep them back:
+    // start-up goes on without its first frame and mounts the root view.
+    if (window.engine()->firstFramePresented())
+        afterFirstFrame();
+    QObject::connect(window.engine(), &brivane::AppEngine::firstFrame, &app, afterFirstFrame);
+    QObject::connect(window.engine(), &brivane::AppEngine::mounted, &app, afterFirstFrame);
     app.exec();
     return 0;
 }

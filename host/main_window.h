@@ -19,6 +19,7 @@ public:
     ~MainWindow() override;
 
     void awakeFromNib();
+    [[nodiscard]] brivane::AppEngine *engine() const { return m_engine.get(); }
 
 private:
     void registerPlatformServices();

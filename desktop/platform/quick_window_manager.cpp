@@ -1,5 +1,6 @@
 #include "platform/quick_window_manager.h"
 
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTimer>
 
@@ -22,7 +23,10 @@ void QuickWindowManager::waitUntilReadyToShow(std::function<QCoro::Task<void>()>
 {
     auto fire = [ready = std::move(ready)]() { ready(); };
     auto *view = qobject_cast<QQuickView *>(m_window.data());
-    if (!view || view->status() == QQuickView::Ready || view->status() == QQuickView::Error) {
+    // Something to draw: the start screen the engine put up (any item in the
+    // window), or the root view loaded.
+    const bool hasContent = view && !view->contentItem()->childItems().isEmpty();
+    if (!view || hasContent || view->status() == QQuickView::Ready || view->status() == QQuickView::Error) {
         QTimer::singleShot(0, fire);
         return;
     }

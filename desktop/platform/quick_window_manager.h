@@ -8,8 +8,9 @@
 namespace brivane {
 
 // The desktop window manager over the main QQuickWindow. The window stays
-// hidden until the root view has been mounted and is ready, so the user never
-// sees an empty frame; then the start-up callback shows and focuses it.
+// hidden until it has something to draw (the engine's start screen, or the
+// root view mounted and ready), so the user never sees an empty frame; then
+// the start-up callback shows and focuses it.
 class QuickWindowManager final : public WindowManager
 {
 public:

@@ -3,8 +3,11 @@
 #include "app_export.h"
 
 #include <QLocalServer>
+#include <QLockFile>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 namespace brivane {
 
@@ -27,6 +30,16 @@ public:
     // false when another one answered and was asked to come to the front.
     bool claim();
 
+    // claim() in two halves, so that listening can wait until the window is
+    // on screen. reserve() answers the question at once: false when another
+    // one is running (it was asked to come to the front), also when that one
+    // is still starting (it reserved first and is waited for until it
+    // listens); true when this process is the one, which keeps the place from
+    // then on. listen() then takes the later starts' requests.
+    bool reserve();
+    void listen();
+    [[nodiscard]] bool isListening() const { return m_server.isListening(); }
+
 Q_SIGNALS:
     // A later start asked the running program to show its window.
     void activationRequested();
@@ -37,6 +50,7 @@ private:
 
     QString m_name;
     QLocalServer m_server;
+    std::unique_ptr<QLockFile> m_place;
 };
 
 } // namespace brivane

@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace brivane::testing {
@@ -91,12 +92,15 @@ struct AppHarness {
 
     // The host's start-up: a 1280 x 800 window whose QML root is mounted by
     // main() and shown by the window manager once ready.
-    bool startWindow()
+    // `beforeRun` sees the window and the engine before main() starts.
+    bool startWindow(const std::function<void()> &beforeRun = {})
     {
         view = std::make_unique<QQuickView>();
         view->resize(1280, 800);
         PlatformServices::instance().setWindowManager(std::make_shared<QuickWindowManager>(view.get()));
         engine = std::make_unique<AppEngine>(view.get());
+        if (beforeRun)
+            beforeRun();
         engine->run();
         if (!QTest::qWaitFor([this] { return engine->isMounted() && view->isExposed() && view->rootObject(); }, 10000))
             return false;

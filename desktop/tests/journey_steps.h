@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJSValue>
+
 // The steps every journey through the real window takes the same way: reading
 // what a named item shows, the dashboard's cards and charts, signing up, in
 // and out, and moving between the menu's screens. A journey keeps only what
@@ -51,22 +53,20 @@ struct JourneySteps {
     int shownCards(const QString &name) const { return int(cards(name).size()); }
 
     // The values a bar set of the dashboard's charts draws, asked of the
-    // chart as drawn (its series hang off the chart, not off the item tree).
+    // set the chart draws its bars from.
     QVariantList barValues(const char *chartName, const char *setName) const
     {
         QQuickItem *charts = app.onScreen(QStringLiteral("dashboardCharts"));
         QObject *chart = charts ? AppHarness::findItem(charts, QLatin1String(chartName), false) : nullptr;
         if (!chart)
             return {QStringLiteral("<no %1>").arg(QLatin1String(chartName))};
-        for (int s = 0; s < chart->property("count").toInt(); ++s) {
-            QObject *series = objectAt(chart, "series(int)", s);
-            for (int b = 0; series && b < series->property("count").toInt(); ++b) {
-                QObject *set = objectAt(series, "at(int)", b);
-                if (set && set->objectName() == QLatin1String(setName))
-                    return set->property("values").toList();
-            }
-        }
-        return {QStringLiteral("<no %1>").arg(QLatin1String(setName))};
+        QObject *set = chart->findChild<QObject *>(QLatin1String(setName));
+        if (!set)
+            return {QStringLiteral("<no %1>").arg(QLatin1String(setName))};
+        QVariant values = set->property("values");
+        if (values.metaType() == QMetaType::fromType<QJSValue>())
+            values = values.value<QJSValue>().toVariant();
+        return values.toList();
     }
 
     static double sumOf(const QVariantList &values)
@@ -75,19 +75,6 @@ struct JourneySteps {
         for (const QVariant &value : values)
             sum += value.toDouble();
         return sum;
-    }
-
-    // Calls an invokable that returns an object (of a type private to Qt
-    // Charts, so asked for by the name the method declares).
-    static QObject *objectAt(QObject *owner, const char *signature, int index)
-    {
-        const int at = owner->metaObject()->indexOfMethod(signature);
-        if (at < 0)
-            return nullptr;
-        const QMetaMethod method = owner->metaObject()->method(at);
-        QObject *out = nullptr;
-        method.invoke(owner, QGenericReturnArgument(method.typeName(), &out), Q_ARG(int, index));
-        return out;
     }
 
     // From "/auth" to the new account's dashboard. No password typed

@@ -18,6 +18,9 @@
 #include <QResource>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <utility>
+
 using namespace brivane;
 using namespace brivane::testing;
 
@@ -226,6 +229,70 @@ private Q_SLOTS:
         // LottieAnimation.Ready is 2; the frame range comes from the file.
         QTRY_COMPARE(object->property("status").toInt(), 2);
         QVERIFY(object->property("endFrame").toInt() > object->property("startFrame").toInt());
+    }
+
+    // The dashboard's bar chart: one bar per set and category, standing on
+    // the plot's bottom, as tall as its share of the axis' maximum; sets side
+    // by side in their slot; a value over the maximum stops at the top.
+    void barChartDrawsEachValueAsItsShareOfTheAxis()
+    {
+        app.reset({{"seen", false}});
+        QVERIFY(app.startWindow());
+        QQmlComponent component(app.view->engine());
+        component.setData(R"(
+            import QtQuick
+            import Brivane.App
+            BarChart {
+                width: 600; height: 300
+                categories: ["a", "b", "c"]
+                maxValue: 4
+                sets: [
+                    BarChartSet { objectName: "first"; color: "#ff0000"; values: [0, 1, 4] },
+                    BarChartSet { objectName: "second"; color: "#0000ff"; values: [2, 6, 3] }
+                ]
+            })",
+                          QUrl(QStringLiteral("qrc:/test/BarChartTest.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto *chart = qobject_cast<QQuickItem *>(object.get());
+        chart->setParentItem(app.view->rootObject());
+        auto *plot = chart->findChild<QQuickItem *>(QStringLiteral("barChartPlot"));
+        QVERIFY(plot);
+        QTRY_VERIFY(plot->height() > 0);
+
+        // The bars of one colour, left to right.
+        auto barsOf = [plot](const QColor &colour) {
+            QList<QQuickItem *> bars;
+            // Repeated items hang off the item tree, not the object tree.
+            QList<QQuickItem *> pending = plot->childItems();
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeLast();
+                pending << item->childItems();
+                if (item->inherits("QQuickRectangle") && item->property("color").value<QColor>() == colour)
+                    bars << item;
+            }
+            std::sort(bars.begin(), bars.end(), [plot](QQuickItem *a, QQuickItem *b) {
+                return a->mapToItem(plot, QPointF()).x() < b->mapToItem(plot, QPointF()).x();
+            });
+            return bars;
+        };
+        const QList<QQuickItem *> first = barsOf(QColor("#ff0000"));
+        const QList<QQuickItem *> second = barsOf(QColor("#0000ff"));
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(second.size(), 3);
+        const QList<double> firstShares{0.0, 0.25, 1.0};
+        const QList<double> secondShares{0.5, 1.0, 0.75};
+        const double slot = plot->width() / 3;
+        for (int i = 0; i < 3; ++i) {
+            for (const auto &[bar, share] : {std::pair{first[i], firstShares[i]}, std::pair{second[i], secondShares[i]}}) {
+                const QRectF inPlot = bar->mapRectToItem(plot, QRectF(0, 0, bar->width(), bar->height()));
+                QCOMPARE(qRound(inPlot.bottom()), qRound(plot->height()));
+                QCOMPARE(qRound(inPlot.height()), qRound(plot->height() * share));
+                QVERIFY(inPlot.left() >= slot * i && inPlot.right() <= slot * (i + 1));
+            }
+            // Side by side, the first set on the left.
+            QVERIFY(first[i]->mapToItem(plot, QPointF()).x() < second[i]->mapToItem(plot, QPointF()).x());
+        }
     }
 
     void formElementBuilderLaysOutRowsOfTwelve()

@@ -175,6 +175,49 @@ private Q_SLOTS:
         QCOMPARE(ScreenUtil::instance().height(), 800.0);
     }
 
+    // The window's first frame is the start screen alone: no root view, no
+    // data controller (they read the credential store and set up TLS) made
+    // before it. The root view then replaces it on every initial route, and
+    // no frame in between shows neither (a blank window).
+    void theStartScreenIsTheFirstFrameAndGivesWayToTheRoute_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("first start") << QVariantMap{} << "splashScreen";
+        QTest::newRow("second start") << QVariantMap{{"seen", false}} << "authScreen";
+        QTest::newRow("stored session") << QVariantMap{{"seen", false}, {"logged_in", true}} << "loadingScreen";
+    }
+
+    void theStartScreenIsTheFirstFrameAndGivesWayToTheRoute()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QString, screen);
+        app.reset(stored);
+        struct Frame {
+            bool startScreen;
+            bool rootView;
+            bool controllers;
+        };
+        QList<Frame> frames;
+        const bool started = app.startWindow([this, &frames] {
+            connect(app.view.get(), &QQuickWindow::afterSynchronizing, this, [this, &frames] {
+                QQuickItem *start = app.engine->startScreen();
+                frames << Frame{start && start->isVisible(), app.view->rootObject() != nullptr,
+                                ControllerRegistry::instance().isPrepared<CoreAuthController>()};
+            }, Qt::DirectConnection);
+        });
+        QVERIFY(started);
+        QTRY_COMPARE(app.screenName(), screen);
+        QTRY_VERIFY(!app.engine->startScreen());
+        QVERIFY(!frames.isEmpty());
+        QVERIFY(frames.first().startScreen);
+        QVERIFY(!frames.first().rootView);
+        QVERIFY(!frames.first().controllers);
+        for (const Frame &frame : std::as_const(frames))
+            QVERIFY(frame.startScreen || frame.rootView);
+        QVERIFY(!app.view->contentItem()->findChild<QQuickItem *>(QStringLiteral("startScreen")));
+    }
+
     void invalidAddressShowsTheMessageUnderTheField()
     {
         app.reset({{"seen", false}});

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times Brivane's start-up to its first frame against a minimal Qt Quick
-# window, all in one hyperfine run: the first frame of "/auth" and the first
-# frame of the dashboard in example mode. Usage: run-startup-bench.sh
+# window, all in one hyperfine run: the window's first frame (the start
+# screen), the first frame of "/auth" and the first frame of the dashboard in
+# example mode. Usage: run-startup-bench.sh
 # <build-dir> (a Release build configured with -DBRIVANE_BUILD_BENCHMARKS=ON).
 set -euo pipefail
 build="${1:?build directory}"
@@ -21,5 +22,6 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" QT_QUICK_BACKEND="${QT_QU
 
 hyperfine --warmup 3 --runs "${RUNS:-30}" --export-markdown "${OUT:-/dev/stdout}" \
     -n "minimal Qt Quick window" "$floor" \
+    -n "Brivane to its first frame (the start screen)" "$probe --first-frame" \
     -n "Brivane to first frame of /auth" "$probe" \
     -n "Brivane to first frame of the example dashboard" "$probe --dashboard"

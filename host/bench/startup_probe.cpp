@@ -12,6 +12,8 @@
 //                                       waits on the dashboard until its
 //                                       charts (loaded after the first frame)
 //                                       have been drawn too
+//   brivane_startup_probe --first-frame the window's very first frame, whatever
+//                                       it shows (the start screen)
 //   --hwm                               prints the process's peak resident
 //                                       memory (VmHWM, kB) to stdout at exit
 //   --grab <file.png>                   saves the window as it is at that
@@ -38,6 +40,7 @@ int main(int argc, char **argv)
     const bool dashboard = args.contains(QStringLiteral("--dashboard"));
     const bool settled = args.contains(QStringLiteral("--settled"));
     const bool hwm = args.contains(QStringLiteral("--hwm"));
+    const bool firstFrame = args.contains(QStringLiteral("--first-frame"));
     const qsizetype grabAt = args.indexOf(QStringLiteral("--grab"));
     const QString grabFile = grabAt >= 0 && grabAt + 1 < args.size() ? args.at(grabAt + 1) : QString();
     const QString target = dashboard ? QStringLiteral("/dashboard") : QStringLiteral("/auth");
@@ -65,7 +68,13 @@ int main(int argc, char **argv)
     // The bare window ends the same way.
     auto framesWithCharts = std::make_shared<int>(0);
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app,
-                     [&window, &router, target, settled, hwm, grabFile, framesWithCharts] {
+                     [&window, &router, target, settled, hwm, grabFile, framesWithCharts, firstFrame] {
+                         if (firstFrame && window.isVisible()) {
+                             brivane::startupMark("probe: first frame presented");
+                             if (!grabFile.isEmpty())
+                                 window.grabWindow().save(grabFile);
+                             brivane::bench::endAfterFrame(hwm);
+                         }
                          if (!window.isVisible() || !window.rootObject() || router.currentPath() != target)
                              return;
                          // Settled: two frames drawn since the charts exist.

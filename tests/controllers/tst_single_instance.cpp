@@ -1,4 +1,5 @@
-// One Brivane per user: a later start reaches the running one and ends; a
+// One Brivane per user: a later start reaches the running one and ends, also
+// while that one is still opening its window and does not listen yet; a
 // socket left by a program that crashed does not keep the next one out.
 #include "platform/single_instance.h"
 #include "test_paths.h"
@@ -9,6 +10,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <future>
+#include <memory>
 
 #include <unistd.h>
 
@@ -35,6 +40,43 @@ private Q_SLOTS:
         SingleInstance third(socketName(QStringLiteral("a")));
         QVERIFY(!third.claim());
         QTRY_COMPARE(activations.size(), 2);
+    }
+
+    // The running one has only reserved its place (its window opens before
+    // it listens): a later start waits for it. It ends there once the first
+    // one listens, and runs itself when the first one ended before that.
+    void aLaterStartWaitsForOneThatHasNotListenedYet_data()
+    {
+        QTest::addColumn<bool>("firstListens");
+        QTest::addColumn<bool>("laterRuns");
+        QTest::newRow("the first one listens") << true << false;
+        QTest::newRow("the first one ends first") << false << true;
+    }
+
+    void aLaterStartWaitsForOneThatHasNotListenedYet()
+    {
+        QFETCH(bool, firstListens);
+        QFETCH(bool, laterRuns);
+        const QString name = socketName(QStringLiteral("c"));
+        auto first = std::make_unique<SingleInstance>(name);
+        QVERIFY(first->reserve());
+        QVERIFY(!first->isListening());
+        QSignalSpy activations(first.get(), &SingleInstance::activationRequested);
+
+        std::atomic<bool> asking{false};
+        auto later = std::async(std::launch::async, [name, &asking] {
+            SingleInstance instance(name);
+            asking = true;
+            return instance.reserve();
+        });
+        QTRY_VERIFY(asking.load());
+        if (firstListens) {
+            first->listen();
+            QVERIFY(activations.wait());
+        } else {
+            first.reset();
+        }
+        QCOMPARE(later.get(), laterRuns);
     }
 
     void aCrashedOnesSocketIsTakenOver()

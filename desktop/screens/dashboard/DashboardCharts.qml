@@ -1,10 +1,10 @@
 import QtQuick
-import QtCharts
 import Brivane.App
 
 // Paid income and outcome per month (the chosen currency) and the hours
 // logged per week, side by side. Built by the dashboard after its first
-// frame.
+// frame; drawn with plain Qt Quick items (BarChart), so the dashboard needs
+// no chart library.
 Row {
     id: root
     objectName: "dashboardCharts"
@@ -22,52 +22,28 @@ Row {
         height: root.height
         radius: AppTheme.r(10)
         color: AppTheme.panel
-        ChartView {
-            id: flowChart
+        BarChart {
             objectName: "monthlyFlowChart"
             anchors.fill: parent
             title: Tr.text("monthlyFlowTitle", Tr.revision)
-            titleColor: AppTheme.white
-            titleFont: AppTextStyle.largeText(12)
-            backgroundColor: "transparent"
-            legend.labelColor: AppTheme.lightGrey
-            legend.font.pixelSize: AppTheme.sp(10)
-            antialiasing: true
-            BarSeries {
-                id: flowSeries
-                objectName: "monthlyFlowSeries"
-                axisX: BarCategoryAxis {
-                    categories: root.column(root.months, "label")
-                    labelsColor: AppTheme.lightGrey
-                    labelsFont.pixelSize: AppTheme.sp(9)
-                    // Twelve month names in a narrow card: shown whole
-                    // ("Tem", not "Te...") rather than cut.
-                    truncateLabels: false
-                    gridVisible: false
-                }
-                axisY: ValueAxis {
-                    min: 0
-                    max: root.page && root.page.monthlyFlowMax > 0 ? root.page.monthlyFlowMax * 1.1 : 1
-                    labelsColor: AppTheme.lightGrey
-                    labelsFont.pixelSize: AppTheme.sp(9)
-                    labelFormat: "%.0f"
-                    gridLineColor: "#3A3F4B"
-                }
-                BarSet {
+            categories: root.column(root.months, "label")
+            maxValue: root.page && root.page.monthlyFlowMax > 0 ? root.page.monthlyFlowMax * 1.1 : 1
+            decimals: 0
+            categoryFontSize: 9
+            sets: [
+                BarChartSet {
                     objectName: "incomeSet"
                     label: Tr.text("income", Tr.revision)
                     color: AppTheme.income
-                    borderColor: AppTheme.income
                     values: root.column(root.months, "income")
-                }
-                BarSet {
+                },
+                BarChartSet {
                     objectName: "outcomeSet"
                     label: Tr.text("outcome", Tr.revision)
                     color: AppTheme.outcome
-                    borderColor: AppTheme.outcome
                     values: root.column(root.months, "outcome")
                 }
-            }
+            ]
         }
     }
 
@@ -76,44 +52,28 @@ Row {
         height: root.height
         radius: AppTheme.r(10)
         color: AppTheme.panel
-        ChartView {
+        BarChart {
             objectName: "weeklyHoursChart"
             anchors.fill: parent
             title: Tr.text("weeklyHoursTitle", Tr.revision)
-            titleColor: AppTheme.white
-            titleFont: AppTextStyle.largeText(12)
-            backgroundColor: "transparent"
-            legend.visible: false
-            antialiasing: true
-            BarSeries {
-                axisX: BarCategoryAxis {
-                    categories: root.column(root.weeks, "label")
-                    labelsColor: AppTheme.lightGrey
-                    labelsFont.pixelSize: AppTheme.sp(8)
-                    labelsAngle: -45
-                    // Twelve dates in a narrow card: turned, they fit whole.
-                    truncateLabels: false
-                    gridVisible: false
-                }
-                axisY: ValueAxis {
-                    min: 0
-                    // At least an hour: a few minutes' bar over an axis of
-                    // tenths would label every tick "0.0".
-                    max: root.page ? Math.max(1, root.page.weeklyHoursMax * 1.1) : 1
-                    tickCount: 6
-                    labelsColor: AppTheme.lightGrey
-                    labelsFont.pixelSize: AppTheme.sp(9)
-                    labelFormat: "%.1f"
-                    gridLineColor: "#3A3F4B"
-                }
-                BarSet {
+            legendVisible: false
+            categories: root.column(root.weeks, "label")
+            // At least an hour: a few minutes' bar over an axis of tenths
+            // would label every tick "0.0".
+            maxValue: root.page ? Math.max(1, root.page.weeklyHoursMax * 1.1) : 1
+            tickCount: 6
+            decimals: 1
+            categoryFontSize: 8
+            // Twelve dates in a narrow card: turned, they fit whole.
+            categoryAngle: -45
+            sets: [
+                BarChartSet {
                     objectName: "hoursSet"
                     label: Tr.text("hoursShort", Tr.revision)
                     color: AppTheme.accent
-                    borderColor: AppTheme.accent
                     values: root.column(root.weeks, "hours")
                 }
-            }
+            ]
         }
     }
 }
