@@ -428,9 +428,12 @@ TEST(Mail, ARealSmtpServerReceivesTheCode)
 TEST(Hashing, EightRegistrationsAtOnceLeaveHealthChecksAnswered)
 {
   TestServer server([](Settings& s) {
-    // The production cost, so each hash takes real time.
-    s.argon2MemoryMiB = 64;
-    s.argon2Iterations = 3;
+    // Each hash takes real time through many passes over a small block, not
+    // through production's 64 MiB: eight threads faulting in half a gigabyte
+    // at once stall every thread of the process on the kernel's memory map
+    // for longer than a hash, which made the order below a coin toss.
+    s.argon2MemoryMiB = 16;
+    s.argon2Iterations = 40;
   });
   Api anon(server);
   std::atomic<int> registered{0};
