@@ -35,7 +35,7 @@ Column {
         text: root.label
         visible: text.length > 0
         color: AppTheme.lightGrey
-        font: AppTextStyle.largeText(12, Font.Bold)
+        font: AppTextStyle.largeText(13, Font.Bold)
     }
 
     Rectangle {

@@ -15,11 +15,24 @@ Rectangle {
     readonly property string email: Controllers.mobileAuth ? Controllers.mobileAuth.userEmail : ""
 
     readonly property real collapsedWidth: AppTheme.r(56)
-    readonly property real expandedWidth: AppTheme.r(200)
+    // Wide enough for the user's address where the window allows (a very
+    // long one is still cut with an ellipsis).
+    readonly property real expandedWidth: Math.max(AppTheme.r(200), Math.min(AppTheme.r(280),
+        AppTheme.r(12) + AppTheme.r(32) + AppTheme.r(10) + AppTheme.r(10) + Math.max(welcomeLine.implicitWidth, userLine.implicitWidth) + 2))
     width: collapsed ? collapsedWidth : expandedWidth
     color: AppTheme.panel
     clip: true
-    Behavior on width { NumberAnimation { duration: 120 } }
+    // Only the user's toggle slides; a width that follows the window or the
+    // address is simply taken.
+    property bool sliding: false
+    function toggle() {
+        sliding = true
+        collapsed = !collapsed
+    }
+    Behavior on width {
+        enabled: root.sliding
+        NumberAnimation { duration: 120; onFinished: root.sliding = false }
+    }
 
     // Divider towards the page.
     Rectangle {
@@ -64,6 +77,7 @@ Rectangle {
                 anchors.rightMargin: AppTheme.r(10)
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    id: welcomeLine
                     width: parent.width
                     text: Tr.text("welcomeComma", Tr.revision)
                     color: AppTheme.white
@@ -71,6 +85,7 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Text {
+                    id: userLine
                     objectName: "navigationUser"
                     width: parent.width
                     text: root.email.length > 0 ? root.email : Tr.text("freelancer", Tr.revision)
@@ -155,7 +170,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: root.collapsed = !root.collapsed
+                onClicked: root.toggle()
             }
         }
 
@@ -167,7 +182,9 @@ Rectangle {
             text: Tr.text("navigationFooter", Tr.revision)
             color: AppTheme.white
             font: AppTextStyle.largeText(10)
-            elide: Text.ElideRight
+            leftPadding: AppTheme.r(6)
+            rightPadding: AppTheme.r(6)
+            wrapMode: Text.Wrap
         }
     }
 }

@@ -9,7 +9,8 @@ Column {
     id: root
 
     property string label
-    property int labelWeight: Font.Normal
+    // Bold like the drop-downs' and date boxes' labels, so a form's labels look alike.
+    property int labelWeight: Font.Bold
     property TextInputController controller
     property bool password: false
     property bool digitsOnly: false
@@ -105,6 +106,8 @@ Column {
             validator: root.digitsOnly ? digits : null
             EnterKey.type: root.enterKeyType
             background: Rectangle {
+                // As tall as a drop-down or a date box, so a row of fields lines up.
+                implicitHeight: AppTheme.r(40)
                 color: AppTheme.inputFill
                 radius: AppTheme.r(4)
                 Rectangle {

@@ -19,11 +19,19 @@ Column {
         fontWeight: Font.Bold
     }
 
-    Row {
+    // Three across when every label fits beside its icon; in a narrow window
+    // one below the other, so no label is cut.
+    Grid {
+        id: shortcuts
         width: parent.width
         spacing: AppTheme.r(14)
-        readonly property real buttonWidth: (width - 2 * spacing) / 3
+        readonly property real acrossWidth: (width - 2 * spacing) / 3
+        readonly property bool across: Tr.revision >= 0 && addClient.labelFits(acrossWidth)
+                                       && addProject.labelFits(acrossWidth) && addTransaction.labelFits(acrossWidth)
+        columns: across ? 3 : 1
+        readonly property real buttonWidth: across ? acrossWidth : width
         QuickActionButton {
+            id: addClient
             objectName: "addClientAction"
             width: parent.buttonWidth
             leadingIcon: "assets/icons/customer.svg"
@@ -32,6 +40,7 @@ Column {
             onClicked: root.page.addClient()
         }
         QuickActionButton {
+            id: addProject
             objectName: "addProjectAction"
             width: parent.buttonWidth
             leadingIcon: "assets/icons/project.svg"
@@ -40,6 +49,7 @@ Column {
             onClicked: root.page.addProject()
         }
         QuickActionButton {
+            id: addTransaction
             objectName: "addTransactionAction"
             width: parent.buttonWidth
             leadingIcon: "assets/icons/wallet.svg"
