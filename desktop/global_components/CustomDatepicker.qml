@@ -41,6 +41,10 @@ Column {
     Rectangle {
         id: box
         objectName: "dateBox"
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: root.label.length > 0 ? root.label : Tr.text("selectDate", Tr.revision)
+        Accessible.description: dateText.text
+        Accessible.onPressAction: root.open()
         width: parent.width
         height: AppTheme.r(40)
         radius: AppTheme.r(4)
@@ -48,6 +52,7 @@ Column {
         border.width: errorLine.visible ? 1 : 0
         border.color: AppTheme.outcome
         Text {
+            id: dateText
             objectName: "dateText"
             anchors.left: parent.left
             anchors.leftMargin: AppTheme.r(10)

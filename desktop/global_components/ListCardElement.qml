@@ -22,6 +22,10 @@ Rectangle {
     height: content.implicitHeight + 2 * AppTheme.r(12)
     radius: AppTheme.r(10)
     color: cardColor
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.description: root.subtitle.trim()
+    Accessible.onPressAction: root.tapped()
 
     MouseArea {
         anchors.fill: parent

@@ -7,6 +7,8 @@ import Brivane.App
 Rectangle {
     id: root
     objectName: "navigationMenu"
+    Accessible.role: Accessible.MenuBar
+    Accessible.name: Tr.text("mainMenu", Tr.revision)
 
     property var routeKey: 0
     property bool collapsed: false
@@ -86,6 +88,8 @@ Rectangle {
                 }
                 Text {
                     id: userLine
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "navigationUser"
                     width: parent.width
                     text: root.email.length > 0 ? root.email : Tr.text("freelancer", Tr.revision)
@@ -107,6 +111,11 @@ Rectangle {
                 required property var modelData
                 required property int index
                 readonly property bool selected: index === root.selectedIndex
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: item.modelData.label
+                Accessible.checkable: true
+                Accessible.checked: item.selected
+                Accessible.onPressAction: root.controller.onTap(item.index)
                 width: parent.width
                 height: AppTheme.r(40)
                 color: selected ? Qt.rgba(0.19, 0.74, 0.59, 0.16) : (area.containsMouse ? "#323744" : "transparent")
@@ -159,6 +168,9 @@ Rectangle {
         // Collapses the menu to its icons and expands it again.
         Item {
             objectName: "navigationToggle"
+            Accessible.role: Accessible.Button
+            Accessible.name: Tr.text(root.collapsed ? "expandMenu" : "collapseMenu", Tr.revision)
+            Accessible.onPressAction: root.toggle()
             width: parent.width
             height: AppTheme.r(32)
             TintedIcon {

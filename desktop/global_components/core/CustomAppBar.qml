@@ -13,6 +13,9 @@ Rectangle {
     property color iconColor: AppTheme.white
     property color backgroundColor: AppTheme.background
 
+    // What a screen reader says for the trailing icon (settings, more...).
+    property string trailingName: effectiveTrailingIcon.indexOf("more_vert") >= 0 ? Tr.text("moreOptions", Tr.revision)
+                                : effectiveTrailingIcon.indexOf("settings") >= 0 ? Tr.text("settings", Tr.revision) : ""
     signal leadingTapped()
     signal trailingTapped()
 
@@ -28,6 +31,10 @@ Rectangle {
     Item {
         id: leading
         objectName: "appBarLeading"
+        Accessible.role: Accessible.Button
+        Accessible.name: Tr.text("goBack", Tr.revision)
+        Accessible.description: root.title
+        Accessible.onPressAction: root.leadingTapped()
         visible: root.type === "withLeading" || root.type === "withTwoIcon"
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(8)
@@ -74,6 +81,9 @@ Rectangle {
     Item {
         id: trailing
         objectName: "appBarTrailing"
+        Accessible.role: Accessible.Button
+        Accessible.name: root.trailingName
+        Accessible.onPressAction: root.trailingTapped()
         visible: (root.type === "withTrailing" || root.type === "withTwoIcon") && root.effectiveTrailingIcon.length > 0
         anchors.right: parent.right
         anchors.rightMargin: AppTheme.r(12)

@@ -22,6 +22,10 @@ Item {
     property int fontWeight: Font.DemiBold
     default property alias labelContent: customLabel.data
     readonly property alias pressed: button.pressed
+    // What a screen reader says for the button: its text, or a name given by
+    // a caller whose label is an item of its own.
+    property string accessibleName: text
+    property string accessibleDescription
 
     signal clicked()
 
@@ -62,6 +66,8 @@ Item {
         flat: true
         padding: root.padding
         focusPolicy: Qt.StrongFocus
+        Accessible.name: root.accessibleName
+        Accessible.description: root.accessibleDescription
         background: Rectangle {
             radius: root.radius
             color: button.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"

@@ -9,6 +9,9 @@ Column {
     id: root
 
     property string label
+    // What a screen reader calls the field: its label, or a name given by a
+    // screen whose heading stands in for the label.
+    property string accessibleName: label
     // Bold like the drop-downs' and date boxes' labels, so a form's labels look alike.
     property int labelWeight: Font.Bold
     property TextInputController controller
@@ -39,8 +42,13 @@ Column {
             root.controller.text = root.initialText !== undefined && root.initialText !== null ? root.initialText : ""
     }
 
+    // Read just before the field: Qt gives a field that hides its text (a
+    // password) no name of its own, so a reader names it by this label.
     Text {
+        objectName: "fieldLabel"
         text: root.label
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.label.length > 0
         color: AppTheme.lightGrey
         font: AppTextStyle.largeText(13, root.labelWeight)
@@ -54,6 +62,8 @@ Column {
         TextArea {
             id: area
             objectName: "textArea"
+            Accessible.name: root.accessibleName
+            Accessible.description: root.errorText
             visible: root.multiline
             width: parent.width
             height: Math.min(implicitHeight, topPadding + bottomPadding + root.maxLines * font.pixelSize * 1.4)
@@ -87,6 +97,8 @@ Column {
         TextField {
             id: field
             objectName: "textField"
+            Accessible.name: root.accessibleName
+            Accessible.description: root.errorText
             visible: !root.multiline
             width: parent.width
             text: root.controller ? root.controller.text : ""
@@ -139,6 +151,9 @@ Column {
         Item {
             id: eye
             objectName: "eyeToggle"
+            Accessible.role: Accessible.Button
+            Accessible.name: Tr.text(root.obscured ? "showPassword" : "hidePassword", Tr.revision)
+            Accessible.onPressAction: root.obscured = !root.obscured
             visible: root.password
             width: AppTheme.r(28)
             height: width
@@ -166,6 +181,8 @@ Column {
         Text {
             id: error
             objectName: "errorText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.left: parent.left
             anchors.right: counter.left
             text: root.errorText

@@ -8,6 +8,7 @@ Button {
     height: AppTheme.r(38)
     implicitWidth: label.implicitWidth + AppTheme.r(32)
     font: AppTextStyle.largeText(13, Font.Bold)
+    Accessible.name: text
     contentItem: Text {
         id: label
         text: control.text

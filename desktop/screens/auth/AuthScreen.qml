@@ -72,6 +72,9 @@ AuthPage {
             color: AppTheme.accent
             font: AppTextStyle.largeText(12, Font.DemiBold)
             MouseArea {
+                Accessible.role: Accessible.Link
+                Accessible.name: parent.text
+                Accessible.onPressAction: Controllers.service.choose()
                 anchors.fill: parent
                 anchors.margins: -AppTheme.r(6)
                 cursorShape: Qt.PointingHandCursor

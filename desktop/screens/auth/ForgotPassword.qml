@@ -43,6 +43,10 @@ AuthPage {
         font: AppTextStyle.largeText(12)
         wrapMode: Text.WordWrap
         MouseArea {
+            id: sendNewCode
+            Accessible.role: Accessible.Link
+            Accessible.name: parent.text
+            Accessible.onPressAction: if (sendNewCode.enabled) sendNewCode.clicked(null)
             anchors.fill: parent
             enabled: !(root.entry && root.entry.requesting)
             cursorShape: Qt.PointingHandCursor

@@ -39,6 +39,9 @@ AuthPage {
         color: AppTheme.accent
         font: AppTextStyle.largeText(12)
         MouseArea {
+            Accessible.role: Accessible.Link
+            Accessible.name: parent.text
+            Accessible.onPressAction: root.auth.resetPassword()
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
             onClicked: root.auth.resetPassword()

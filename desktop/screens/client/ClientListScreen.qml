@@ -24,6 +24,7 @@ ScreenBase {
         }
         floatingActionButton: CircleButton {
             objectName: "addClientButton"
+            name: Tr.text("addClient", Tr.revision)
             iconPath: "assets/icons/add.svg"
             size: AppTheme.r(44)
             onClicked: root.page.openCreate()

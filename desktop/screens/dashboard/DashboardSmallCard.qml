@@ -16,6 +16,10 @@ Rectangle {
     implicitHeight: Math.max(AppTheme.r(96), texts.implicitHeight + 2 * AppTheme.r(14))
     radius: AppTheme.r(10)
     color: cardColor
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.description: root.value
+    Accessible.onPressAction: root.tapped()
 
     MouseArea {
         anchors.fill: parent

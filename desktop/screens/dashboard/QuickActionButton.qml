@@ -10,6 +10,7 @@ CustomButton {
     property Component leading: null
 
     implicitHeight: AppTheme.r(64)
+    accessibleName: label
     // What the icon, the gaps and the chevron take of the button's width, and
     // whether the label fits beside them in `buttonWidth` without breaking a
     // word or needing more than two lines.

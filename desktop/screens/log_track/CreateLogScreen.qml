@@ -126,6 +126,7 @@ ScreenBase {
 
                 CustomTextFormField {
                     objectName: "logNoteField"
+                    accessibleName: Tr.text("logNote", Tr.revision)
                     controller: root.page ? root.page.titleController : null
                     initialText: root.page ? root.page.titleController.text : ""
                     maxLines: 8

@@ -59,6 +59,7 @@ ListCardElement {
 
         CircleButton {
             objectName: "deleteProjectButton"
+            name: Tr.text("deleteProject", Tr.revision)
             iconPath: "assets/icons/delete.svg"
             color: AppTheme.primary
             iconColor: AppTheme.outcome
@@ -67,6 +68,7 @@ ListCardElement {
         }
         CircleButton {
             objectName: "editProjectButton"
+            name: Tr.text("editProject", Tr.revision)
             iconPath: "assets/icons/edit.svg"
             color: AppTheme.primary
             size: AppTheme.r(30)
@@ -74,6 +76,7 @@ ListCardElement {
         }
         CircleButton {
             objectName: "finishProjectButton"
+            name: Tr.text("finishProject", Tr.revision)
             visible: card.active
             iconPath: "ui/icons/check.svg"
             color: AppTheme.primary

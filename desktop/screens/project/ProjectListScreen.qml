@@ -26,6 +26,7 @@ ScreenBase {
         }
         floatingActionButton: CircleButton {
             objectName: "addProjectButton"
+            name: Tr.text("addProject", Tr.revision)
             iconPath: "assets/icons/add.svg"
             size: AppTheme.r(44)
             onClicked: root.page.openCreate()

@@ -22,6 +22,7 @@ ScreenBase {
         }
         floatingActionButton: CircleButton {
             objectName: "addSuggestionButton"
+            name: Tr.text("suggestFeature", Tr.revision)
             iconPath: "assets/icons/add.svg"
             size: AppTheme.r(44)
             activeFocusOnTab: true

@@ -31,12 +31,14 @@ ListCardElement {
     actions: [
         CircleButton {
             objectName: "deleteTransactionButton"
+            name: Tr.text("deleteTransaction", Tr.revision)
             iconPath: "assets/icons/delete.svg"
             color: AppTheme.outcome
             onClicked: root.page.confirmDelete(root.transactionId)
         },
         CircleButton {
             objectName: "editTransactionButton"
+            name: Tr.text("editTransaction", Tr.revision)
             iconPath: "assets/icons/edit.svg"
             color: "#E8943A"
             onClicked: root.page.openEdit(root.transactionId)

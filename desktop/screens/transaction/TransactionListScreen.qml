@@ -31,6 +31,7 @@ ScreenBase {
         floatingActionButton: Component {
             CircleButton {
                 objectName: "addTransactionButton"
+                name: Tr.text("addTransaction", Tr.revision)
                 size: AppTheme.r(48)
                 iconPath: "assets/icons/add.svg"
                 onClicked: root.page.addTransaction()
