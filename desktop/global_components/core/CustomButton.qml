@@ -68,6 +68,7 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.name: root.accessibleName
         Accessible.description: root.accessibleDescription
+        Accessible.onPressAction: root.press()
         background: Rectangle {
             radius: root.radius
             color: button.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"

@@ -55,19 +55,33 @@ Column {
     }
 
     Item {
+        objectName: "passwordBox"
         width: parent.width
         height: root.multiline ? area.height : field.implicitHeight
+        // Qt hands a reader the text of a password field as it stands; so a
+        // password is read as this box instead, named by the label, marked
+        // as a password and holding no text at all.
+        Accessible.ignored: !root.password
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.accessibleName
+        Accessible.description: root.errorText
+        Accessible.passwordEdit: true
+        Accessible.focusable: true
+        Accessible.focused: field.activeFocus
+        Accessible.onPressAction: field.forceActiveFocus()
 
         // Several lines: grows with its text up to maxLines, then scrolls.
         TextArea {
             id: area
             objectName: "textArea"
+            Accessible.ignored: !root.multiline
             Accessible.name: root.accessibleName
             Accessible.description: root.errorText
             visible: root.multiline
             width: parent.width
             height: Math.min(implicitHeight, topPadding + bottomPadding + root.maxLines * font.pixelSize * 1.4)
-            text: root.controller ? root.controller.text : ""
+            // Only a several-line field holds the text here (never a password).
+            text: root.multiline && root.controller ? root.controller.text : ""
             wrapMode: TextEdit.Wrap
             color: AppTheme.white
             font: AppTextStyle.largeText(root.fontSize)
@@ -82,6 +96,8 @@ Column {
                 border.color: root.errorText.length > 0 ? AppTheme.outcome : AppTheme.accent
             }
             onTextChanged: {
+                if (!root.multiline)
+                    return
                 const limit = root.maxLengthWithCounter > 0 ? root.maxLengthWithCounter : root.inputLengthLimit
                 if (limit > 0 && text.length > limit) {
                     remove(limit, text.length)
@@ -97,6 +113,7 @@ Column {
         TextField {
             id: field
             objectName: "textField"
+            Accessible.ignored: root.password
             Accessible.name: root.accessibleName
             Accessible.description: root.errorText
             visible: !root.multiline
