@@ -16,6 +16,9 @@ Rectangle {
     // The card's buttons, in a row at its right edge.
     property alias actions: actionRow.children
     property var tags: []
+    // What a reader hears after the card's title: the subtitle, or what a
+    // card shows beside it (an amount, a date, a status).
+    property string accessibleDescription: root.subtitle.trim()
     signal tapped()
 
     width: parent ? parent.width : implicitWidth
@@ -24,7 +27,7 @@ Rectangle {
     color: cardColor
     Accessible.role: Accessible.Button
     Accessible.name: root.title
-    Accessible.description: root.subtitle.trim()
+    Accessible.description: root.accessibleDescription
     Accessible.onPressAction: root.tapped()
 
     MouseArea {
@@ -54,6 +57,8 @@ Rectangle {
                 color: AppTheme.primary
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    // The initials of the title the card is named by.
+                    readonly property bool decorative: true
                     anchors.centerIn: parent
                     text: root.avatarText
                     color: AppTheme.white

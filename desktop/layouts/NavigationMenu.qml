@@ -80,6 +80,8 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
                     id: welcomeLine
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: Tr.text("welcomeComma", Tr.revision)
                     color: AppTheme.white
@@ -188,6 +190,8 @@ Rectangle {
 
         Text {
             objectName: "navigationFooter"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: !root.collapsed
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

@@ -125,4 +125,38 @@ inline QStringList namingFaults(QQuickWindow *window)
     return faults;
 }
 
+// Shown texts a reader never meets: neither in the tree themselves nor
+// said by a node of the screen (a control's name or description).
+inline QStringList unreadTexts(QQuickWindow *window)
+{
+    QStringList faults;
+    QSet<const QObject *> exposed;
+    QHash<const QObject *, QString> saidByControl;
+    for (const AccessibleNode &entry : accessibleTree(windowInterface(window))) {
+        exposed.insert(entry.node->object());
+        saidByControl.insert(entry.node->object(),
+                             entry.node->text(QAccessible::Name) + QLatin1Char('\n')
+                                 + entry.node->text(QAccessible::Description));
+    }
+    QList<QQuickItem *> items;
+    collect(window->contentItem(), items);
+    for (QQuickItem *item : std::as_const(items)) {
+        if (!item->inherits("QQuickText") || exposed.contains(item))
+            continue;
+        const QString text = plainText(item).trimmed();
+        if (text.isEmpty() || seenThrough(item).intersected(sceneRect(item)).isEmpty())
+            continue;
+        // A decoration (a card's initials) is marked so and says nothing new.
+        if (item->property("decorative").toBool())
+            continue;
+        // Said by a node of the screen (a field's label is its name).
+        bool told = false;
+        for (auto it = saidByControl.cbegin(); it != saidByControl.cend() && !told; ++it)
+            told = it.value().contains(text);
+        if (!told)
+            faults << QStringLiteral("text not read: ") + describe(item);
+    }
+    return faults;
+}
+
 } // namespace brivane::testing

@@ -31,7 +31,7 @@ private Q_SLOTS:
         int screens = 0;
         const bool walked = walkEveryScreen(app, language, [&](const QString &name) {
             ++screens;
-            for (const QString &fault : namingFaults(app.view.get()))
+            for (const QString &fault : namingFaults(app.view.get()) + unreadTexts(app.view.get()))
                 faults << name + QStringLiteral(": ") + fault;
             return true;
         });

@@ -67,6 +67,8 @@ Rectangle {
 
     // The title alone: "withTrailing" (at the left) and "onlyTitle".
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.type === "withTrailing" || root.type === "onlyTitle"
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(16)

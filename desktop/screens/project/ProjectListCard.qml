@@ -17,6 +17,9 @@ ListCardElement {
     avatarText: row && row.initials ? row.initials : ""
     title: row && row.name ? row.name : ""
     subtitle: row && row.clientNameText ? row.clientNameText : ""
+    accessibleDescription: [subtitle, row && row.amountLine ? row.amountLine : "",
+                            row && row.amountKindKey ? Tr.text(row.amountKindKey, Tr.revision) : ""]
+                           .filter(part => part.length > 0).join(", ")
     cardColor: active ? AppTheme.panel : Qt.rgba(0.14, 0.42, 0.99, 0.6)
     activeFocusOnTab: true
     border.width: activeFocus ? 2 : 0

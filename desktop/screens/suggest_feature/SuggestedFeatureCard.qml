@@ -26,6 +26,7 @@ Rectangle {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: root.heading
+    Accessible.onPressAction: root.openClicked()
 
     MouseArea {
         id: area
@@ -52,6 +53,7 @@ Rectangle {
         border.color: root.markColour
         Accessible.role: Accessible.Button
         Accessible.name: Tr.text("votesOf", Tr.revision).arg(root.votes)
+        Accessible.onPressAction: root.voteClicked()
 
         Column {
             anchors.centerIn: parent

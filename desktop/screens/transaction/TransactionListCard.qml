@@ -27,6 +27,9 @@ ListCardElement {
         }
     }
     subtitle: " "
+    accessibleDescription: [root.priceText, root.page ? root.page.projectName(root.projectId, root.page.projectsRevision) : "",
+                            root.dateText, root.page ? root.page.statusLabel(root.status, Tr.revision) : ""]
+                           .filter(part => part.length > 0).join(", ")
     tags: []
     actions: [
         CircleButton {
