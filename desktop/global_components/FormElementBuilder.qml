@@ -21,7 +21,7 @@ Flickable {
     // twice its columns, so a drop-down's value is not cut; the rows are laid
     // out again only when that changes, not at every step of a resize.
     readonly property real narrowest: AppTheme.r(160)
-    readonly property real columnWidth: (width - 4 * AppTheme.r(20)) / 12
+    readonly property real columnWidth: (Math.min(width - 2 * AppTheme.r(20), readableWidth) - 2 * AppTheme.r(20)) / 12
     readonly property string columnsKey: {
         const columns = []
         for (let i = 0; i < elements.length; ++i) {
@@ -33,11 +33,13 @@ Flickable {
     onColumnsKeyChanged: rows = FormRows.layout(columnsKey.length > 0 ? columnsKey.split(",").map(Number) : [])
     Component.onCompleted: rows = FormRows.layout(columnsKey.length > 0 ? columnsKey.split(",").map(Number) : [])
 
+    // In a very wide window the fields keep a readable width, centred.
+    readonly property real readableWidth: AppTheme.r(560)
     Column {
         id: column
-        x: AppTheme.r(20)
+        width: Math.min(root.width - 2 * AppTheme.r(20), root.readableWidth)
+        x: (root.width - width) / 2
         y: AppTheme.r(20)
-        width: root.width - 2 * AppTheme.r(20)
 
         Repeater {
             model: root.rows

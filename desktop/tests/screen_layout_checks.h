@@ -340,6 +340,21 @@ inline QStringList formGridFaults(QQuickItem *root)
     return faults;
 }
 
+// Form rows wider than `most` pixels: past a readable width a form's
+// fields drift apart.
+inline QStringList tooWideFaults(QQuickItem *root, qreal most)
+{
+    QStringList faults;
+    QList<QQuickItem *> items;
+    collect(root, items);
+    for (QQuickItem *item : std::as_const(items)) {
+        if (item->objectName() == QLatin1String("formRow") && item->width() > most)
+            faults << QStringLiteral("a form row %1 px wide").arg(item->width());
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
 // Where everything shown is, in one list; two equal ones a frame apart mean
 // nothing is moving any more (a width animating after a resize, a list
 // laying itself out).

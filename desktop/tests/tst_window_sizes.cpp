@@ -1,13 +1,17 @@
 // Every screen at the smallest window we support and at a large one, in
 // English and Turkish: no text elided, broken inside a word or cut by an
 // edge, no two controls on top of each other, and the fields of a form on
-// one grid with one gap. Each scrolling view is
+// one grid with one gap, and in a large window no form row wider than a
+// reader's eye follows. Each scrolling view is
 // also looked at scrolled to its end, where a floating button would cover
 // the last row. Every screen is saved (size-<language>-<width>-<screen>.png)
 // for a person to look at.
 
+#include "records_json.h"
 #include "route_walk.h"
 #include "screen_layout_checks.h"
+
+#include <QJsonArray>
 
 using namespace brivane;
 using namespace brivane::testing;
@@ -76,7 +80,10 @@ private Q_SLOTS:
                 return false;
             }
             ++screens;
-            for (const QString &fault : faultsOnScreen())
+            QStringList found = faultsOnScreen();
+            if (size.width() >= 1600)
+                found << tooWideFaults(app.view->rootObject(), 1200);
+            for (const QString &fault : std::as_const(found))
                 faults << name + QStringLiteral(": ") + fault;
             app.screenshot(QStringLiteral("size-%1-%2-%3").arg(language).arg(size.width()).arg(name));
             return true;
@@ -86,6 +93,48 @@ private Q_SLOTS:
         QVERIFY(walked);
         QVERIFY(screens > 20);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("\n") + faults.join('\n')));
+    }
+
+    // A list longer than the window, scrolled to its end in the smallest
+    // window: its floating button covers no control of the last row.
+    void aLongListLeavesRoomForItsFloatingButton_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("clients") << QStringLiteral("/client_list");
+        QTest::newRow("projects") << QStringLiteral("/project_list");
+        QTest::newRow("transactions") << QStringLiteral("/transaction_list");
+    }
+
+    void aLongListLeavesRoomForItsFloatingButton()
+    {
+        QFETCH(QString, route);
+        QJsonArray clients;
+        QJsonArray projects;
+        QJsonArray transactions;
+        for (int i = 1; i <= 30; ++i) {
+            clients.append(json::client(i, QStringLiteral("Client %1").arg(i)));
+            projects.append(json::project(100 + i, QStringLiteral("Project %1").arg(i), i));
+            transactions.append(json::transaction(200 + i, QStringLiteral("Fee %1").arg(i), QStringLiteral("100"),
+                                                  QStringLiteral("income"), QStringLiteral("Paid"),
+                                                  QStringLiteral("2024-05-10"), 100 + i));
+        }
+        QVERIFY(startSignedIn(app, route, [&] {
+            app.answer("GET", "/clients/", 200, json::envelope(clients));
+            app.answer("GET", "/projects/", 200, json::envelope(projects));
+            app.answer("GET", "/transactions/", 200, json::envelope(transactions));
+        }));
+        app.view->resize(800, 600);
+        QVERIFY(settleLayout());
+        QQuickItem *root = app.view->rootObject();
+        QTRY_VERIFY(!scrollingViews(root).isEmpty());
+        QStringList faults;
+        for (QQuickItem *view : scrollingViews(root)) {
+            view->setProperty("contentY", view->property("contentHeight").toReal() - view->height()
+                                              + view->property("originY").toReal());
+            QVERIFY(settleLayout());
+            faults << overlapFaults(root);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 
