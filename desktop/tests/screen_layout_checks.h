@@ -126,7 +126,7 @@ inline bool isInteractive(const QQuickItem *item)
     if (!item->isEnabled())
         return false;
     if (item->inherits("QQuickMouseArea"))
-        return item->property("acceptedButtons").toInt() != 0;
+        return item->property("acceptedButtons").toInt() != 0 && !item->property("blocksClicks").toBool();
     return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox")
         || item->inherits("QQuickTextInput") || (item->inherits("QQuickTextEdit") && !item->property("readOnly").toBool());
 }
@@ -340,13 +340,14 @@ inline QStringList formGridFaults(QQuickItem *root)
     return faults;
 }
 
-// Form rows wider than `most` pixels: past a readable width a form's
-// fields drift apart.
-inline QStringList tooWideFaults(QQuickItem *root, qreal most)
+// Form rows wider than `share` of the window: text grows with the window,
+// so past that share a form's fields drift apart on a large screen.
+inline QStringList tooWideFaults(QQuickItem *root, qreal share)
 {
     QStringList faults;
     QList<QQuickItem *> items;
     collect(root, items);
+    const qreal most = root->width() * share;
     for (QQuickItem *item : std::as_const(items)) {
         if (item->objectName() == QLatin1String("formRow") && item->width() > most)
             faults << QStringLiteral("a form row %1 px wide").arg(item->width());

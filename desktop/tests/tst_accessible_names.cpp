@@ -3,6 +3,7 @@
 // nothing a pointer can act on is missing from the tree as a control.
 
 #include "accessibility_tree.h"
+#include "global_components/dialog_parts.h"
 #include "route_walk.h"
 
 using namespace brivane;
@@ -41,6 +42,38 @@ private Q_SLOTS:
         QVERIFY(walked);
         QVERIFY(screens > 20);
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults")));
+    }
+
+    // The dialogs with content of their own: every control in them named.
+    void everyControlIsNamedInEveryDialogPart()
+    {
+        app.reset({{"seen", true}});
+        QVERIFY(app.startWindow());
+        QStringList faults;
+        for (const DialogPart &part : dialogParts()) {
+            auto request = std::make_shared<CommonDialogRequest>();
+            request->contentComponent = part.name;
+            request->title = part.name;
+            request->confirmText = QStringLiteral("OK");
+            // What its callers hand over: the part is read with its texts.
+            if (part.name == QLatin1String("UnopenedAddressContent"))
+                request->contentProperties = {{"message", "The browser did not open"},
+                                              {"address", "https://example.com/download"},
+                                              {"copyText", "Copy"},
+                                              {"copiedText", "Copied"}};
+            request->confirm = [] { QuickDialogPresenter::instance().closeDialog(); };
+            showCommonDialog(request);
+            QQuickItem *content = nullptr;
+            QTRY_VERIFY2((content = app.onScreen(QStringLiteral("dialogContent")))
+                             && content->property("status").toInt() == 1 /* Loader.Ready */,
+                         qPrintable(part.name));
+            QVERIFY(app.settle());
+            for (const QString &fault : namingFaults(app.view.get()))
+                faults << part.name + QStringLiteral(": ") + fault;
+            QuickDialogPresenter::instance().closeAll();
+            QTRY_VERIFY(!app.onScreen(QStringLiteral("dialogContent")));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 };
 

@@ -18,7 +18,6 @@ class TestScreenGallery : public QObject
 
     static Router &router() { return Router::instance(); }
 
-
     // Shows `routes` pushed over `base` and saves the window at both sizes.
     void grab(const QString &base, const QStringList &routes, const QString &name, const QString &language)
     {

@@ -1,4 +1,4 @@
-// Every screen at the smallest window we support and at a large one, in
+// Every screen at the smallest window we support and at two large ones, in
 // English and Turkish: no text elided, broken inside a word or cut by an
 // edge, no two controls on top of each other, and the fields of a form on
 // one grid with one gap, and in a large window no form row wider than a
@@ -62,7 +62,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("size");
         for (const char *language : {"en", "tr"}) {
-            for (const QSize size : {QSize(800, 600), QSize(1920, 1080)})
+            for (const QSize size : {QSize(800, 600), QSize(1920, 1080), QSize(2560, 1440)})
                 QTest::addRow("%s %dx%d", language, size.width(), size.height()) << QString::fromLatin1(language) << size;
         }
     }
@@ -82,7 +82,7 @@ private Q_SLOTS:
             ++screens;
             QStringList found = faultsOnScreen();
             if (size.width() >= 1600)
-                found << tooWideFaults(app.view->rootObject(), 1200);
+                found << tooWideFaults(app.view->rootObject(), 0.6);
             for (const QString &fault : std::as_const(found))
                 faults << name + QStringLiteral(": ") + fault;
             app.screenshot(QStringLiteral("size-%1-%2-%3").arg(language).arg(size.width()).arg(name));

@@ -24,7 +24,11 @@ Rectangle {
     Accessible.description: handle ? handle.contentText : ""
 
     // Clicks on the panel never reach the dimmed background behind it.
-    MouseArea { anchors.fill: parent }
+    MouseArea {
+        // Only keeps clicks from reaching what lies behind; not a control.
+        readonly property bool blocksClicks: true
+        anchors.fill: parent
+    }
 
     Flickable {
         id: scroller
