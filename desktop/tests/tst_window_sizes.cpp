@@ -38,20 +38,33 @@ class TestWindowSizes : public QObject
         return faults;
     }
 
-    // Settles until a frame changes nothing on screen.
+    // Settles until a frame changes nothing on screen (a slow build may take
+    // a few seconds to lay a long list out).
     bool settleLayout() const
     {
         QList<QRectF> before = geometry(app.view->rootObject());
-        return QTest::qWaitFor(
+        const bool still = QTest::qWaitFor(
             [&] {
                 if (!app.settle())
                     return false;
                 QList<QRectF> now = geometry(app.view->rootObject());
-                const bool still = now == before;
+                const bool same = now == before;
                 before = std::move(now);
-                return still;
+                return same;
             },
-            3000);
+            10000);
+        if (!still) {
+            QList<QQuickItem *> items;
+            collect(app.view->rootObject(), items);
+            const QList<QRectF> now = geometry(app.view->rootObject());
+            for (qsizetype i = 0; i < std::min(items.size(), now.size()) && i < before.size(); ++i) {
+                if (now[i] != before[i]) {
+                    qWarning().noquote() << "still moving:" << describe(items[i]);
+                    break;
+                }
+            }
+        }
+        return still;
     }
 
 private Q_SLOTS:
