@@ -8,6 +8,7 @@
 
 #include "app_harness.h"
 #include "data_controllers/core_auth_controller.h"
+#include "global_components/quick_dialog_presenter.h"
 #include "settings_test_support.h"
 
 #include <functional>
@@ -110,6 +111,28 @@ inline bool walkEveryScreen(AppHarness &app, const QString &language,
     if (!startSignedIn(app) || !switchLanguage(app, language))
         return false;
     return visit(QStringLiteral("settings"));
+}
+
+// Opens a dialog showing the part `name` (with `properties`, as its callers
+// hand them over) and waits until its content is loaded; the content's
+// loader, or null when it never loads.
+inline QQuickItem *showDialogPart(AppHarness &app, const QString &name, const QVariantMap &properties = {})
+{
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->contentComponent = name;
+    request->contentProperties = properties;
+    request->title = name;
+    request->confirmText = QStringLiteral("OK");
+    request->confirm = [] { QuickDialogPresenter::instance().closeDialog(); };
+    showCommonDialog(request);
+    QQuickItem *content = nullptr;
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            content = app.onScreen(QStringLiteral("dialogContent"));
+            return content && content->property("status").toInt() == 1 /* Loader.Ready */;
+        },
+        5000);
+    return loaded ? content : nullptr;
 }
 
 } // namespace brivane::testing

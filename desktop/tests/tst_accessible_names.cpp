@@ -51,22 +51,14 @@ private Q_SLOTS:
         QVERIFY(app.startWindow());
         QStringList faults;
         for (const DialogPart &part : dialogParts()) {
-            auto request = std::make_shared<CommonDialogRequest>();
-            request->contentComponent = part.name;
-            request->title = part.name;
-            request->confirmText = QStringLiteral("OK");
             // What its callers hand over: the part is read with its texts.
+            QVariantMap properties;
             if (part.name == QLatin1String("UnopenedAddressContent"))
-                request->contentProperties = {{"message", "The browser did not open"},
-                                              {"address", "https://example.com/download"},
-                                              {"copyText", "Copy"},
-                                              {"copiedText", "Copied"}};
-            request->confirm = [] { QuickDialogPresenter::instance().closeDialog(); };
-            showCommonDialog(request);
-            QQuickItem *content = nullptr;
-            QTRY_VERIFY2((content = app.onScreen(QStringLiteral("dialogContent")))
-                             && content->property("status").toInt() == 1 /* Loader.Ready */,
-                         qPrintable(part.name));
+                properties = {{"message", "The browser did not open"},
+                              {"address", "https://example.com/download"},
+                              {"copyText", "Copy"},
+                              {"copiedText", "Copied"}};
+            QVERIFY2(showDialogPart(app, part.name, properties), qPrintable(part.name));
             QVERIFY(app.settle());
             for (const QString &fault : namingFaults(app.view.get()))
                 faults << part.name + QStringLiteral(": ") + fault;
