@@ -34,6 +34,32 @@ Item {
         enabled: !dialogLayer.visible
     }
 
+    // While a screen reader listens and a dialog or a sheet is open, the page
+    // behind it is drawn as a still picture and the page itself hidden, so
+    // the reader finds only what the user can act on; it comes back as the
+    // modal closes.
+    readonly property bool pageBehindModal: ScreenReader.active && ScreenReader.modalShown
+    onPageBehindModalChanged: {
+        if (pageBehindModal) {
+            routerView.grabToImage(result => {
+                if (!root.pageBehindModal)
+                    return
+                pageStill.source = result.url
+                routerView.visible = false
+            })
+        } else {
+            routerView.visible = true
+            pageStill.source = ""
+        }
+    }
+    Image {
+        id: pageStill
+        objectName: "pageStill"
+        anchors.fill: parent
+        visible: !routerView.visible
+        Accessible.ignored: true
+    }
+
     DialogLayer {
         id: dialogLayer
         objectName: "dialogLayer"

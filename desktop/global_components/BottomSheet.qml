@@ -42,6 +42,16 @@ Popup {
         if (shown)
             dismissed()
     }
+    // A screen reader is told the page is behind the sheet (the root view
+    // hides it from the tree while the sheet is up).
+    property bool toldShown: false
+    onVisibleChanged: {
+        if (visible !== toldShown) {
+            toldShown = visible
+            ScreenReader.sheetShown(visible)
+        }
+    }
+    Component.onDestruction: if (toldShown) ScreenReader.sheetShown(false)
     background: Rectangle {
         color: AppTheme.panel
         radius: AppTheme.r(12)

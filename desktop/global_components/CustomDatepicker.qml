@@ -87,12 +87,16 @@ Column {
         text: root.label
         visible: text.length > 0
         color: AppTheme.lightGrey
-        font: AppTextStyle.largeText(12, Font.Bold)
+        font: AppTextStyle.largeText(13, Font.Bold)
     }
 
     Rectangle {
         id: box
         objectName: "dateBox"
+        Accessible.role: Accessible.ComboBox
+        Accessible.name: root.label.length > 0 ? root.label : Tr.text("selectDate", Tr.revision)
+        Accessible.description: dateText.text
+        Accessible.onPressAction: root.open()
         width: parent.width
         height: AppTheme.r(40)
         radius: AppTheme.r(4)
@@ -100,6 +104,7 @@ Column {
         border.width: errorLine.visible ? 1 : 0
         border.color: AppTheme.outcome
         Text {
+            id: dateText
             objectName: "dateText"
             anchors.left: parent.left
             anchors.leftMargin: AppTheme.r(10)

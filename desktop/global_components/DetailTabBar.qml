@@ -44,6 +44,11 @@ Item {
                     objectName: root.namePrefix + index
                     width: label.implicitWidth + AppTheme.r(24)
                     height: row.height
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData
+                    Accessible.selected: index === root.currentIndex
+                    Accessible.selectable: true
+                    Accessible.onPressAction: root.selected(index)
                     Text {
                         id: label
                         anchors.centerIn: parent

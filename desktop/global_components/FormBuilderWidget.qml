@@ -62,6 +62,9 @@ Item {
     Rectangle {
         id: bar
         objectName: "formActionBar"
+        Accessible.role: Accessible.Button
+        Accessible.name: root.buttonTitle
+        Accessible.onPressAction: root.tapped()
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -28,6 +28,9 @@ Rectangle {
     // Entries of the context menu beyond open, edit and delete.
     property var extraMenuEntries: []
     readonly property alias contextMenu: menu
+    // What a reader hears after the card's title: the subtitle, or what a
+    // card shows beside it (an amount, a date, a status).
+    property string accessibleDescription: root.subtitle.trim()
     signal tapped()
     signal editRequested()
     signal deleteRequested()
@@ -53,6 +56,10 @@ Rectangle {
     height: content.implicitHeight + 2 * AppTheme.r(12)
     radius: AppTheme.r(10)
     color: cardColor
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.description: root.accessibleDescription
+    Accessible.onPressAction: root.tapped()
 
     MouseArea {
         id: cardArea
@@ -112,6 +119,8 @@ Rectangle {
                 color: AppTheme.primary
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    // The initials of the title the card is named by.
+                    readonly property bool decorative: true
                     anchors.centerIn: parent
                     text: root.avatarText
                     color: AppTheme.white

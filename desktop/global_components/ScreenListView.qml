@@ -8,6 +8,10 @@ import Brivane.App
 ListView {
     id: list
     clip: true
+    // Room after the last row, so a floating button at the window's corner
+    // never covers it once the list is scrolled to its end.
+    property real endRoom: AppTheme.r(72)
+    footer: Item { width: 1; height: list.endRoom }
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
         policy: list.contentHeight > list.height + 1 ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff

@@ -35,6 +35,8 @@ Rectangle {
     TextField {
         id: field
         objectName: "searchText"
+        Accessible.name: root.placeholder
+        Accessible.searchEdit: true
         anchors.left: glass.right
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

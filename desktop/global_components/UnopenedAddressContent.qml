@@ -32,6 +32,7 @@ Column {
     TextArea {
         id: addressField
         objectName: "unopenedAddress"
+        Accessible.name: root.address
         width: parent.width
         text: root.address
         readOnly: true

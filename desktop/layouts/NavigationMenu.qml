@@ -7,6 +7,8 @@ import Brivane.App
 Rectangle {
     id: root
     objectName: "navigationMenu"
+    Accessible.role: Accessible.MenuBar
+    Accessible.name: Tr.text("mainMenu", Tr.revision)
 
     property var routeKey: 0
     property bool collapsed: false
@@ -15,11 +17,24 @@ Rectangle {
     readonly property string email: Controllers.mobileAuth ? Controllers.mobileAuth.userEmail : ""
 
     readonly property real collapsedWidth: AppTheme.r(56)
-    readonly property real expandedWidth: AppTheme.r(200)
+    // Wide enough for the user's address where the window allows (a very
+    // long one is still cut with an ellipsis).
+    readonly property real expandedWidth: Math.max(AppTheme.r(200), Math.min(AppTheme.r(280),
+        AppTheme.r(12) + AppTheme.r(32) + AppTheme.r(10) + AppTheme.r(10) + Math.max(welcomeLine.implicitWidth, userLine.implicitWidth) + 2))
     width: collapsed ? collapsedWidth : expandedWidth
     color: AppTheme.panel
     clip: true
-    Behavior on width { NumberAnimation { duration: 120 } }
+    // Only the user's toggle slides; a width that follows the window or the
+    // address is simply taken.
+    property bool sliding: false
+    function toggle() {
+        sliding = true
+        collapsed = !collapsed
+    }
+    Behavior on width {
+        enabled: root.sliding
+        NumberAnimation { duration: 120; onFinished: root.sliding = false }
+    }
 
     // Divider towards the page.
     Rectangle {
@@ -64,6 +79,9 @@ Rectangle {
                 anchors.rightMargin: AppTheme.r(10)
                 anchors.verticalCenter: parent.verticalCenter
                 Text {
+                    id: welcomeLine
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: Tr.text("welcomeComma", Tr.revision)
                     color: AppTheme.white
@@ -71,6 +89,9 @@ Rectangle {
                     elide: Text.ElideRight
                 }
                 Text {
+                    id: userLine
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "navigationUser"
                     width: parent.width
                     text: root.email.length > 0 ? root.email : Tr.text("freelancer", Tr.revision)
@@ -92,6 +113,11 @@ Rectangle {
                 required property var modelData
                 required property int index
                 readonly property bool selected: index === root.selectedIndex
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: item.modelData.label
+                Accessible.checkable: true
+                Accessible.checked: item.selected
+                Accessible.onPressAction: root.controller.onTap(item.index)
                 width: parent.width
                 height: AppTheme.r(40)
                 color: selected ? Qt.rgba(0.19, 0.74, 0.59, 0.16) : (area.containsMouse ? "#323744" : "transparent")
@@ -143,6 +169,9 @@ Rectangle {
         // Collapses the menu to its icons and expands it again.
         Item {
             objectName: "navigationToggle"
+            Accessible.role: Accessible.Button
+            Accessible.name: Tr.text(root.collapsed ? "expandMenu" : "collapseMenu", Tr.revision)
+            Accessible.onPressAction: root.toggle()
             width: parent.width
             height: AppTheme.r(32)
             TintedIcon {
@@ -154,19 +183,24 @@ Rectangle {
             ClickArea {
                 objectName: "navigationToggleArea"
                 toolTip: Tr.text(root.collapsed ? "tipExpandMenu" : "tipCollapseMenu", Tr.revision)
-                onActivated: root.collapsed = !root.collapsed
+                Accessible.ignored: true
+                onActivated: root.toggle()
             }
         }
 
         Text {
             objectName: "navigationFooter"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: !root.collapsed
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: Tr.text("navigationFooter", Tr.revision)
             color: AppTheme.white
             font: AppTextStyle.largeText(10)
-            elide: Text.ElideRight
+            leftPadding: AppTheme.r(6)
+            rightPadding: AppTheme.r(6)
+            wrapMode: Text.Wrap
         }
     }
 }

@@ -4,7 +4,7 @@
 // page. Each route is opened twice: as a plain visitor (no session, stale or
 // missing parameters) and in example mode with the sample records.
 
-#include "app_harness.h"
+#include "route_walk.h"
 #include "data_controllers/core_auth_controller.h"
 #include "global_components/dialog_parts.h"
 #include "global_components/quick_dialog_presenter.h"
@@ -108,15 +108,8 @@ private Q_SLOTS:
         takeProblems();
         QVERIFY(!dialogParts().isEmpty());
         for (const DialogPart &part : dialogParts()) {
-            auto request = std::make_shared<CommonDialogRequest>();
-            request->contentComponent = part.name;
-            request->title = part.name;
-            request->confirm = [] { QuickDialogPresenter::instance().closeDialog(); };
-            showCommonDialog(request);
-            QQuickItem *content = nullptr;
-            QTRY_VERIFY2((content = app.onScreen(QStringLiteral("dialogContent")))
-                             && content->property("status").toInt() == 1 /* Loader.Ready */,
-                         qPrintable(part.name));
+            QQuickItem *content = showDialogPart(app, part.name);
+            QVERIFY2(content, qPrintable(part.name));
             QVERIFY2(content->property("item").value<QObject *>(), qPrintable(part.name));
             const QStringList problems = takeProblems();
             QVERIFY2(problems.isEmpty(), qPrintable(part.name + QStringLiteral(":\n") + problems.join('\n')));

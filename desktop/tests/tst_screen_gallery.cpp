@@ -4,8 +4,7 @@
 // visitor's screens are shown without a session, the rest with the sample
 // records of example mode. Each screen must be the one the route names.
 
-#include "app_harness.h"
-#include "data_controllers/core_auth_controller.h"
+#include "route_walk.h"
 
 #include <QQuickWindow>
 
@@ -18,11 +17,6 @@ class TestScreenGallery : public QObject
     AppHarness app;
 
     static Router &router() { return Router::instance(); }
-
-    bool switchTo(const QString &language)
-    {
-        return QCoro::waitFor(allTranslations().setNewLanguage(language)) && app.settle();
-    }
 
     // Shows `routes` pushed over `base` and saves the window at both sizes.
     void grab(const QString &base, const QStringList &routes, const QString &name, const QString &language)
@@ -59,36 +53,15 @@ private Q_SLOTS:
         QFETCH(QString, language);
         app.reset({{"seen", true}});
         QVERIFY(app.startWindow());
-        QVERIFY(switchTo(language));
+        QVERIFY(switchLanguage(app, language));
 
-        const QList<std::pair<QStringList, QString>> visitor{
-            {{"/onboarding"}, "onboarding"}, {{"/auth"}, "auth"},   {{"/sign_up"}, "sign-up"},
-            {{"/login"}, "login"},           {{"/forgot_password"}, "forgot-password"},
-        };
-        for (const auto &[route, name] : visitor)
-            grab(QStringLiteral("/auth"), route, name, language);
+        for (const WalkStop &stop : visitorStops())
+            grab(QStringLiteral("/auth"), stop.routes, stop.name, language);
 
         Get::find<CoreAuthController>()->exampleModeToggle();
         QTRY_COMPARE(router().routes(), QStringList{"/dashboard"});
-        const QList<std::pair<QStringList, QString>> example{
-            {{"/dashboard"}, "dashboard"},
-            {{"/client_list"}, "client-list"},
-            {{"/create_client"}, "create-client"},
-            {{"/client_list", "/client_detail?client_id=121212"}, "client-detail"},
-            {{"/client_list", "/client_detail?client_id=121212", "/edit_client?client_id=121212"}, "edit-client"},
-            {{"/project_list"}, "project-list"},
-            {{"/create_project"}, "create-project"},
-            {{"/project_list", "/project_detail?project_id=121212"}, "project-detail"},
-            {{"/project_list", "/project_detail?project_id=121212", "/edit_project?project_id=121212"}, "edit-project"},
-            {{"/transaction_list"}, "transaction-list"},
-            {{"/create_transaction"}, "create-transaction"},
-            {{"/create_log_project_list"}, "project-picker"},
-            {{"/settings"}, "restricted"},
-            {{"/suggest_feature_list"}, "suggestions"},
-            {{"/change_password"}, "change-password"},
-        };
-        for (const auto &[route, name] : example)
-            grab(QStringLiteral("/dashboard"), route, name, language);
+        for (const WalkStop &stop : exampleStops())
+            grab(QStringLiteral("/dashboard"), stop.routes, stop.name, language);
     }
 };
 

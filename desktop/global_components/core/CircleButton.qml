@@ -10,7 +10,16 @@ Rectangle {
     property string toolTip
     property color iconColor: AppTheme.white
     property real size: AppTheme.r(36)
+    // What a screen reader says for the icon; callers name what it acts on.
+    property string name: iconPath.indexOf("delete") >= 0 ? Tr.text("delete", Tr.revision)
+                        : iconPath.indexOf("edit") >= 0 ? Tr.text("edit", Tr.revision)
+                        : iconPath.indexOf("add") >= 0 ? Tr.text("add", Tr.revision)
+                        : iconPath.indexOf("keyboard_hide") >= 0 ? Tr.text("hideKeyboard", Tr.revision) : ""
     signal clicked()
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.name
+    Accessible.onPressAction: root.clicked()
 
     width: size
     height: size

@@ -19,6 +19,12 @@ MouseArea {
     cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
     activeFocusOnTab: enabled
     onClicked: area.activated()
+    // A reader meets it as a button named by its tooltip (a use with text of
+    // its own names it so), and its press action is the click.
+    Accessible.role: Accessible.Button
+    Accessible.name: area.toolTip
+    Accessible.focusable: true
+    Accessible.onPressAction: if (area.enabled) area.activated()
     Keys.onReturnPressed: area.activated()
     Keys.onEnterPressed: area.activated()
     Keys.onSpacePressed: area.activated()

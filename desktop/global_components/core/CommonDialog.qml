@@ -19,9 +19,16 @@ Rectangle {
     height: Math.min(Math.ceil(body.implicitHeight) + buttons.height + 3 * margin + 2, availableHeight - 2 * margin)
     radius: AppTheme.r(12)
     color: AppTheme.panel
+    Accessible.role: Accessible.Dialog
+    Accessible.name: handle ? handle.title : ""
+    Accessible.description: handle ? handle.contentText : ""
 
     // Clicks on the panel never reach the dimmed background behind it.
-    MouseArea { anchors.fill: parent }
+    MouseArea {
+        // Only keeps clicks from reaching what lies behind; not a control.
+        readonly property bool blocksClicks: true
+        anchors.fill: parent
+    }
 
     Flickable {
         id: scroller
@@ -41,6 +48,8 @@ Rectangle {
             spacing: AppTheme.r(10)
             Text {
                 objectName: "dialogTitle"
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 width: parent.width
                 visible: text.length > 0
                 // A caller may ask for a larger headline (titleFontSize, titleBold).
@@ -53,6 +62,8 @@ Rectangle {
             }
             Text {
                 objectName: "dialogMessage"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 visible: root.handle && root.handle.contentComponent.length === 0 && text.length > 0
                 text: root.handle ? root.handle.contentText : ""

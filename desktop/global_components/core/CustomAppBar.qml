@@ -17,6 +17,9 @@ Rectangle {
     property string trailingToolTip: type === "withTwoIcon" && trailingIcon.length === 0
                                      ? Tr.text("tipMoreOptions", Tr.revision) : ""
 
+    // What a screen reader says for the trailing icon (settings, more...).
+    property string trailingName: effectiveTrailingIcon.indexOf("more_vert") >= 0 ? Tr.text("moreOptions", Tr.revision)
+                                : effectiveTrailingIcon.indexOf("settings") >= 0 ? Tr.text("settings", Tr.revision) : ""
     signal leadingTapped()
     signal trailingTapped()
 
@@ -32,6 +35,10 @@ Rectangle {
     Item {
         id: leading
         objectName: "appBarLeading"
+        Accessible.role: Accessible.Button
+        Accessible.name: Tr.text("goBack", Tr.revision)
+        Accessible.description: root.title
+        Accessible.onPressAction: root.leadingTapped()
         visible: root.type === "withLeading" || root.type === "withTwoIcon"
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(8)
@@ -69,6 +76,8 @@ Rectangle {
 
     // The title alone: "withTrailing" (at the left) and "onlyTitle".
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.type === "withTrailing" || root.type === "onlyTitle"
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(16)
@@ -83,6 +92,9 @@ Rectangle {
     Item {
         id: trailing
         objectName: "appBarTrailing"
+        Accessible.role: Accessible.Button
+        Accessible.name: root.trailingName
+        Accessible.onPressAction: root.trailingTapped()
         visible: (root.type === "withTrailing" || root.type === "withTwoIcon") && root.effectiveTrailingIcon.length > 0
         anchors.right: parent.right
         anchors.rightMargin: AppTheme.r(12)

@@ -22,6 +22,10 @@ Item {
     property int fontWeight: Font.DemiBold
     default property alias labelContent: customLabel.data
     readonly property alias pressed: button.pressed
+    // What a screen reader says for the button: its text, or a name given by
+    // a caller whose label is an item of its own.
+    property string accessibleName: text
+    property string accessibleDescription
 
     signal clicked()
 
@@ -66,6 +70,9 @@ Item {
         focusPolicy: Qt.StrongFocus
         hoverEnabled: true
         HoverHandler { cursorShape: Qt.PointingHandCursor }
+        Accessible.name: root.accessibleName
+        Accessible.description: root.accessibleDescription
+        Accessible.onPressAction: root.press()
         background: Rectangle {
             radius: root.radius
             color: button.hovered ? AppTheme.hover : "transparent"

@@ -61,6 +61,8 @@ Column {
     ComboBox {
         id: box
         objectName: "dropdown"
+        Accessible.name: root.label.length > 0 ? root.label : root.hint
+        Accessible.description: root.errorText.length > 0 ? displayText + "\n" + root.errorText : displayText
         width: parent.width
         model: root.items.map(root.display)
         currentIndex: root.selectedIndex

@@ -9,7 +9,11 @@ Column {
     id: root
 
     property string label
-    property int labelWeight: Font.Normal
+    // What a screen reader calls the field: its label, or a name given by a
+    // screen whose heading stands in for the label.
+    property string accessibleName: label
+    // Bold like the drop-downs' and date boxes' labels, so a form's labels look alike.
+    property int labelWeight: Font.Bold
     property TextInputController controller
     property bool password: false
     property bool digitsOnly: false
@@ -50,25 +54,46 @@ Column {
             root.controller.text = root.initialText !== undefined && root.initialText !== null ? root.initialText : ""
     }
 
+    // Read just before the field: Qt gives a field that hides its text (a
+    // password) no name of its own, so a reader names it by this label.
     Text {
+        objectName: "fieldLabel"
         text: root.label
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: root.label.length > 0
         color: AppTheme.lightGrey
         font: AppTextStyle.largeText(13, root.labelWeight)
     }
 
     Item {
+        objectName: "passwordBox"
         width: parent.width
         height: root.multiline ? area.height : field.implicitHeight
+        // Qt hands a reader the text of a password field as it stands; so a
+        // password is read as this box instead, named by the label, marked
+        // as a password and holding no text at all.
+        Accessible.ignored: !root.password
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.accessibleName
+        Accessible.description: root.errorText
+        Accessible.passwordEdit: true
+        Accessible.focusable: true
+        Accessible.focused: field.activeFocus
+        Accessible.onPressAction: field.forceActiveFocus()
 
         // Several lines: grows with its text up to maxLines, then scrolls.
         TextArea {
             id: area
             objectName: "textArea"
+            Accessible.ignored: !root.multiline
+            Accessible.name: root.accessibleName
+            Accessible.description: root.errorText
             visible: root.multiline
             width: parent.width
             height: Math.min(implicitHeight, topPadding + bottomPadding + root.maxLines * font.pixelSize * 1.4)
-            text: root.controller ? root.controller.text : ""
+            // Only a several-line field holds the text here (never a password).
+            text: root.multiline && root.controller ? root.controller.text : ""
             wrapMode: TextEdit.Wrap
             color: AppTheme.white
             font: AppTextStyle.largeText(root.fontSize)
@@ -99,6 +124,8 @@ Column {
                 FocusRing { shown: area.activeFocus }
             }
             onTextChanged: {
+                if (!root.multiline)
+                    return
                 const limit = root.maxLengthWithCounter > 0 ? root.maxLengthWithCounter : root.inputLengthLimit
                 if (limit > 0 && text.length > limit) {
                     remove(limit, text.length)
@@ -114,6 +141,9 @@ Column {
         TextField {
             id: field
             objectName: "textField"
+            Accessible.ignored: root.password
+            Accessible.name: root.accessibleName
+            Accessible.description: root.errorText
             visible: !root.multiline
             width: parent.width
             text: root.controller ? root.controller.text : ""
@@ -133,6 +163,8 @@ Column {
             validator: root.digitsOnly ? digits : null
             EnterKey.type: root.enterKeyType
             background: Rectangle {
+                // As tall as a drop-down or a date box, so a row of fields lines up.
+                implicitHeight: AppTheme.r(40)
                 color: AppTheme.inputFill
                 radius: AppTheme.r(4)
                 Rectangle {
@@ -165,6 +197,9 @@ Column {
         Item {
             id: eye
             objectName: "eyeToggle"
+            Accessible.role: Accessible.Button
+            Accessible.name: Tr.text(root.obscured ? "showPassword" : "hidePassword", Tr.revision)
+            Accessible.onPressAction: root.obscured = !root.obscured
             visible: root.password
             width: AppTheme.r(28)
             height: width
@@ -193,6 +228,8 @@ Column {
         Text {
             id: error
             objectName: "errorText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.left: parent.left
             anchors.right: counter.left
             text: root.errorText

@@ -8,6 +8,9 @@ Button {
     height: AppTheme.r(38)
     implicitWidth: label.implicitWidth + AppTheme.r(32)
     font: AppTextStyle.largeText(13, Font.Bold)
+    Accessible.name: text
+    // Qt's own press action of a button does not reach clicked() here.
+    Accessible.onPressAction: control.clicked()
     contentItem: Text {
         id: label
         text: control.text

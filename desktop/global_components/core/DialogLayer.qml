@@ -34,6 +34,14 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: slot.modelData.dismiss()
+                    // A dialog that a click outside closes offers that to a
+                    // reader as a "close" button; any other only keeps clicks
+                    // from the page.
+                    readonly property bool blocksClicks: !slot.modelData.dismissable
+                    Accessible.ignored: !slot.modelData.dismissable
+                    Accessible.role: Accessible.Button
+                    Accessible.name: Tr.text("close", Tr.revision)
+                    Accessible.onPressAction: slot.modelData.dismiss()
                 }
             }
             Loader {

@@ -9,6 +9,12 @@ Text {
     property int maxLines: 0
     property real letterSpacing: 0.3
 
+    // Read by a screen reader as the text it is (headings, figures, messages).
+    Accessible.role: Accessible.StaticText
+    Accessible.name: plainText.length > 0 ? plainText : text
+    // Rich text is read without its tags.
+    readonly property string plainText: textFormat === Text.PlainText ? text : text.replace(/<[^>]*>/g, "")
+
     color: AppTheme.white
     font: AppTextStyle.largeText(fontSize, fontWeight, letterSpacing)
     lineHeight: 1.2

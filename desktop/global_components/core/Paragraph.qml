@@ -7,6 +7,12 @@ Text {
     property int fontWeight: Font.Normal
     property int maxLines: 0
 
+    // Read by a screen reader as the text it is (headings, figures, messages).
+    Accessible.role: Accessible.StaticText
+    Accessible.name: plainText.length > 0 ? plainText : text
+    // Rich text is read without its tags.
+    readonly property string plainText: textFormat === Text.PlainText ? text : text.replace(/<[^>]*>/g, "")
+
     color: AppTheme.lightGrey
     font: AppTextStyle.largeText(fontSize, fontWeight)
     wrapMode: Text.Wrap

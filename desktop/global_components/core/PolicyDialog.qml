@@ -16,7 +16,11 @@ Rectangle {
     radius: AppTheme.r(12)
     color: "#FFFFFF"
 
-    MouseArea { anchors.fill: parent }
+    MouseArea {
+        // Only keeps clicks from reaching what lies behind; not a control.
+        readonly property bool blocksClicks: true
+        anchors.fill: parent
+    }
 
     Text {
         id: title

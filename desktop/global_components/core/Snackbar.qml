@@ -14,6 +14,10 @@ Rectangle {
     border.color: AppTheme.accent
     border.width: 1
     visible: opacity > 0
+    // Announced as it appears: a reader says an alert when it is shown.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: Dialogs.snackbarTitle.length > 0 ? Dialogs.snackbarTitle : Dialogs.snackbarMessage
+    Accessible.description: Dialogs.snackbarTitle.length > 0 ? Dialogs.snackbarMessage : ""
     opacity: Dialogs.snackbarVisible ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
 

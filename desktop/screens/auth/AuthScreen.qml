@@ -72,6 +72,8 @@ AuthPage {
             color: AppTheme.accent
             font: AppTextStyle.largeText(12, Font.DemiBold)
             ClickArea {
+                Accessible.role: Accessible.Link
+                Accessible.name: parent.text
                 objectName: "changeServiceArea"
                 anchors.margins: -AppTheme.r(6)
                 radius: AppTheme.r(4)

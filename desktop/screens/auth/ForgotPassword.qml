@@ -43,6 +43,8 @@ AuthPage {
         font: AppTextStyle.largeText(12)
         wrapMode: Text.WordWrap
         ClickArea {
+            Accessible.role: Accessible.Link
+            Accessible.name: parent.text
             objectName: "resendCodeArea"
             anchors.margins: -AppTheme.r(4)
             radius: AppTheme.r(4)

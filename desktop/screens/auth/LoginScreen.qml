@@ -39,6 +39,8 @@ AuthPage {
         color: AppTheme.accent
         font: AppTextStyle.largeText(12)
         ClickArea {
+            Accessible.role: Accessible.Link
+            Accessible.name: parent.text
             objectName: "forgotPasswordArea"
             anchors.margins: -AppTheme.r(4)
             radius: AppTheme.r(4)

@@ -36,12 +36,16 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: AppTheme.r(2)
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: Tr.text(root.isEmail ? "email" : "whatsappPhone", Tr.revision)
             color: AppTheme.mutedText
             font: AppTextStyle.largeText(11)
         }
         Text {
             objectName: root.isEmail ? "emailValue" : "phoneValue"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: parent.width
             text: root.value
             color: AppTheme.white

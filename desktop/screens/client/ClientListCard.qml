@@ -30,6 +30,7 @@ ListCardElement {
         spacing: AppTheme.r(6)
         CircleButton {
             objectName: "deleteClientButton"
+            name: Tr.text("clientDelete", Tr.revision)
             iconPath: "assets/icons/delete.svg"
             color: AppTheme.primary
             iconColor: AppTheme.outcome
@@ -39,6 +40,7 @@ ListCardElement {
         }
         CircleButton {
             objectName: "editClientButton"
+            name: Tr.text("editClient", Tr.revision)
             iconPath: "assets/icons/edit.svg"
             color: AppTheme.primary
             size: AppTheme.r(30)

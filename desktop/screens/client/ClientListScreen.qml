@@ -25,6 +25,7 @@ ScreenBase {
         }
         floatingActionButton: CircleButton {
             objectName: "addClientButton"
+            name: Tr.text("addClient", Tr.revision)
             iconPath: "assets/icons/add.svg"
             toolTip: Tr.text("addClient", Tr.revision)
             size: AppTheme.r(44)

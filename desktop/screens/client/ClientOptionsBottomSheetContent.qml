@@ -16,6 +16,9 @@ Column {
         signal chosen()
         width: root.width
         height: AppTheme.r(48)
+        Accessible.role: Accessible.Button
+        Accessible.name: row.label
+        Accessible.onPressAction: row.chosen()
         Row {
             anchors.left: parent.left
             anchors.leftMargin: AppTheme.r(20)

@@ -28,6 +28,7 @@ ScreenFlickable {
                 color: AppTheme.primary
                 visible: (root.client.initials || "").length > 0
                 Text {
+                    readonly property bool decorative: true
                     anchors.centerIn: parent
                     text: root.client.initials || ""
                     color: AppTheme.white
@@ -61,6 +62,8 @@ ScreenFlickable {
             radius: AppTheme.r(4)
             Text {
                 id: note
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: AppTheme.r(9)
                 y: AppTheme.r(9)
                 width: parent.width - 2 * AppTheme.r(9)

@@ -44,12 +44,17 @@ Row {
             }
             Item {
                 objectName: "balanceButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: Tr.text("totalRevenue", Tr.revision)
+                Accessible.description: balanceValue.text
+                Accessible.onPressAction: root.page.changeCurrency()
                 width: balanceButtonRow.implicitWidth
                 height: balanceButtonRow.implicitHeight
                 Row {
                     id: balanceButtonRow
                     spacing: AppTheme.r(4)
                     Text {
+                        id: balanceValue
                         objectName: "balanceText"
                         text: root.page ? root.page.balanceString : ""
                         color: AppTheme.white
@@ -71,12 +76,16 @@ Row {
             }
             Item {
                 objectName: "periodButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: periodText.text
+                Accessible.onPressAction: root.page.changeDashbordReportDay()
                 width: periodButtonRow.implicitWidth
                 height: periodButtonRow.implicitHeight
                 Row {
                     id: periodButtonRow
                     spacing: AppTheme.r(4)
                     Text {
+                        id: periodText
                         objectName: "periodText"
                         text: root.page ? Tr.format(root.page.periodKey, [root.page.dashboardReportDay], Tr.revision) : ""
                         color: AppTheme.white

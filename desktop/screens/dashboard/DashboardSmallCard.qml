@@ -13,9 +13,13 @@ Rectangle {
     property color cardColor: AppTheme.panel
     signal tapped()
 
-    implicitHeight: AppTheme.r(96)
+    implicitHeight: Math.max(AppTheme.r(96), texts.implicitHeight + 2 * AppTheme.r(14))
     radius: AppTheme.r(10)
     color: cardColor
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
+    Accessible.description: root.value
+    Accessible.onPressAction: root.tapped()
 
     // Only a card whose click goes somewhere looks and acts like a button.
     property bool clickable: true
@@ -25,8 +29,13 @@ Rectangle {
         onActivated: root.tapped()
     }
 
+    // The icon is decoration: a card too narrow for it beside the title and
+    // the value leaves it out rather than drawing the text over it.
+    readonly property real textRoom: width - 2 * AppTheme.r(14)
+    readonly property bool iconFits: icon.width + AppTheme.r(8) + Math.max(title.implicitWidth, value.implicitWidth) <= textRoom
     TintedIcon {
-        visible: root.iconWidth > 0 || root.iconHeight > 0
+        id: icon
+        visible: (root.iconWidth > 0 || root.iconHeight > 0) && root.iconFits
         anchors.right: parent.right
         anchors.rightMargin: AppTheme.r(12)
         anchors.verticalCenter: parent.verticalCenter
@@ -37,23 +46,31 @@ Rectangle {
     }
 
     Column {
+        id: texts
         x: AppTheme.r(14)
         anchors.verticalCenter: parent.verticalCenter
-        width: parent.width - 2 * AppTheme.r(14)
+        width: root.textRoom - (icon.visible ? icon.width + AppTheme.r(8) : 0)
         spacing: AppTheme.r(6)
         Text {
+            id: title
             objectName: "smallCardTitle"
             width: parent.width
             text: root.title
             color: AppTheme.lightGrey
             font: AppTextStyle.largeText(12)
-            elide: Text.ElideRight
+            // A narrow card takes a long title on a second line.
+            wrapMode: Text.Wrap
         }
         Text {
+            id: value
             objectName: "smallCardValue"
+            width: parent.width
             text: root.value
             color: AppTheme.white
             font: AppTextStyle.largeText(22, Font.Bold)
+            // A figure stays whole: in a narrow card it is drawn smaller.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: AppTheme.sp(12)
         }
     }
 }

@@ -10,6 +10,24 @@ CustomButton {
     property Component leading: null
 
     implicitHeight: AppTheme.r(64)
+    accessibleName: label
+    // What the icon, the gaps and the chevron take of the button's width, and
+    // whether the label fits beside them in `buttonWidth` without breaking a
+    // word or needing more than two lines.
+    readonly property real decorationWidth: AppTheme.r(12) + AppTheme.r(30) + AppTheme.r(10) + AppTheme.r(6)
+                                            + AppTheme.r(18) + AppTheme.r(10)
+    function labelFits(buttonWidth) {
+        const room = buttonWidth - decorationWidth
+        const words = label.split(/\s+/)
+        let widest = 0
+        for (const word of words)
+            widest = Math.max(widest, labelMetrics.advanceWidth(word))
+        return widest <= room && labelMetrics.advanceWidth(label) <= 2 * room * 0.9
+    }
+    FontMetrics {
+        id: labelMetrics
+        font: AppTextStyle.largeText(14, Font.DemiBold)
+    }
     radius: AppTheme.r(10)
     color: AppTheme.panel
 

@@ -126,6 +126,7 @@ ScreenBase {
 
                 CustomTextFormField {
                     objectName: "logNoteField"
+                    accessibleName: Tr.text("logNote", Tr.revision)
                     controller: root.page ? root.page.titleController : null
                     initialText: root.page ? root.page.titleController.text : ""
                     maxLines: 8
@@ -150,6 +151,7 @@ ScreenBase {
             color: AppTheme.primary
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                readonly property bool decorative: true
                 anchors.centerIn: parent
                 visible: parent.parent.iconPath.length === 0
                 text: parent.parent.avatarText
@@ -169,12 +171,16 @@ ScreenBase {
             anchors.verticalCenter: parent.verticalCenter
             spacing: AppTheme.r(2)
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: parent.parent.label
                 color: AppTheme.mutedText
                 font: AppTextStyle.largeText(12)
             }
             Text {
                 objectName: "factValue"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: parent.parent.value
                 color: AppTheme.white

@@ -34,6 +34,9 @@ Item {
 
     Text {
         objectName: "timerText"
+        // The running time, read when a reader asks for it.
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.centerIn: parent
         text: root.text
         color: AppTheme.white

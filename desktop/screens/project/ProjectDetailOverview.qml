@@ -13,10 +13,14 @@ ScreenFlickable {
     contentHeight: column.implicitHeight + AppTheme.r(24)
 
     component Caption: Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         color: AppTheme.mutedText
         font: AppTextStyle.largeText(11)
     }
     component Value: Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         property real size: 14
         color: AppTheme.white
         font: AppTextStyle.largeText(size, Font.DemiBold)
@@ -58,6 +62,7 @@ ScreenFlickable {
                     color: AppTheme.primary
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        readonly property bool decorative: true
                         anchors.centerIn: parent
                         text: root.project.initials || ""
                         color: AppTheme.white
@@ -146,6 +151,8 @@ ScreenFlickable {
             color: AppTheme.panel
             Text {
                 objectName: "projectNote"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.fill: parent
                 anchors.margins: AppTheme.r(12)
                 text: root.project.privateNoteText || ""

@@ -18,6 +18,9 @@ ListCardElement {
     avatarText: row && row.initials ? row.initials : ""
     title: row && row.name ? row.name : ""
     subtitle: row && row.clientNameText ? row.clientNameText : ""
+    accessibleDescription: [subtitle, row && row.amountLine ? row.amountLine : "",
+                            row && row.amountKindKey ? Tr.text(row.amountKindKey, Tr.revision) : ""]
+                           .filter(part => part.length > 0).join(", ")
     cardColor: active ? AppTheme.panel : Qt.rgba(0.14, 0.42, 0.99, 0.6)
     editable: true
     deletable: true
@@ -61,6 +64,7 @@ ListCardElement {
 
         CircleButton {
             objectName: "deleteProjectButton"
+            name: Tr.text("deleteProject", Tr.revision)
             iconPath: "assets/icons/delete.svg"
             color: AppTheme.primary
             iconColor: AppTheme.outcome
@@ -70,6 +74,7 @@ ListCardElement {
         }
         CircleButton {
             objectName: "editProjectButton"
+            name: Tr.text("editProject", Tr.revision)
             iconPath: "assets/icons/edit.svg"
             color: AppTheme.primary
             size: AppTheme.r(30)
@@ -78,6 +83,7 @@ ListCardElement {
         }
         CircleButton {
             objectName: "finishProjectButton"
+            name: Tr.text("finishProject", Tr.revision)
             visible: card.active
             iconPath: "ui/icons/check.svg"
             color: AppTheme.primary

@@ -27,6 +27,7 @@ ScreenBase {
         }
         floatingActionButton: CircleButton {
             objectName: "addProjectButton"
+            name: Tr.text("addProject", Tr.revision)
             iconPath: "assets/icons/add.svg"
             toolTip: Tr.text("addProject", Tr.revision)
             size: AppTheme.r(44)

@@ -42,6 +42,7 @@ Rectangle {
             CustomTextFormField {
                 id: field
                 objectName: "idleMinutesField"
+                accessibleName: Tr.text("idleMinutesTitle", Tr.revision)
                 // The rest of the row: the range message below has room.
                 width: parent.width - save.width - parent.spacing
                 controller: root.setting.input

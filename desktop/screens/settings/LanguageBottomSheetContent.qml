@@ -66,6 +66,8 @@ Rectangle {
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: cell.modelData.name
                     Accessible.checked: selected
+                    Accessible.onPressAction: root.controller.selectedIndex = cell.index
+                    Accessible.onToggleAction: root.controller.selectedIndex = cell.index
 
                     Column {
                         anchors.centerIn: parent

@@ -41,7 +41,11 @@ Item {
         Keys.onEscapePressed: root.closeRequested()
 
         // Clicks on the panel never reach the backdrop.
-        MouseArea { anchors.fill: parent }
+        MouseArea {
+            // Only keeps clicks from reaching what lies behind; not a control.
+            readonly property bool blocksClicks: true
+            anchors.fill: parent
+        }
 
         LanguageBottomSheetContent {
             anchors.fill: parent

@@ -26,6 +26,7 @@ ScreenBase {
         }
         floatingActionButton: CircleButton {
             objectName: "addSuggestionButton"
+            name: Tr.text("suggestFeature", Tr.revision)
             iconPath: "assets/icons/add.svg"
             size: AppTheme.r(44)
             toolTip: Tr.text("suggestFeature", Tr.revision)

@@ -25,6 +25,7 @@ Rectangle {
     FocusRing {}
     Accessible.role: Accessible.Button
     Accessible.name: root.heading
+    Accessible.onPressAction: root.openClicked()
 
     MouseArea {
         id: area
@@ -51,6 +52,7 @@ Rectangle {
         border.color: root.markColour
         Accessible.role: Accessible.Button
         Accessible.name: Tr.text("votesOf", Tr.revision).arg(root.votes)
+        Accessible.onPressAction: root.voteClicked()
 
         Column {
             anchors.centerIn: parent

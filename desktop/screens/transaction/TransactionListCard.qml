@@ -27,6 +27,9 @@ ListCardElement {
         }
     }
     subtitle: " "
+    accessibleDescription: [root.priceText, root.page ? root.page.projectName(root.projectId, root.page.projectsRevision) : "",
+                            root.dateText, root.page ? root.page.statusLabel(root.status, Tr.revision) : ""]
+                           .filter(part => part.length > 0).join(", ")
     tags: []
     // A transaction opens nowhere; its menu edits or deletes it.
     openable: false
@@ -37,6 +40,7 @@ ListCardElement {
     actions: [
         CircleButton {
             objectName: "deleteTransactionButton"
+            name: Tr.text("deleteTransaction", Tr.revision)
             iconPath: "assets/icons/delete.svg"
             color: AppTheme.outcome
             toolTip: Tr.text("tipDeleteTransaction", Tr.revision)
@@ -44,6 +48,7 @@ ListCardElement {
         },
         CircleButton {
             objectName: "editTransactionButton"
+            name: Tr.text("editTransaction", Tr.revision)
             iconPath: "assets/icons/edit.svg"
             color: "#E8943A"
             toolTip: Tr.text("tipEditTransaction", Tr.revision)

@@ -32,6 +32,7 @@ ScreenBase {
         floatingActionButton: Component {
             CircleButton {
                 objectName: "addTransactionButton"
+                name: Tr.text("addTransaction", Tr.revision)
                 size: AppTheme.r(48)
                 iconPath: "assets/icons/add.svg"
                 toolTip: Tr.text("addTransaction", Tr.revision)

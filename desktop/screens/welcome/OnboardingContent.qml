@@ -94,6 +94,8 @@ Flickable {
 
         Text {
             objectName: "policyLinks"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text.replace(/<[^>]*>/g, "")
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -104,6 +106,20 @@ Flickable {
             text: Tr.rich("byContinuingAgree", [Tr.text("termsAndConditions", Tr.revision),
                                                 Tr.text("privacyPolicy", Tr.revision)], Tr.revision, ["terms", "privacy"])
             onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()
+            // The two links of the sentence as a reader's links, which it can
+            // follow without a pointer.
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.Link
+                Accessible.name: Tr.text("termsAndConditions", Tr.revision)
+                Accessible.onPressAction: Dialogs.showTermsConditions()
+            }
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.Link
+                Accessible.name: Tr.text("privacyPolicy", Tr.revision)
+                Accessible.onPressAction: Dialogs.showPrivacyPolicy()
+            }
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
             }

@@ -82,6 +82,9 @@ ScreenBase {
             Image {
                 id: arrow
                 objectName: "rightArrow"
+                Accessible.role: Accessible.Button
+                Accessible.name: Tr.text("getStarted", Tr.revision)
+                Accessible.onPressAction: root.start()
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: AppTheme.r(56)

@@ -1,0 +1,162 @@
+#pragma once
+
+// The window as a screen reader reads it: the tree of Qt's accessibility
+// interfaces (what the platform bridge, AT-SPI on Linux, hands to Orca),
+// and the faults a reader meets in it.
+
+#include "screen_layout_checks.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QSet>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace brivane::testing {
+
+// Turns the tree on as a running screen reader does: the platform's bridge
+// (AT-SPI on Linux) reports itself active, and the controls build their
+// accessible parts from then on.
+inline bool activateAccessibility()
+{
+    if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+        platform->setActive(true);
+    else
+        QAccessible::setActive(true);
+    return QAccessible::isActive();
+}
+
+inline bool isControlRole(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::PageTab:
+    case QAccessible::MenuItem:
+    case QAccessible::Link:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ListItem:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct AccessibleNode {
+    QAccessibleInterface *node = nullptr;
+    int depth = 0;
+};
+
+// Every interface under `root` that is not marked invisible, in tree order.
+inline QList<AccessibleNode> accessibleTree(QAccessibleInterface *root, bool withHidden = false, int depth = 0)
+{
+    QList<AccessibleNode> out;
+    if (!root)
+        return out;
+    for (int i = 0; i < root->childCount(); ++i) {
+        QAccessibleInterface *child = root->child(i);
+        if (!child || !child->isValid())
+            continue;
+        if (!withHidden && child->state().invisible)
+            continue;
+        out.append({child, depth});
+        out.append(accessibleTree(child, withHidden, depth + 1));
+    }
+    return out;
+}
+
+inline QAccessibleInterface *windowInterface(QQuickWindow *window)
+{
+    return QAccessible::queryAccessibleInterface(window);
+}
+
+inline QString describeNode(QAccessibleInterface *node)
+{
+    QObject *object = node->object();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    return QStringLiteral("role %1 name \"%2\" (%3)")
+        .arg(int(node->role()))
+        .arg(node->text(QAccessible::Name))
+        .arg(item ? describe(item) : QStringLiteral("no item"));
+}
+
+// Controls without a name, and things a pointer can act on that a reader
+// is never told about (no control of the tree is that item or holds it).
+inline QStringList namingFaults(QQuickWindow *window)
+{
+    QStringList faults;
+    QSet<const QObject *> controls;
+    QSet<const QObject *> exposed;
+    const QList<AccessibleNode> tree = accessibleTree(windowInterface(window));
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        QAccessibleInterface *node = tree[i].node;
+        exposed.insert(node->object());
+        if (!isControlRole(node->role()))
+            continue;
+        controls.insert(node->object());
+        if (!node->text(QAccessible::Name).trimmed().isEmpty())
+            continue;
+        // Qt names no field that hides its text; its label, read just
+        // before it, does.
+        const bool labelledPassword = node->state().passwordEdit && i > 0
+                                      && tree[i - 1].node->role() == QAccessible::StaticText
+                                      && !tree[i - 1].node->text(QAccessible::Name).trimmed().isEmpty();
+        if (!labelledPassword)
+            faults << QStringLiteral("no name: ") + describeNode(node);
+    }
+    QList<QQuickItem *> items;
+    collect(window->contentItem(), items);
+    for (QQuickItem *item : std::as_const(items)) {
+        if (!isInteractive(item) || seenThrough(item).intersected(sceneRect(item)).isEmpty())
+            continue;
+        const QQuickItem *at = item;
+        while (at && !exposed.contains(at))
+            at = at->parentItem();
+        if (!at || !controls.contains(at))
+            faults << QStringLiteral("not exposed as a control: ") + describe(item);
+    }
+    return faults;
+}
+
+// Shown texts a reader never meets: neither in the tree themselves nor
+// said by a node of the screen (a control's name or description).
+inline QStringList unreadTexts(QQuickWindow *window)
+{
+    QStringList faults;
+    QSet<const QObject *> exposed;
+    QHash<const QObject *, QString> saidByControl;
+    for (const AccessibleNode &entry : accessibleTree(windowInterface(window))) {
+        exposed.insert(entry.node->object());
+        saidByControl.insert(entry.node->object(),
+                             entry.node->text(QAccessible::Name) + QLatin1Char('\n')
+                                 + entry.node->text(QAccessible::Description));
+    }
+    QList<QQuickItem *> items;
+    collect(window->contentItem(), items);
+    for (QQuickItem *item : std::as_const(items)) {
+        if (!item->inherits("QQuickText") || exposed.contains(item))
+            continue;
+        const QString text = plainText(item).trimmed();
+        if (text.isEmpty() || seenThrough(item).intersected(sceneRect(item)).isEmpty())
+            continue;
+        // A decoration (a card's initials) is marked so and says nothing new.
+        if (item->property("decorative").toBool())
+            continue;
+        // Said by a node of the screen (a field's label is its name).
+        bool told = false;
+        for (auto it = saidByControl.cbegin(); it != saidByControl.cend() && !told; ++it)
+            told = it.value().contains(text);
+        if (!told)
+            faults << QStringLiteral("text not read: ") + describe(item);
+    }
+    return faults;
+}
+
+} // namespace brivane::testing
