@@ -57,6 +57,7 @@ inline const QList<WalkStop> &exampleStops()
         {{"/create_log"}, "tracker"},
         {{"/settings"}, "restricted"},
         {{"/suggest_feature_list"}, "suggestions"},
+        {{"/report"}, "report"},
         {{"/change_password"}, "change-password"},
     };
     return stops;

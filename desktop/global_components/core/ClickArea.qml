@@ -20,9 +20,12 @@ MouseArea {
     activeFocusOnTab: enabled
     onClicked: area.activated()
     // A reader meets it as a button named by its tooltip (a use with text of
-    // its own names it so), and its press action is the click.
+    // its own names it so), and its press action is the click. Without a
+    // name it stays out of the tree: the card or button it fills is the
+    // control a reader meets, with its own name and press action.
     Accessible.role: Accessible.Button
     Accessible.name: area.toolTip
+    Accessible.ignored: !Accessible.name
     Accessible.focusable: true
     Accessible.onPressAction: if (area.enabled) area.activated()
     Keys.onReturnPressed: area.activated()

@@ -67,7 +67,10 @@ Rectangle {
             // The chevron and title are text on the bar: the hand says they
             // act, a tinted box around them would only look stuck.
             hoverTint: false
-            anchors.margins: -AppTheme.r(4)
+            // Wider than the text, never taller: a detail screen's tabs sit
+            // right under the bar.
+            anchors.leftMargin: -AppTheme.r(4)
+            anchors.rightMargin: -AppTheme.r(4)
             radius: AppTheme.r(6)
             toolTip: root.title.length > 0 ? "" : Tr.text("tipBack", Tr.revision)
             onActivated: root.leadingTapped()

@@ -69,7 +69,12 @@ Row {
                 }
                 ClickArea {
                     objectName: "balanceButtonArea"
-                    anchors.margins: -AppTheme.r(4)
+                    // Half the column's gap above and below, so the balance's
+                    // and the period's areas never meet.
+                    anchors.leftMargin: -AppTheme.r(4)
+                    anchors.rightMargin: -AppTheme.r(4)
+                    anchors.topMargin: -AppTheme.r(2)
+                    anchors.bottomMargin: -AppTheme.r(2)
                     radius: AppTheme.r(6)
                     onActivated: root.page.changeCurrency()
                 }
@@ -101,7 +106,12 @@ Row {
                 }
                 ClickArea {
                     objectName: "periodButtonArea"
-                    anchors.margins: -AppTheme.r(4)
+                    // Half the column's gap above and below, so the balance's
+                    // and the period's areas never meet.
+                    anchors.leftMargin: -AppTheme.r(4)
+                    anchors.rightMargin: -AppTheme.r(4)
+                    anchors.topMargin: -AppTheme.r(2)
+                    anchors.bottomMargin: -AppTheme.r(2)
                     radius: AppTheme.r(6)
                     onActivated: root.page.changeDashbordReportDay()
                 }

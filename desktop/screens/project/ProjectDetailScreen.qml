@@ -27,6 +27,8 @@ ScreenBase {
             type: "withTwoIcon"
             title: Tr.text("projectDetail", Tr.revision)
             trailingIcon: "ui/icons/report.svg"
+            trailingToolTip: Tr.text("reportTitle", Tr.revision)
+            trailingName: Tr.text("reportTitle", Tr.revision)
             onLeadingTapped: root.page.goBack()
             onTrailingTapped: root.page.openReport()
         }

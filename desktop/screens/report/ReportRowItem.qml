@@ -15,7 +15,12 @@ Rectangle {
     readonly property bool isHeader: kind === "header"
     readonly property real indent: isClient || isHeader ? 0 : isProject ? AppTheme.r(12) : AppTheme.r(28)
 
-    implicitHeight: isClient ? AppTheme.r(40) : isHeader ? AppTheme.r(24) : AppTheme.r(30)
+    // Column titles may take two lines in a narrow window ("Faturalanabilir
+    // süre"); the figures below them never wrap.
+    implicitHeight: isClient ? AppTheme.r(40)
+                  : isHeader ? Math.max(AppTheme.r(24), headerBillable.implicitHeight + AppTheme.r(6),
+                                        headerNonBillable.implicitHeight + AppTheme.r(6))
+                  : AppTheme.r(30)
     color: isClient ? AppTheme.panel : "transparent"
     radius: AppTheme.r(6)
 
@@ -39,29 +44,46 @@ Rectangle {
             color: root.kind === "period" ? AppTheme.lightGrey : AppTheme.white
         }
         Paragraph {
+            id: headerBillable
             objectName: "rowBillable"
-            width: parent.figures * 0.33
-            anchors.verticalCenter: parent.verticalCenter
+            // A column title breaks between words only; a word longer than
+            // its column makes the title's font smaller instead.
+            wrapMode: root.isHeader ? Text.WordWrap : Text.Wrap
+            fontSizeMode: root.isHeader ? Text.HorizontalFit : Text.FixedSize
+            verticalAlignment: root.isHeader ? Text.AlignBottom : Text.AlignVCenter
+            minimumPixelSize: AppTheme.r(7)
+            width: parent.figures * 0.32
+            anchors.verticalCenter: root.isHeader ? undefined : parent.verticalCenter
+            anchors.bottom: root.isHeader ? parent.bottom : undefined
             horizontalAlignment: Text.AlignRight
             text: root.billable
             color: root.isHeader ? AppTheme.mutedText : AppTheme.lightGrey
-            maxLines: 1
+            maxLines: root.isHeader ? 2 : 1
             fontSize: root.isHeader ? 10 : 12
         }
         Paragraph {
+            id: headerNonBillable
             objectName: "rowNonBillable"
-            width: parent.figures * 0.27
-            anchors.verticalCenter: parent.verticalCenter
+            // A column title breaks between words only; a word longer than
+            // its column makes the title's font smaller instead.
+            wrapMode: root.isHeader ? Text.WordWrap : Text.Wrap
+            fontSizeMode: root.isHeader ? Text.HorizontalFit : Text.FixedSize
+            verticalAlignment: root.isHeader ? Text.AlignBottom : Text.AlignVCenter
+            minimumPixelSize: AppTheme.r(7)
+            width: parent.figures * 0.33
+            anchors.verticalCenter: root.isHeader ? undefined : parent.verticalCenter
+            anchors.bottom: root.isHeader ? parent.bottom : undefined
             horizontalAlignment: Text.AlignRight
             text: root.nonBillable
-            maxLines: 1
+            maxLines: root.isHeader ? 2 : 1
             fontSize: root.isHeader ? 10 : 12
             color: AppTheme.mutedText
         }
         Paragraph {
             objectName: "rowAmount"
-            width: parent.figures * 0.4 - 2 * parent.spacing
-            anchors.verticalCenter: parent.verticalCenter
+            width: parent.figures * 0.35 - 2 * parent.spacing
+            anchors.verticalCenter: root.isHeader ? undefined : parent.verticalCenter
+            anchors.bottom: root.isHeader ? parent.bottom : undefined
             horizontalAlignment: Text.AlignRight
             text: root.amount
             maxLines: 1
