@@ -188,10 +188,33 @@ struct AppHarness {
         return find(name, find(QStringLiteral("dialogLayer")));
     }
 
+    // Scrolls every scrolling view that holds `item` until it is in sight,
+    // as a user scrolls to a field below the fold before clicking it.
+    static void bringIntoView(QQuickItem *item)
+    {
+        for (QQuickItem *at = item->parentItem(); at; at = at->parentItem()) {
+            if (!at->inherits("QQuickFlickable"))
+                continue;
+            auto *content = at->property("contentItem").value<QQuickItem *>();
+            if (!content)
+                continue;
+            const QRectF rect = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+            const qreal top = at->property("contentY").toReal();
+            const qreal maxY = std::max<qreal>(0, at->property("contentHeight").toReal() - at->height());
+            qreal y = top;
+            if (rect.bottom() > top + at->height())
+                y = rect.bottom() - at->height();
+            if (rect.top() < y)
+                y = rect.top();
+            at->setProperty("contentY", std::clamp<qreal>(y, 0, maxY));
+        }
+    }
+
     bool click(QQuickItem *item) const
     {
         if (!item || !item->isVisible())
             return false;
+        bringIntoView(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         return true;
