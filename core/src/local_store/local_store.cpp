@@ -607,7 +607,14 @@ StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optio
             if (change.operation == ChangeOperation::Create && realId != change.recordId) {
                 // Everything that named the record by its local id now names
                 // it by the service's.
-                removeRecord(m_db, change.kind, change.recordId);
+                // The record here moves to its real id with what it shows
+                // (later waiting changes may have changed it since).
+                removeRecord(m_db, change.kind, realId);
+                {
+                    Statement s(m_db, "UPDATE records SET id = ?, json = json_set(json, '$.id', ?) "
+                                      "WHERE kind = ? AND id = ?");
+                    s.bind(1, realId).bind(2, realId).bind(3, kind).bind(4, change.recordId).run();
+                }
                 {
                     Statement s(m_db, "UPDATE changes SET record_id = ?, "
                                       "json = CASE WHEN json_extract(json, '$.id') IS NULL THEN json "
