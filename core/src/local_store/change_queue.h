@@ -84,3 +84,5 @@ private:
 };
 
 } // namespace brivane
+
+Q_DECLARE_METATYPE(brivane::ChangeQueue::Outcome)

@@ -75,7 +75,9 @@ public:
     }
     [[nodiscard]] bool ok() const { return m_state.index() == 0; }
     [[nodiscard]] const T &value() const & { return std::get<0>(m_state); }
-    [[nodiscard]] T &&value() && { return std::get<0>(std::move(m_state)); }
+    // By value: `for (auto &r : store.records(k).value())` must not loop over
+    // a reference into a result that is already gone.
+    [[nodiscard]] T value() && { return std::get<0>(std::move(m_state)); }
     [[nodiscard]] const StoreError &error() const { return std::get<1>(m_state); }
 
 private:
