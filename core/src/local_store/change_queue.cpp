@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 
 namespace brivane {
 
@@ -90,8 +91,11 @@ void ChangeQueue::stop()
 
 QCoro::Task<void> ChangeQueue::replayAndSchedule()
 {
+    const QPointer<ChangeQueue> self(this);
     QCoro::Task<Outcome> replaying = replay();
     const Outcome outcome = co_await std::move(replaying);
+    if (!self)
+        co_return;
     if (outcome.stop == Stop::Unreachable) {
         const std::chrono::seconds wait = m_backoff.failed();
         qCInfo(lcData).noquote() << "The service is not reachable; the waiting changes go again in" << wait.count()
@@ -120,8 +124,15 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
             break;
         }
         QString detail;
+        const QPointer<ChangeQueue> self(this);
         QCoro::Task<Step> sending = send(*next.value(), &detail);
         const Step step = co_await std::move(sending);
+        if (!self) {
+            // The queue (and with it the store's owner) went while the
+            // change was under way; its outcome is read again next time.
+            outcome.stop = Stop::StoreFailed;
+            co_return outcome;
+        }
         if (step == Step::Applied) {
             ++outcome.applied;
         } else if (step == Step::Refused) {
@@ -182,15 +193,25 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         break;
     }
 
+    const QPointer<ChangeQueue> self(this);
     QCoro::Task<ApiResult<RecordExchange>> exchanging = m_api.sendRecordChange(std::move(request));
     const ApiResult<RecordExchange> result = co_await std::move(exchanging);
+    if (!self)
+        co_return Step::StoreFailed;
     if (!result.ok()) {
         *detail = result.error().message;
         co_return result.error().kind == ApiErrorKind::NoSession ? Step::NoSession : Step::Unreachable;
     }
     const RecordExchange &answer = result.value();
-    if (answer.status >= 500) {
-        // The service is there but failing: as good as away, try again later.
+    if (answer.status == 401) {
+        // The session is not accepted: nothing about the change itself was
+        // judged, so it waits for the next sign-in instead of being set aside.
+        *detail = QStringLiteral("the session was not accepted");
+        co_return Step::NoSession;
+    }
+    if (answer.status >= 500 || answer.status == 408 || answer.status == 429) {
+        // The service is there but failing or busy: as good as away, try
+        // again later.
         *detail = QStringLiteral("status %1").arg(answer.status);
         co_return Step::Unreachable;
     }

@@ -4,6 +4,7 @@
 // unreachable service, and two stores of one account that end up equal.
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
+#include "helpers/shared_preference.h"
 #include "local_store/change_queue.h"
 #include "local_store/changes_feed.h"
 #include "recording_presenter.h"
@@ -251,6 +252,23 @@ private Q_SLOTS:
 
         QCOMPARE(replay(*store).applied, 1);
         QCOMPARE(serviceClientNames(api()).values(), QStringList{QStringLiteral("Later")});
+    }
+
+    // A session the service no longer accepts judges nothing about the
+    // changes: they keep waiting for the next sign-in, none set aside.
+    void rejectedSessionKeepsChangesWaiting()
+    {
+        auto store = openStore(QStringLiteral("session"));
+        QVERIFY(store);
+        QVERIFY(store->queueCreate(RecordKind::Client, named(QStringLiteral("Kept"))).ok());
+        SharedPreference prefs;
+        const std::optional<QString> token = QCoro::waitFor(prefs.getToken());
+        QVERIFY(QCoro::waitFor(prefs.setToken(QStringLiteral("Bearer not-a-session"))));
+        const ChangeQueue::Outcome outcome = replay(*store);
+        QVERIFY(QCoro::waitFor(prefs.setToken(token)));
+        QCOMPARE(outcome.stop, ChangeQueue::Stop::NoSession);
+        QCOMPARE(store->waitingCount().value(), qint64(1));
+        QCOMPARE(replay(*store).applied, 1);
     }
 
     // Two stores of one account, each changing, replaying and pulling in
