@@ -147,7 +147,6 @@ public:
 
 private:
     LocalStore(sqlite3 *db, QString path);
-    friend class StoreTransaction;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
