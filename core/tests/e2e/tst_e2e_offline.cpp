@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +51,46 @@ QMap<qint64, QString> storedNames(LocalStore &store, RecordKind kind)
     return out;
 }
 } // namespace
+
+// Relays TCP to the service unchanged, TLS and all; with `eatAnswers` it
+// swallows what the service sends and cuts both sides, as a line that drops
+// after the request went out.
+class AnswerEatingRelay : public QObject
+{
+public:
+    explicit AnswerEatingRelay(quint16 target)
+        : m_target(target)
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *in = m_server.nextPendingConnection()) {
+                auto *out = new QTcpSocket(in);
+                out->connectToHost(QHostAddress::LocalHost, m_target);
+                connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
+                connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
+                    const QByteArray answer = out->readAll();
+                    if (!eatAnswers) {
+                        in->write(answer);
+                        return;
+                    }
+                    ++eaten;
+                    in->abort();
+                    out->abort();
+                });
+                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
+                connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
+
+    bool eatAnswers = false;
+    int eaten = 0;
+
+private:
+    QTcpServer m_server;
+    quint16 m_target;
+};
 
 class TestOfflineSync : public QObject
 {
@@ -150,6 +192,36 @@ private Q_SLOTS:
         QCOMPARE(storedNames(*store, RecordKind::Client), expected);
         QVERIFY(store->record(RecordKind::Client, realId).value()->revision > 0);
         QCOMPARE(store->waitingCount().value(), qint64(0));
+    }
+
+    // The same through the queue itself: the creation goes out on a kept-alive
+    // connection through a relay that swallows the service's answer and
+    // cuts the line. The service has committed; the replay after it, on a
+    // sound connection, makes no second record.
+    void answerLostInTransitIsNotRepeated()
+    {
+        auto store = openStore(QStringLiteral("lost-in-transit"));
+        QVERIFY(store);
+        AnswerEatingRelay relay(quint16(m_base.port()));
+        QVERIFY(relay.listen());
+        QUrl viaRelay = m_base;
+        viaRelay.setPort(relay.port());
+        auto transport = std::make_shared<HttpsTransport>();
+        QVERIFY(transport->addTrustedCaCertificates(m_dataDir.filePath(QStringLiteral("tls/ca.pem"))));
+        Api shaky(viaRelay, transport);
+        // The connection (and its TLS session) is up before the answers go.
+        QVERIFY(QCoro::waitFor(shaky.getUser()).ok());
+        QVERIFY(store->queueCreate(RecordKind::Client, named(QStringLiteral("Sent once"))).ok());
+
+        relay.eatAnswers = true;
+        QCOMPARE(replay(*store, shaky).stop, ChangeQueue::Stop::Unreachable);
+        QVERIFY(relay.eaten > 0);
+        QCOMPARE(serviceClientNames(api()).values(), QStringList{QStringLiteral("Sent once")});
+        QCOMPARE(store->waitingCount().value(), qint64(1));
+
+        QCOMPARE(replay(*store).applied, 1);
+        QCOMPARE(serviceClientNames(api()).size(), 1);
+        QCOMPARE(storedNames(*store, RecordKind::Client), serviceClientNames(api()));
     }
 
     // A change the service refuses is set aside with its reason; the changes
