@@ -4,6 +4,7 @@
 #include "local_store/change_queue.h"
 #include "local_store/local_store.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -103,6 +104,15 @@ private Q_SLOTS:
         auto other = openStore(folder, kUser + 1);
         QVERIFY(other && other->path() != store->path());
         QCOMPARE(other->records(RecordKind::Client).value().size(), 0u);
+
+        // Removing the account's store takes its write-ahead files along and
+        // leaves the other account's.
+        const QString path = store->path();
+        store.reset();
+        QVERIFY(LocalStore::remove(folder, kService, kUser).ok());
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QVERIFY2(!QFile::exists(path + QLatin1String(suffix)), suffix);
+        QVERIFY(QFile::exists(other->path()));
     }
 
     // A child process queues changes and is killed -9 at an arbitrary point:
