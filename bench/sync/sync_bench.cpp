@@ -113,7 +113,8 @@ int main(int argc, char **argv)
     QTemporaryDir data;
     QProcess server;
     server.setProgram(serverBinary);
-    server.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"), data.path(),
+    server.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
+                         data.path(),
                          QStringLiteral("--argon2-memory"), QStringLiteral("19"), QStringLiteral("--argon2-iterations"),
                          QStringLiteral("2")});
     server.start();

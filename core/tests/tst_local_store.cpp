@@ -45,7 +45,8 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("service");
         QTest::addColumn<qint64>("user");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("port and path") << kService << qint64(42) << QStringLiteral("records-crm.example.org_8443_api-user42.sqlite");
+        QTest::newRow("port and path") << kService << qint64(42)
+                                       << QStringLiteral("records-crm.example.org_8443_api-user42.sqlite");
         QTest::newRow("default port") << QUrl(QStringLiteral("https://CRM.example.org/api")) << qint64(7)
                                       << QStringLiteral("records-crm.example.org_api-user7.sqlite");
         QTest::newRow("no path") << QUrl(QStringLiteral("https://10.0.0.2:9000")) << qint64(7)
@@ -78,7 +79,8 @@ private Q_SLOTS:
                      QFileDevice::Permissions());
             QCOMPARE(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ExeOther),
                      QFileDevice::Permissions());
-            ChangeEntry known{QStringLiteral("client"), 5, 9, false, QJsonObject{{QStringLiteral("id"), 5}, {QStringLiteral("name"), QStringLiteral("Known")}}};
+            const QJsonObject knownRecord{{QStringLiteral("id"), 5}, {QStringLiteral("name"), QStringLiteral("Known")}};
+            const ChangeEntry known{QStringLiteral("client"), 5, 9, false, knownRecord};
             QVERIFY(store->applyFeed({known}, 9).ok());
             const auto created = store->queueCreate(RecordKind::Client, named(QStringLiteral("Offline")));
             QVERIFY(created.ok());
@@ -194,8 +196,8 @@ private Q_SLOTS:
         QCOMPARE(stored->revision, qint64(31));
         QCOMPARE(stored->record.value(QStringLiteral("name")).toString(), QStringLiteral("ACME GmbH"));
         QVERIFY(!store->record(RecordKind::Client, client.recordId).value());
-        QCOMPARE(store->record(RecordKind::Project, project.recordId).value()->record.value(QStringLiteral("client_id")).toInteger(),
-                 700);
+        const auto storedProject = store->record(RecordKind::Project, project.recordId).value();
+        QCOMPARE(storedProject->record.value(QStringLiteral("client_id")).toInteger(), 700);
 
         QJsonObject projectAnswer = projectValues;
         projectAnswer.insert(QStringLiteral("id"), 800);

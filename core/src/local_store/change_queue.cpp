@@ -163,7 +163,8 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
     if (change.operation != ChangeOperation::Create && change.recordId < 0) {
         // Its creation was set aside: there is nothing on the service to change.
         const StoreResult<Done> kept = m_store.setAside(
-            change, ChangeState::Refused, allTranslations().text(QStringLiteral("changeOfRecordNotCreated")), std::nullopt);
+            change, ChangeState::Refused, allTranslations().text(QStringLiteral("changeOfRecordNotCreated")),
+            std::nullopt);
         if (!kept.ok()) {
             *detail = kept.error().message;
             co_return Step::StoreFailed;

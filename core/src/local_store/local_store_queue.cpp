@@ -157,7 +157,8 @@ StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optio
                         const QByteArray sql = QByteArray("UPDATE ") + table
                             + " SET json = json_set(json, ?, ?) WHERE kind = ? AND json_extract(json, ?) = ?";
                         SqliteStatement s(m_db, sql.constData());
-                        s.bind(1, field).bind(2, realId).bind(3, referringName).bind(4, field).bind(5, change.recordId).run();
+                        s.bind(1, field).bind(2, realId).bind(3, referringName).bind(4, field);
+                        s.bind(5, change.recordId).run();
                     }
                 }
             }

@@ -96,7 +96,8 @@ inline qint64 meta(sqlite3 *db, const char *key)
 
 inline void setMeta(sqlite3 *db, const char *key, qint64 value)
 {
-    SqliteStatement s(db, "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    SqliteStatement s(db, "INSERT INTO meta (key, value) VALUES (?, ?) "
+                          "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     s.bind(1, key).bind(2, value).run();
 }
 
@@ -104,7 +105,8 @@ inline void putRecord(sqlite3 *db, const StoredRecord &record)
 {
     SqliteStatement s(db, "INSERT INTO records (kind, id, revision, json) VALUES (?, ?, ?, ?) "
                     "ON CONFLICT (kind, id) DO UPDATE SET revision = excluded.revision, json = excluded.json");
-    s.bind(1, recordKindName(record.kind)).bind(2, record.id).bind(3, record.revision).bind(4, jsonText(record.record)).run();
+    s.bind(1, recordKindName(record.kind)).bind(2, record.id).bind(3, record.revision);
+    s.bind(4, jsonText(record.record)).run();
 }
 
 inline void removeRecord(sqlite3 *db, RecordKind kind, qint64 id)

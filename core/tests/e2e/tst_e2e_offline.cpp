@@ -155,8 +155,9 @@ private Q_SLOTS:
     void init()
     {
         const QString email = QStringLiteral("offline%1@example.org").arg(++m_accounts);
-        QVERIFY(QCoro::waitFor(api().register_(email, QStringLiteral("Free Lancer"), QStringLiteral("secret-pass-1"))).ok());
-        QVERIFY(QCoro::waitFor(api().login(email, QStringLiteral("secret-pass-1"))).ok());
+        const QString password = QStringLiteral("secret-pass-1");
+        QVERIFY(QCoro::waitFor(api().register_(email, QStringLiteral("Free Lancer"), password)).ok());
+        QVERIFY(QCoro::waitFor(api().login(email, password)).ok());
         const auto user = QCoro::waitFor(api().getUser());
         QVERIFY(user.ok() && user.value()->id);
         m_userId = *user.value()->id;
@@ -381,8 +382,9 @@ private Q_SLOTS:
         // A revision the service never handed out (a restored database):
         // the feed is read from the start once, and a record it does not
         // list goes.
-        const ChangeEntry stale{QStringLiteral("client"), 999999, 1, false,
-                                QJsonObject{{QStringLiteral("id"), 999999}, {QStringLiteral("name"), QStringLiteral("Stale")}}};
+        QJsonObject staleRecord = named(QStringLiteral("Stale"));
+        staleRecord.insert(QStringLiteral("id"), 999999);
+        const ChangeEntry stale{QStringLiteral("client"), 999999, 1, false, staleRecord};
         QVERIFY(second->applyFeed({stale}, 1000000).ok());
         bool resynced = false;
         QVERIFY(pull(*second, 2, &resynced));
