@@ -352,13 +352,25 @@ private Q_SLOTS:
         auto first = openStore(QStringLiteral("first"));
         auto second = openStore(QStringLiteral("second"));
         QVERIFY(first && second);
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(first->queueCreate(RecordKind::Client, named(QStringLiteral("First %1").arg(i))).ok());
-        QCOMPARE(replay(*first).applied, 5);
+        qint64 firstLocalId = 0;
+        for (int i = 0; i < 5; ++i) {
+            const auto queued = first->queueCreate(RecordKind::Client, named(QStringLiteral("First %1").arg(i)));
+            QVERIFY(queued.ok());
+            if (i == 0)
+                firstLocalId = queued.value().recordId;
+        }
+        // A project of the first client, deleted with it further down.
+        QJsonObject project = named(QStringLiteral("Site"));
+        project.insert(QStringLiteral("client_id"), firstLocalId);
+        QVERIFY(first->queueCreate(RecordKind::Project, project).ok());
+        QCOMPARE(replay(*first).applied, 6);
         QVERIFY(pull(*second, 2));
         QCOMPARE(storedNames(*second, RecordKind::Client), serviceClientNames(api()));
 
         const QList<qint64> ids = storedNames(*second, RecordKind::Client).keys();
+        const auto projects = second->records(RecordKind::Project).value();
+        QCOMPARE(projects.size(), 1u);
+        QCOMPARE(projects[0].record.value(QStringLiteral("client_id")).toInteger(), ids[0]);
         QVERIFY(second->queueDelete(RecordKind::Client, ids[0]).ok());
         QVERIFY(second->queueUpdate(RecordKind::Client, ids[1], named(QStringLiteral("Renamed"))).ok());
         QVERIFY(second->queueCreate(RecordKind::Client, named(QStringLiteral("Second"))).ok());
@@ -378,6 +390,10 @@ private Q_SLOTS:
         QCOMPARE(storedNames(*first, RecordKind::Client), service);
         QCOMPARE(storedNames(*second, RecordKind::Client), service);
         QCOMPARE(first->feedRevision().value(), second->feedRevision().value());
+        // The project went with its client, on the service and in both stores.
+        QCOMPARE(QCoro::waitFor(api().getProjects()).value().size(), 0u);
+        QCOMPARE(first->records(RecordKind::Project).value().size(), 0u);
+        QCOMPARE(second->records(RecordKind::Project).value().size(), 0u);
 
         // A revision the service never handed out (a restored database):
         // the feed is read from the start once, and a record it does not
