@@ -206,12 +206,15 @@ QCoro::Task<Api::Response> Api::send(Request request, std::optional<QString> tok
         http.setRawHeader("X-Requested-With", "XMLHttpRequest");
     if (isSigned(request.headers))
         http.setRawHeader("Authorization", token.value_or(QString()).toUtf8());
+    for (const auto &[name, value] : request.extraHeaders)
+        http.setRawHeader(name, value);
 
     http.setOriginatingObject(requestOwner(this));
     QCoro::Task<HttpsAnswer> sending = m_transport->send(std::move(http), request.method, std::move(body));
     const HttpsAnswer answer = co_await std::move(sending);
     Response response;
     response.status = answer.status;
+    response.etag = answer.etag;
     if (request.readsBytes && answer.status == request.expectedStatus) {
         response.raw = answer.body;
         response.contentType = answer.contentType;

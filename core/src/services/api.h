@@ -13,6 +13,7 @@
 #include "model/user_object.h"
 #include "services/api_result.h"
 #include "services/https_transport.h"
+#include "services/sync_calls.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -148,6 +149,16 @@ public:
     QCoro::Task<ApiResult<qint64>> voteSuggestion(FeatureSuggestion suggestion);
     QCoro::Task<ApiResult<bool>> suggestNewFeature(QString description, QString title);
 
+    // --- working without the service (signed, quiet: the caller decides)
+    // Sends one queued change of a record as it stands and hands back the
+    // whole answer, whatever its status: a refusal, a 412 with the stored
+    // record and a 404 are outcomes the queue acts on, not dialogs. Fails
+    // only without a session, without an answer or with an unreadable one.
+    QCoro::Task<ApiResult<RecordExchange>> sendRecordChange(RecordChangeRequest change);
+    // One page of what changed since `since`. A 410 (the feed cannot catch
+    // up from there) is the error Refused with that status.
+    QCoro::Task<ApiResult<ChangesPage>> getChanges(qint64 since, int limit);
+
     // --- public (no session)
     QCoro::Task<ApiResult<RecordList<Config>>> getConfigs();
     QCoro::Task<ApiResult<RecordList<Currency>>> getCurrencies();
@@ -166,6 +177,7 @@ public:
         // empty): its reader walks these bytes in place.
         QByteArray raw;
         QByteArray contentType;
+        QByteArray etag;
         // Why the body could not be decoded; empty when it could.
         QString unreadable;
     };
@@ -195,6 +207,8 @@ public:
         // The success answer is read from its bytes (Response::raw), not
         // decoded into a QJsonValue first.
         bool readsBytes = false;
+        // Sent after the header set (Idempotency-Key, If-Match).
+        QList<std::pair<QByteArray, QByteArray>> extraHeaders;
     };
 
 private:

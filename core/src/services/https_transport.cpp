@@ -229,6 +229,7 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
     take();
     answer.body = std::move(received);
     answer.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    answer.etag = reply->rawHeader("ETag");
     co_return answer;
 }
 

@@ -38,6 +38,9 @@ struct HttpsAnswer {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
+    // The record's revision as the service tags it (`"7"`), empty when the
+    // answer carries none.
+    QByteArray etag;
 };
 
 // The one way this program talks to the network: the REST client, the

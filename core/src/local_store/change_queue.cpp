@@ -1,0 +1,252 @@
+#include "local_store/change_queue.h"
+
+#include "helpers/detach.h"
+#include "helpers/logging.h"
+#include "translations.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+namespace brivane {
+
+namespace {
+
+QString collection(RecordKind kind)
+{
+    switch (kind) {
+    case RecordKind::Client:
+        return QStringLiteral("/clients");
+    case RecordKind::Project:
+        return QStringLiteral("/projects");
+    case RecordKind::Transaction:
+        return QStringLiteral("/transactions");
+    case RecordKind::Log:
+        return QStringLiteral("/logs");
+    }
+    return {};
+}
+
+QByteArray revisionTag(qint64 revision)
+{
+    return '"' + QByteArray::number(revision) + '"';
+}
+
+// The service's words for a refusal: its message, else its errors joined.
+QString reasonOf(const QJsonValue &body)
+{
+    const QJsonObject object = body.toObject();
+    const QString message = object.value(QLatin1String("message")).toString();
+    if (!message.isEmpty())
+        return message;
+    QStringList errors;
+    for (const QJsonValue &error : object.value(QLatin1String("errors")).toArray())
+        errors << error.toString();
+    return errors.join(QLatin1Char(' '));
+}
+
+std::optional<StoredRecord> recordOf(RecordKind kind, const RecordExchange &answer)
+{
+    const QJsonValue data = answer.body.toObject().value(QLatin1String("data"));
+    if (!data.isObject())
+        return std::nullopt;
+    const QJsonObject record = data.toObject();
+    const QJsonValue id = record.value(QLatin1String("id"));
+    if (!id.isDouble())
+        return std::nullopt;
+    return StoredRecord{kind, qint64(id.toDouble()), answer.revision.value_or(0), record};
+}
+
+} // namespace
+
+std::chrono::seconds RetryBackoff::delayAfter(int failures)
+{
+    if (failures <= 0)
+        return std::chrono::seconds{0};
+    std::chrono::seconds delay = kFirstDelay;
+    for (int i = 1; i < failures && delay < kLongestDelay; ++i)
+        delay *= 2;
+    return std::min(delay, kLongestDelay);
+}
+
+ChangeQueue::ChangeQueue(LocalStore &store, Api &api, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_api(api)
+{
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] { detach(replayAndSchedule(), "replaying the change queue"); });
+}
+
+void ChangeQueue::start()
+{
+    m_retry.stop();
+    detach(replayAndSchedule(), "replaying the change queue");
+}
+
+void ChangeQueue::stop()
+{
+    m_retry.stop();
+}
+
+QCoro::Task<void> ChangeQueue::replayAndSchedule()
+{
+    const QPointer<ChangeQueue> self(this);
+    QCoro::Task<Outcome> replaying = replay();
+    const Outcome outcome = co_await std::move(replaying);
+    if (!self)
+        co_return;
+    if (outcome.stop == Stop::Unreachable) {
+        const std::chrono::seconds wait = m_backoff.failed();
+        qCInfo(lcData).noquote() << "The service is not reachable; the waiting changes go again in" << wait.count()
+                                 << "s";
+        m_retry.start(wait);
+    }
+}
+
+QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
+{
+    Outcome outcome;
+    if (m_running) {
+        outcome.stop = Stop::AlreadyRunning;
+        co_return outcome;
+    }
+    m_running = true;
+    for (;;) {
+        const StoreResult<std::optional<QueuedChange>> next = m_store.nextWaiting();
+        if (!next.ok()) {
+            outcome.stop = Stop::StoreFailed;
+            outcome.detail = next.error().message;
+            break;
+        }
+        if (!next.value()) {
+            outcome.stop = Stop::Drained;
+            break;
+        }
+        QString detail;
+        const QPointer<ChangeQueue> self(this);
+        QCoro::Task<Step> sending = send(*next.value(), &detail);
+        const Step step = co_await std::move(sending);
+        if (!self) {
+            // The queue (and with it the store's owner) went while the
+            // change was under way; its outcome is read again next time.
+            outcome.stop = Stop::StoreFailed;
+            co_return outcome;
+        }
+        if (step == Step::Applied) {
+            ++outcome.applied;
+        } else if (step == Step::Refused) {
+            ++outcome.refused;
+        } else if (step == Step::Conflict) {
+            ++outcome.conflicts;
+        } else {
+            outcome.stop = step == Step::NoSession ? Stop::NoSession
+                : step == Step::StoreFailed      ? Stop::StoreFailed
+                                                 : Stop::Unreachable;
+            outcome.detail = detail;
+            break;
+        }
+        // An answer came: the service is there.
+        m_backoff.succeeded();
+    }
+    if (outcome.stop == Stop::Drained)
+        m_backoff.succeeded();
+    m_running = false;
+    Q_EMIT replayed(outcome);
+    co_return outcome;
+}
+
+QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QString *detail)
+{
+    RecordChangeRequest request;
+    const QString base = collection(change.kind);
+    if (change.operation != ChangeOperation::Create && change.recordId < 0) {
+        // Its creation was set aside: there is nothing on the service to change.
+        const StoreResult<Done> kept = m_store.setAside(
+            change, ChangeState::Refused, allTranslations().text(QStringLiteral("changeOfRecordNotCreated")),
+            std::nullopt);
+        if (!kept.ok()) {
+            *detail = kept.error().message;
+            co_return Step::StoreFailed;
+        }
+        co_return Step::Refused;
+    }
+    switch (change.operation) {
+    case ChangeOperation::Create: {
+        QJsonObject body = change.values;
+        body.remove(QStringLiteral("id"));
+        request.method = "POST";
+        request.path = base;
+        request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        request.headers.append({QByteArrayLiteral("Idempotency-Key"), change.clientKey.toLatin1()});
+        break;
+    }
+    case ChangeOperation::Update:
+        request.method = "PUT";
+        request.path = base + QLatin1Char('/') + QString::number(change.recordId);
+        request.body = QJsonDocument(change.values).toJson(QJsonDocument::Compact);
+        request.headers.append({QByteArrayLiteral("If-Match"), revisionTag(change.baseRevision)});
+        break;
+    case ChangeOperation::Delete:
+        request.method = "DELETE";
+        request.path = base + QLatin1Char('/') + QString::number(change.recordId);
+        request.headers.append({QByteArrayLiteral("If-Match"), revisionTag(change.baseRevision)});
+        break;
+    }
+
+    const QPointer<ChangeQueue> self(this);
+    QCoro::Task<ApiResult<RecordExchange>> exchanging = m_api.sendRecordChange(std::move(request));
+    const ApiResult<RecordExchange> result = co_await std::move(exchanging);
+    if (!self)
+        co_return Step::StoreFailed;
+    if (!result.ok()) {
+        *detail = result.error().message;
+        co_return result.error().kind == ApiErrorKind::NoSession ? Step::NoSession : Step::Unreachable;
+    }
+    const RecordExchange &answer = result.value();
+    if (answer.status == 401) {
+        // The session is not accepted: nothing about the change itself was
+        // judged, so it waits for the next sign-in instead of being set aside.
+        *detail = QStringLiteral("the session was not accepted");
+        co_return Step::NoSession;
+    }
+    if (answer.status >= 500 || answer.status == 408 || answer.status == 429) {
+        // The service is there but failing or busy: as good as away, try
+        // again later.
+        *detail = QStringLiteral("status %1").arg(answer.status);
+        co_return Step::Unreachable;
+    }
+
+    Step step = Step::Applied;
+    StoreResult<Done> recorded = Done{};
+    if (answer.status >= 200 && answer.status < 300) {
+        std::optional<StoredRecord> record;
+        if (change.operation != ChangeOperation::Delete) {
+            record = recordOf(change.kind, answer);
+            if (!record) {
+                *detail = QStringLiteral("the answer holds no record");
+                co_return Step::Unreachable;
+            }
+        }
+        recorded = m_store.acknowledge(change, std::move(record));
+    } else if (answer.status == 412 || (answer.status == 404 && change.operation != ChangeOperation::Create)
+               || (answer.status == 410 && change.operation == ChangeOperation::Create)) {
+        // Changed or gone on the service since the user saw it: the
+        // service's version stands, the user's values wait in the change.
+        step = Step::Conflict;
+        std::optional<StoredRecord> current;
+        if (answer.status == 412)
+            current = recordOf(change.kind, answer);
+        recorded = m_store.setAside(change, ChangeState::Conflict, reasonOf(answer.body), std::move(current));
+    } else {
+        step = Step::Refused;
+        recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::nullopt);
+    }
+    if (!recorded.ok()) {
+        *detail = recorded.error().message;
+        co_return Step::StoreFailed;
+    }
+    co_return step;
+}
+
+} // namespace brivane

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "local_store/local_store.h"
+#include "services/api.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+namespace brivane {
+
+// How long the queue waits after the service could not be reached: the
+// tracker's rule, 5 seconds after the first failure, doubling with each
+// further one, at most 5 minutes; a replay that reaches the service starts
+// again from the first.
+class RetryBackoff
+{
+public:
+    static constexpr std::chrono::seconds kFirstDelay{5};
+    static constexpr std::chrono::seconds kLongestDelay{300};
+
+    [[nodiscard]] static std::chrono::seconds delayAfter(int failures);
+    [[nodiscard]] int failures() const { return m_failures; }
+    // The wait before the next attempt.
+    std::chrono::seconds failed() { return delayAfter(++m_failures); }
+    void succeeded() { m_failures = 0; }
+
+private:
+    int m_failures = 0;
+};
+
+// Sends the store's waiting changes to the service, oldest first, one at a
+// time, each exactly once: a creation carries its key (a repeated one gets
+// the record made the first time), a change or deletion the revision it was
+// made on. A change the service refuses or that meets a newer version is
+// set aside and the next one goes; no answer at all ends the replay, which
+// is tried again after the back-off.
+class ChangeQueue : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Stop {
+        Drained,       // nothing waits any more
+        Unreachable,   // no answer (network, time-out, the service failing): retried later
+        NoSession,     // nothing was sent
+        StoreFailed,   // the store could not record an outcome
+        AlreadyRunning // another replay is under way; this one did nothing
+    };
+    struct Outcome {
+        int applied = 0;
+        int refused = 0;
+        int conflicts = 0;
+        Stop stop = Stop::Drained;
+        QString detail; // why it stopped, for the log
+    };
+
+    ChangeQueue(LocalStore &store, Api &api, QObject *parent = nullptr);
+
+    // One replay of everything waiting.
+    QCoro::Task<Outcome> replay();
+    // Replays now and, while the service cannot be reached, again after the
+    // back-off, until the queue drains.
+    void start();
+    void stop();
+
+    [[nodiscard]] const RetryBackoff &backoff() const { return m_backoff; }
+    [[nodiscard]] bool retryScheduled() const { return m_retry.isActive(); }
+
+Q_SIGNALS:
+    void replayed(const brivane::ChangeQueue::Outcome &outcome);
+
+private:
+    enum class Step { Applied, Refused, Conflict, Unreachable, NoSession, StoreFailed };
+    QCoro::Task<Step> send(const QueuedChange &change, QString *detail);
+    QCoro::Task<void> replayAndSchedule();
+
+    LocalStore &m_store;
+    Api &m_api;
+    RetryBackoff m_backoff;
+    QTimer m_retry;
+    bool m_running = false;
+};
+
+} // namespace brivane
+
+Q_DECLARE_METATYPE(brivane::ChangeQueue::Outcome)

@@ -1,0 +1,232 @@
+#include "local_store/local_store.h"
+#include "local_store/store_rows.h"
+
+#include <QUuid>
+
+// The queue of changes not yet acknowledged: each operation one transaction,
+// the record here changing with it.
+namespace brivane {
+
+using namespace store_rows;
+
+StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject values)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        const qint64 localId = meta(m_db, "next_local_id");
+        setMeta(m_db, "next_local_id", localId - 1);
+        values.insert(QStringLiteral("id"), localId);
+        QueuedChange change;
+        change.kind = kind;
+        change.operation = ChangeOperation::Create;
+        change.recordId = localId;
+        change.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        change.values = values;
+        putRecord(m_db, StoredRecord{kind, localId, 0, values});
+        change = appendChange(m_db, std::move(change));
+        transaction.commit();
+        return change;
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJsonObject values)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        const std::optional<StoredRecord> current = findRecord(m_db, kind, id);
+        if (!current)
+            return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
+        values.insert(QStringLiteral("id"), id);
+        QueuedChange change;
+        change.kind = kind;
+        change.operation = ChangeOperation::Update;
+        change.recordId = id;
+        change.baseRevision = current->revision;
+        change.values = values;
+        putRecord(m_db, StoredRecord{kind, id, current->revision, values});
+        change = appendChange(m_db, std::move(change));
+        transaction.commit();
+        return change;
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<QueuedChange> LocalStore::queueDelete(RecordKind kind, qint64 id)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        const std::optional<StoredRecord> current = findRecord(m_db, kind, id);
+        if (!current)
+            return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
+        QueuedChange change;
+        change.kind = kind;
+        change.operation = ChangeOperation::Delete;
+        change.recordId = id;
+        change.baseRevision = current->revision;
+        removeRecord(m_db, kind, id);
+        change = appendChange(m_db, std::move(change));
+        transaction.commit();
+        return change;
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<std::optional<QueuedChange>> LocalStore::nextWaiting()
+{
+    try {
+        const QByteArray sql = QByteArray("SELECT ") + kChangeColumns
+            + " FROM changes WHERE state = 'waiting' ORDER BY seq LIMIT 1";
+        SqliteStatement s(m_db, sql.constData());
+        if (!s.step())
+            return std::optional<QueuedChange>();
+        return std::optional<QueuedChange>(readChange(s));
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<std::vector<QueuedChange>> LocalStore::changes(std::optional<ChangeState> state)
+{
+    try {
+        const QByteArray sql = QByteArray("SELECT ") + kChangeColumns
+            + " FROM changes WHERE (? IS NULL OR state = ?) ORDER BY seq";
+        SqliteStatement s(m_db, sql.constData());
+        if (state)
+            s.bind(1, stateName(*state)).bind(2, stateName(*state));
+        else
+            s.bindNull(1).bindNull(2);
+        std::vector<QueuedChange> out;
+        while (s.step())
+            out.push_back(readChange(s));
+        return out;
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<qint64> LocalStore::waitingCount()
+{
+    try {
+        SqliteStatement s(m_db, "SELECT COUNT(*) FROM changes WHERE state = 'waiting'");
+        s.step();
+        return s.integer(0);
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        {
+            SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
+            s.bind(1, change.order).run();
+        }
+        const QString kind = recordKindName(change.kind);
+        if (change.operation == ChangeOperation::Delete) {
+            removeRecord(m_db, change.kind, change.recordId);
+        } else if (answer) {
+            const qint64 realId = answer->id;
+            if (change.operation == ChangeOperation::Create && realId != change.recordId) {
+                // Everything that named the record by its local id now names
+                // it by the service's.
+                // The record here moves to its real id with what it shows
+                // (later waiting changes may have changed it since).
+                removeRecord(m_db, change.kind, realId);
+                {
+                    SqliteStatement s(m_db, "UPDATE records SET id = ?, json = json_set(json, '$.id', ?) "
+                                      "WHERE kind = ? AND id = ?");
+                    s.bind(1, realId).bind(2, realId).bind(3, kind).bind(4, change.recordId).run();
+                }
+                {
+                    SqliteStatement s(m_db, "UPDATE changes SET record_id = ?, "
+                                      "json = CASE WHEN json_extract(json, '$.id') IS NULL THEN json "
+                                      "ELSE json_set(json, '$.id', ?) END "
+                                      "WHERE kind = ? AND record_id = ?");
+                    s.bind(1, realId).bind(2, realId).bind(3, kind).bind(4, change.recordId).run();
+                }
+                for (RecordKind referring : kindsReferring(change.kind)) {
+                    const QByteArray field = QByteArray("$.") + referenceField(referring);
+                    const QString referringName = recordKindName(referring);
+                    for (const char *table : {"changes", "records"}) {
+                        const QByteArray sql = QByteArray("UPDATE ") + table
+                            + " SET json = json_set(json, ?, ?) WHERE kind = ? AND json_extract(json, ?) = ?";
+                        SqliteStatement s(m_db, sql.constData());
+                        s.bind(1, field).bind(2, realId).bind(3, referringName).bind(4, field);
+                        s.bind(5, change.recordId).run();
+                    }
+                }
+            }
+            // Later waiting changes of this record were made on top of this
+            // one: they go out on the revision it got.
+            {
+                SqliteStatement s(m_db, "UPDATE changes SET base_revision = ? "
+                                  "WHERE kind = ? AND record_id = ? AND state = 'waiting' AND operation <> 'create'");
+                s.bind(1, answer->revision).bind(2, kind).bind(3, realId).run();
+            }
+            if (hasWaitingChange(m_db, change.kind, realId)) {
+                // The record here already shows the later values.
+                SqliteStatement s(m_db, "UPDATE records SET revision = ? WHERE kind = ? AND id = ?");
+                s.bind(1, answer->revision).bind(2, kind).bind(3, realId).run();
+            } else {
+                putRecord(m_db, *answer);
+            }
+        }
+        transaction.commit();
+        return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<Done> LocalStore::setAside(const QueuedChange &change, ChangeState state, QString reason,
+                                       std::optional<StoredRecord> serviceVersion)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        {
+            SqliteStatement s(m_db, "UPDATE changes SET state = ?, reason = ?, service_json = ? WHERE seq = ?");
+            s.bind(1, stateName(state)).bind(2, reason);
+            if (serviceVersion)
+                s.bind(3, jsonText(serviceVersion->record));
+            else
+                s.bindNull(3);
+            s.bind(4, change.order).run();
+        }
+        const bool laterWaiting = hasWaitingChange(m_db, change.kind, change.recordId);
+        if (state == ChangeState::Conflict && !laterWaiting) {
+            // The service's version stands; the user's values stay in the change.
+            if (serviceVersion)
+                putRecord(m_db, *serviceVersion);
+            else
+                removeRecord(m_db, change.kind, change.recordId);
+        } else if (change.operation == ChangeOperation::Create && !laterWaiting) {
+            // A creation the service would not take never existed there.
+            removeRecord(m_db, change.kind, change.recordId);
+        }
+        transaction.commit();
+        return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<Done> LocalStore::dismiss(qint64 order)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ? AND state <> 'waiting'");
+        s.bind(1, order).run();
+        transaction.commit();
+        return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+} // namespace brivane
