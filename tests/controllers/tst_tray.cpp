@@ -5,7 +5,7 @@
 #include "controllers/log_page_controller.h"
 #include "tracker/tray_controller.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QSignalSpy>
 #include <QTest>
