@@ -17,6 +17,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -237,12 +238,21 @@ private Q_SLOTS:
             QVERIFY(pixmap.width > 0 && pixmap.height > 0);
             QCOMPARE(pixmap.argb.size(), qsizetype(pixmap.width) * pixmap.height * 4);
         }
-        // Some pixel of the logo is opaque: the alpha byte comes first.
+        // The pixels as a host reads them (ARGB, most significant byte first)
+        // give back the window's icon.
         const auto &largest = pixmaps.constLast();
-        bool opaque = false;
-        for (qsizetype i = 0; i < largest.argb.size(); i += 4)
-            opaque = opaque || quint8(largest.argb[i]) == 0xff;
-        QVERIFY(opaque);
+        QImage sent(largest.width, largest.height, QImage::Format_ARGB32);
+        const auto *bytes = reinterpret_cast<const uchar *>(largest.argb.constData());
+        for (int y = 0; y < largest.height; ++y) {
+            for (int x = 0; x < largest.width; ++x, bytes += 4)
+                sent.setPixel(x, y, qRgba(bytes[1], bytes[2], bytes[3], bytes[0]));
+        }
+        const QImage icon = QGuiApplication::windowIcon()
+                                .pixmap(QSize(largest.width, largest.height))
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(sent, icon);
+        QVERIFY(sent.pixelColor(largest.width / 2, largest.height / 2).alpha() > 0);
         QCOMPARE(qdbus_cast<StatusNotifierToolTip>(properties.value(QStringLiteral("ToolTip"))).title,
                  QStringLiteral("Brivane"));
 
