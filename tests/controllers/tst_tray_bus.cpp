@@ -8,6 +8,7 @@
 #include "platform/dbus_menu.h"
 #include "platform/status_notifier_item.h"
 #include "tracker/tray_controller.h"
+#include "translations.h"
 
 #include <QCloseEvent>
 #include <QDBusConnectionInterface>
@@ -57,6 +58,27 @@ public Q_SLOTS:
 Q_SIGNALS:
     // Not on the bus: what the test waits for.
     void itemRegistered(const QString &service, const QString &sender);
+};
+
+// The desktop's notices.
+class Notifications : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public Q_SLOTS:
+    uint Notify(const QString &appName, uint replacesId, const QString &appIcon, const QString &summary,
+                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout)
+    {
+        Q_UNUSED(replacesId);
+        Q_UNUSED(appIcon);
+        Q_UNUSED(actions);
+        Q_UNUSED(hints);
+        Q_UNUSED(timeout);
+        Q_EMIT notified(appName, summary, body);
+        return 1;
+    }
+Q_SIGNALS:
+    void notified(const QString &appName, const QString &summary, const QString &body);
 };
 
 // A watcher on the session bus while it lives.
@@ -166,7 +188,8 @@ private Q_SLOTS:
         host = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("host"));
         QVERIFY(host.isConnected());
         registerStatusNotifierTypes();
-        // The icon the program sets, from App's resources.
+        // The name and icon the program sets, the icon from App's resources.
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Brivane"));
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app/app.brivane.Brivane.svg")));
     }
     void init() { f.setUp(); }
@@ -320,6 +343,25 @@ private Q_SLOTS:
         QTRY_VERIFY(!tracker->startTracking());
         QTRY_COMPARE(menuLayout(service).children.at(pause - 1).properties.value(QStringLiteral("label")).toString(),
                      QStringLiteral("Continue"));
+
+        // Closing the window with the track open: it stays in the tray and
+        // the desktop is given the notice, once.
+        Notifications notifications;
+        auto desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("notifications"));
+        QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(desktop.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        QSignalSpy notified(&notifications, &Notifications::notified);
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&window, &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(!window.isVisible());
+        QVERIFY(notified.wait(10000));
+        QCOMPARE(notified.at(0).at(0).toString(), QStringLiteral("Brivane"));
+        QCOMPARE(notified.at(0).at(1).toString(), allTranslations().text(QStringLiteral("trayStillRunningTitle")));
+        QCOMPARE(notified.at(0).at(2).toString(), allTranslations().text(QStringLiteral("trayStillRunningBody")));
+        desktop.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("notifications"));
 
         // A panel that restarts gets the item again; gone with its owner.
         {
