@@ -8,6 +8,7 @@
 #include "platform/dbus_menu.h"
 #include "platform/status_notifier_item.h"
 #include "tracker/tray_controller.h"
+#include "tray_steps.h"
 #include "translations.h"
 
 #include <QCloseEvent>
@@ -139,18 +140,7 @@ class TestTrayBus : public QObject
     // A host's own connection: calls to the item go over the bus.
     QDBusConnection host{QString()};
 
-    void start()
-    {
-        f.peer->expect("GET", "/projects/")
-            .respond(200, json::envelope(QJsonArray{json::project(7, QStringLiteral("Site"), 1)}));
-        f.startCore();
-        f.signIn();
-        f.settle();
-        QTRY_VERIFY(f.projectController()->findProject(7));
-        LogPageBinding().dependencies();
-        tracker = Get::find<LogPageController>();
-        QVERIFY(tracker);
-    }
+    void start() { startTrayTracker(f, tracker); }
 
     // Asks without blocking the event loop the item answers from.
     QDBusMessage call(const QString &service, const QString &path, const QString &interface, const QString &method,
