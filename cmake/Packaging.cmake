@@ -50,7 +50,7 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME brivane)
 # the imports and against what the program loads.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
     "qml6-module-qtqml, qml6-module-qtqml-models, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, \
-qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtcharts, \
+qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, \
 qml6-module-qt-labs-lottieqt")
 set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION office)
 set(CPACK_COMPONENT_CLIENT_DESCRIPTION "CRM for freelancers: clients, projects, work time and payments\n\

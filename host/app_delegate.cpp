@@ -1,7 +1,7 @@
 #include "app_delegate.h"
 
 AppDelegate::AppDelegate(int &argc, char **argv)
-    : QApplication(argc, argv)
+    : QGuiApplication(argc, argv)
 {
     setOrganizationName(QStringLiteral("Brivane"));
     setApplicationName(QStringLiteral("Brivane"));

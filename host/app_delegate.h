@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QApplication>
+#include <QGuiApplication>
 
 // The application object. Its one addition: once the last window has closed,
-// the program ends. A QApplication (Qt Widgets) rather than a plain GUI
-// application, because the tracker's status icon and its menu
-// (QSystemTrayIcon, QMenu) are widgets and need one.
-class AppDelegate : public QApplication
+// the program ends. A plain GUI application: nothing in the program is a
+// widget (the status icon and its menu are offered over D-Bus, the charts
+// are Qt Quick items), so Qt Widgets is neither loaded nor set up.
+class AppDelegate : public QGuiApplication
 {
     Q_OBJECT
 public:

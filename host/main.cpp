@@ -2,6 +2,7 @@
 #include "app_engine.h"
 #include "tracker/tray_controller.h"
 #include "main_window.h"
+#include "helpers/detach.h"
 #include "platform/single_instance.h"
 
 #include <QIcon>
@@ -55,6 +56,9 @@ int main(int argc, char **argv)
         instance.listen();
         tray = std::make_unique<brivane::TrayController>(&window);
         QObject::connect(tray.get(), &brivane::TrayController::quitRequested, &app, &QCoreApplication::quit);
+        // The desktop's StatusNotifier tray, asked over the session bus
+        // without waiting on it; until it answers the window closes as usual.
+        brivane::detach(tray->showInDesktopTray(), "showing the status icon");
     };
     // A window that is never drawn (started hidden) does not keep them back:
     // start-up goes on without its first frame and mounts the root view.

@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtquick-dialogs qml6-module-qttest qml6-module-qt-labs-lottieqt
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qt-labs-platform
   qtkeychain-qt6-dev qcoro-qt6-dev libicu-dev fonts-inter
-  qt6-charts-dev qml6-module-qtcharts libxss-dev
+  libxss-dev
   # report workbooks
   libxlsxwriter-dev
   # idle time from Wayland compositors (ext-idle-notify-v1)

@@ -155,11 +155,6 @@ QString DashboardPageController::lastSevenDaysLogs() const
     return LogController::getFormattedDuration(std::chrono::seconds(secondsSince(m_logController->logs(), now(), 7)));
 }
 
-bool DashboardPageController::chartsAvailable()
-{
-    return QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication");
-}
-
 QDateTime DashboardPageController::now() const
 {
     // The tracker's clock: the wall clock, or the one a test moves by hand.

@@ -60,8 +60,6 @@ class BRIVANE_APP_EXPORT DashboardPageController : public Controller
     // Pending incomes per currency: {symbol, total, count, oldestDays,
     // transactionId (the oldest)}; the largest sums first.
     Q_PROPERTY(QVariantList owed READ owed NOTIFY chartsChanged)
-    // Qt Charts draws only under a QApplication.
-    Q_PROPERTY(bool chartsAvailable READ chartsAvailable CONSTANT)
 
 public:
     DashboardPageController();
@@ -82,7 +80,6 @@ public:
     [[nodiscard]] QVariantList weeklyHours() const { return m_charts.weeklyHours; }
     [[nodiscard]] double weeklyHoursMax() const { return m_charts.weeklyHoursMax; }
     [[nodiscard]] QVariantList owed() const { return m_charts.owed; }
-    [[nodiscard]] static bool chartsAvailable();
     [[nodiscard]] RecordList<Project> activeprojects() const;
     [[nodiscard]] int activeProjectCount() const;
     [[nodiscard]] int clientCount() const;

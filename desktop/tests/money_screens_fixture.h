@@ -16,7 +16,7 @@
 #include "fake_tracker_clock.h"
 #include "records_json.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 
 namespace brivane::testing {

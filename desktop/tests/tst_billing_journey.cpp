@@ -11,7 +11,7 @@
 #include "journey_steps.h"
 #include "local_service.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 using namespace brivane;
 using namespace brivane::testing;

@@ -12,7 +12,7 @@
 #include "data_controllers/transaction_controller.h"
 #include "local_service.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 using namespace brivane;
 using namespace brivane::testing;

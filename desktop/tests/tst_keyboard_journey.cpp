@@ -11,7 +11,7 @@
 #include "data_controllers/project_controller.h"
 #include "model/project/client.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 using namespace brivane;
 using namespace brivane::testing;

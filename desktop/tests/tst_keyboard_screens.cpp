@@ -13,7 +13,7 @@
 #include "controllers/list_reload.h"
 #include "controllers/parts/dashboard_choice.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QWheelEvent>
 
 using namespace brivane;

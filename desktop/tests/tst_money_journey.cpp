@@ -18,7 +18,7 @@
 #include "fake_tracker_clock.h"
 #include "local_service.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 using namespace brivane;
 using namespace brivane::testing;

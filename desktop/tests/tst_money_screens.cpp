@@ -1,12 +1,11 @@
-// The dashboard and the tracker in a real 1280 x 800 offscreen window under a
-// QApplication (the dashboard's charts need one), against the scripted HTTPS
-// service: the figures, quick actions and needed dialogs, and the tracker from
-// the picker to the finish on a clock the test moves. Screenshots in English
+// The dashboard and the tracker in a real 1280 x 800 offscreen window, against
+// the scripted HTTPS service: the figures, quick actions and needed dialogs,
+// and the tracker from the picker to the finish on a clock the test moves. Screenshots in English
 // and Turkish go to BRIVANE_SCREENSHOT_DIR.
 
 #include "money_screens_fixture.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 using namespace brivane;
 using namespace brivane::testing;

@@ -6,7 +6,7 @@
 #include "app_harness.h"
 #include "data_controllers/core_auth_controller.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCursor>
 
 using namespace brivane;

@@ -7,7 +7,7 @@
 #include "fake_tracker_clock.h"
 #include "records_json.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QPointer>
 

@@ -1,11 +1,11 @@
-// The transaction list and forms in a real offscreen window under a
-// QApplication, against the scripted HTTPS service: the sign rule, the forms
+// The transaction list and forms in a real offscreen window, against the
+// scripted HTTPS service: the sign rule, the forms
 // after an unsaved edit, the card buttons, and the dashboard charts and the
 // owed list over a known set of transactions.
 
 #include "money_screens_fixture.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 using namespace brivane;
 using namespace brivane::testing;

@@ -2,16 +2,15 @@
 
 #include "controllers/log_page_controller.h"
 #include "global_components/dialog_presenter.h"
+#include "platform/status_notifier_item.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 #include "translations.h"
 
-#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
-#include <QMenu>
-#include <QSystemTrayIcon>
 
 Q_LOGGING_CATEGORY(lcTray, "brivane.tray")
 
@@ -22,12 +21,14 @@ QString tr_(const char *key)
 {
     return allTranslations().text(QString::fromLatin1(key));
 }
-} // namespace
 
-bool TrayController::trayIsAvailable()
+QAction *separator(QObject *parent)
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    auto *action = new QAction(parent);
+    action->setSeparator(true);
+    return action;
 }
+} // namespace
 
 TrayController::TrayController(QWindow *window, bool trayAvailable, QObject *parent)
     : QObject(parent)
@@ -39,6 +40,10 @@ TrayController::TrayController(QWindow *window, bool trayAvailable, QObject *par
     , m_openTracker(new QAction(this))
     , m_showWindow(new QAction(this))
     , m_quit(new QAction(this))
+    , m_icon(new StatusNotifierItem(QStringLiteral("Brivane"), QGuiApplication::windowIcon(),
+                                    {m_status, separator(this), m_pauseContinue, m_finish, separator(this),
+                                     m_openTracker, m_showWindow, separator(this), m_quit},
+                                    this))
 {
     m_status->setEnabled(false); // a line of text, not a command
     connect(m_pauseContinue, &QAction::triggered, this, [this] {
@@ -57,27 +62,7 @@ TrayController::TrayController(QWindow *window, bool trayAvailable, QObject *par
     connect(m_showWindow, &QAction::triggered, this, &TrayController::showWindow);
     connect(m_quit, &QAction::triggered, this, &TrayController::askToQuit);
 
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        m_menu = std::make_unique<QMenu>();
-        m_menu->addAction(m_status);
-        m_menu->addSeparator();
-        m_menu->addAction(m_pauseContinue);
-        m_menu->addAction(m_finish);
-        m_menu->addSeparator();
-        m_menu->addAction(m_openTracker);
-        m_menu->addAction(m_showWindow);
-        m_menu->addSeparator();
-        m_menu->addAction(m_quit);
-        if (m_trayAvailable) {
-            m_icon = std::make_unique<QSystemTrayIcon>(QGuiApplication::windowIcon());
-            m_icon->setContextMenu(m_menu.get());
-            connect(m_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
-                if (why == QSystemTrayIcon::Trigger)
-                    showWindow();
-            });
-            m_icon->show();
-        }
-    }
+    connect(m_icon, &StatusNotifierItem::activated, this, &TrayController::showWindow);
     if (m_window)
         m_window->installEventFilter(this);
     // The tracker is registered while the program starts; the first route
@@ -92,6 +77,18 @@ TrayController::~TrayController()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+}
+
+QCoro::Task<bool> TrayController::showInDesktopTray()
+{
+    QPointer self(this);
+    const bool shown = co_await m_icon->show();
+    if (!self)
+        co_return false;
+    m_trayAvailable = shown;
+    if (!shown)
+        qCInfo(lcTray) << "no StatusNotifier tray on this desktop: closing the window ends Brivane";
+    co_return shown;
 }
 
 void TrayController::attach()
@@ -130,8 +127,7 @@ void TrayController::refresh()
     m_showWindow->setText(tr_("trayShowWindow"));
     m_quit->setText(tr_("trayQuit"));
     m_toolTip = status;
-    if (m_icon)
-        m_icon->setToolTip(m_toolTip);
+    m_icon->setToolTip(m_toolTip);
 }
 
 void TrayController::showWindow()
@@ -150,7 +146,7 @@ bool TrayController::eventFilter(QObject *watched, QEvent *event)
         // The timer goes on in the tray; the window only hides.
         event->ignore();
         m_window->hide();
-        if (m_notices == 0 && m_icon)
+        if (m_notices == 0 && m_icon->isShown())
             m_icon->showMessage(tr_("trayStillRunningTitle"), tr_("trayStillRunningBody"));
         if (m_notices == 0)
             qCInfo(lcTray) << "the window was closed while a track runs; Brivane stays in the tray";

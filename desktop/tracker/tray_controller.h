@@ -7,14 +7,12 @@
 #include <QPointer>
 #include <QWindow>
 
-#include <memory>
-
-class QMenu;
-class QSystemTrayIcon;
+#include <qcoro/qcorotask.h>
 
 namespace brivane {
 
 class LogPageController;
+class StatusNotifierItem;
 
 // The status icon of the tracker: the running time in its tooltip and at the
 // top of its menu, pause / continue, finish, open the tracker, show the
@@ -22,18 +20,25 @@ class LogPageController;
 // program running in the tray (and says so, once per run); quitting from the
 // tray while a track is open asks first.
 //
-// Where the desktop has no tray (Xvfb, offscreen, some window managers) the
-// icon is not shown and the window closes as it always did: the program ends.
+// The icon is a StatusNotifierItem of our own on the session bus (no Qt
+// Widgets). Where the desktop shows no such items (Xvfb, offscreen, window
+// managers with only the old XEmbed tray) the icon is not shown and the
+// window closes as it always did: the program ends.
 class BRIVANE_APP_EXPORT TrayController : public QObject
 {
     Q_OBJECT
 public:
-    // `trayAvailable` is the desktop's answer unless a test says otherwise.
-    explicit TrayController(QWindow *window, bool trayAvailable = trayIsAvailable(), QObject *parent = nullptr);
+    // Without a tray until `showInDesktopTray` finds one, unless a test says
+    // otherwise through `trayAvailable`.
+    explicit TrayController(QWindow *window, bool trayAvailable = false, QObject *parent = nullptr);
     ~TrayController() override;
 
-    [[nodiscard]] static bool trayIsAvailable();
+    // Puts the icon in the desktop's tray: true when a StatusNotifier host
+    // took it; the close rules follow this answer from then on.
+    QCoro::Task<bool> showInDesktopTray();
     [[nodiscard]] bool trayAvailable() const { return m_trayAvailable; }
+    // The icon as the desktop sees it (on the bus once shown).
+    [[nodiscard]] StatusNotifierItem *statusIcon() const { return m_icon; }
 
     // The menu's actions, in their order.
     [[nodiscard]] QAction *statusAction() const { return m_status; }
@@ -64,14 +69,13 @@ private:
     QPointer<QWindow> m_window;
     bool m_trayAvailable;
     QPointer<LogPageController> m_tracker;
-    std::unique_ptr<QMenu> m_menu;
-    std::unique_ptr<QSystemTrayIcon> m_icon;
     QAction *m_status;
     QAction *m_pauseContinue;
     QAction *m_finish;
     QAction *m_openTracker;
     QAction *m_showWindow;
     QAction *m_quit;
+    StatusNotifierItem *m_icon;
     QString m_toolTip;
     int m_notices = 0;
 };

@@ -4,8 +4,9 @@
 #include "controller_fixture.h"
 #include "controllers/log_page_controller.h"
 #include "tracker/tray_controller.h"
+#include "tray_steps.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,18 +21,7 @@ class TestTray : public QObject
     ControllerFixture f;
     LogPageController *tracker = nullptr;
 
-    void start()
-    {
-        f.peer->expect("GET", "/projects/")
-            .respond(200, json::envelope(QJsonArray{json::project(7, QStringLiteral("Site"), 1)}));
-        f.startCore();
-        f.signIn();
-        f.settle();
-        QTRY_VERIFY(f.projectController()->findProject(7));
-        LogPageBinding().dependencies();
-        tracker = Get::find<LogPageController>();
-        QVERIFY(tracker);
-    }
+    void start() { startTrayTracker(f, tracker); }
 
     void startTrack()
     {

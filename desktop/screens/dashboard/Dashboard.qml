@@ -64,7 +64,7 @@ ScreenBase {
                     id: charts
                     objectName: "dashboardChartsLoader"
                     width: parent.width
-                    active: root.firstFrameShown && root.page !== null && root.page.chartsAvailable
+                    active: root.firstFrameShown && root.page !== null
                     source: "DashboardCharts.qml"
                     onLoaded: item.page = Qt.binding(() => root.page)
                 }
