@@ -421,37 +421,33 @@ TEST(Mail, ARealSmtpServerReceivesTheCode)
 
 // ---------------------------------------------------------------- password hashing
 
-// Hashing runs beside the network thread, never on it: health checks are
-// answered while eight passwords are being hashed, not queued behind them.
-// Shown by order, not by a time limit (a loaded machine makes every answer
-// slow); the latency itself is measured by the benchmarks.
-TEST(Hashing, EightRegistrationsAtOnceLeaveHealthChecksAnswered)
+// Hashing runs on its own threads, never on the workers or the network
+// thread: with the one hashing thread held inside a sign-up (its password
+// hashed, its account not yet written) and a single worker, a health check
+// is still answered. Were sign-ups handled on the workers, the held one would
+// take the only worker and the health check would wait for it. Shown by what
+// is held, not by timing (a loaded machine makes every answer slow); the
+// latency itself is measured by the benchmarks.
+TEST(Hashing, HealthChecksAreAnsweredWhileEveryHasherIsBusy)
 {
   TestServer server([](Settings& s) {
-    // Each hash takes real time through many passes over a small block, not
-    // through production's 64 MiB: eight threads faulting in half a gigabyte
-    // at once stall every thread of the process on the kernel's memory map
-    // for longer than a hash, which made the order below a coin toss.
-    s.argon2MemoryMiB = 16;
-    s.argon2Iterations = 40;
+    s.hashThreads = 1;
+    s.workerThreads = 1;
   });
   Api anon(server);
-  std::atomic<int> registered{0};
-  auto registrations = std::async(std::launch::async, [&] {
-    return inParallel(8, [&](int) {
-      const unsigned status = anon.post("/register", {{"email", uniqueEmail("burst")}, {"password", "secret1"}}).status;
-      ++registered;
-      return status;
-    });
+  StepGate gate(server, "registration-hashed", "POST", "/api/register");
+  auto registration = std::async(std::launch::async, [&] {
+    return anon.post("/register", {{"email", uniqueEmail("held")}, {"password", "secret1"}}).status;
   });
-  ASSERT_TRUE(waitFor([&] { return server.http().requestsInFlight() >= 2; }));
-  // A health check queued behind the hashing would come back only after at
-  // least one registration had; answered beside it, it comes back first.
-  EXPECT_EQ(anon.get("/health").status, 200u);
-  const int registeredBeforeTheAnswer = registered.load();
-  for (unsigned status : registrations.get())
-    EXPECT_EQ(status, 200u);
-  EXPECT_EQ(registeredBeforeTheAnswer, 0) << "the health check waited for a password to be hashed";
+  ASSERT_TRUE(gate.waitUntilHeld());
+  auto health = std::async(std::launch::async, [&] { return anon.get("/health").status; });
+  const bool answered = health.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  // Released before any verdict, so a failure ends instead of waiting on
+  // the held sign-up for ever.
+  gate.release();
+  EXPECT_TRUE(answered) << "the health check waited for the held sign-up";
+  EXPECT_EQ(health.get(), 200u);
+  EXPECT_EQ(registration.get(), 200u);
 }
 
 // ---------------------------------------------------------------- exports

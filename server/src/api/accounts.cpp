@@ -107,6 +107,7 @@ Response registerAccount(App& app, RouteContext& ctx)
   const std::string language(languageCode(ctx.language));
 
   const std::string hash = crypto::hashPassword(password, app.passwordCost());
+  app.step("registration-hashed", ctx.request);
   const HttpError taken(409, Text(Msg::EmailTaken));
   db::accounts::Created created = db::accounts::Created::Yes;
   try {
