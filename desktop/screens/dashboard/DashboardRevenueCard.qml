@@ -28,7 +28,7 @@ Row {
             // frame and the waves fade in over it once decoded.
             sourceSize.height: Math.ceil(height)
             asynchronous: true
-            source: "qrc:/assets/images/waves.png"
+            source: "qrc:/assets/images/waves.svg"
             opacity: status === Image.Ready ? 0.6 : 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
         }
