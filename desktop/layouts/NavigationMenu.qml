@@ -68,7 +68,7 @@ Rectangle {
                 color: AppTheme.primary
                 RoundImage {
                     anchors.fill: parent
-                    source: "qrc:/assets/images/logo.jpg"
+                    source: "qrc:/assets/images/logo.svg"
                 }
             }
             Column {

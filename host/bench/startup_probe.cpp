@@ -11,7 +11,8 @@
 //   brivane_startup_probe --dashboard --settled
 //                                       waits on the dashboard until its
 //                                       charts (loaded after the first frame)
-//                                       have been drawn too
+//                                       and the revenue card's waves have
+//                                       been drawn too
 //   brivane_startup_probe --first-frame the window's very first frame, whatever
 //                                       it shows (the start screen)
 //   --hwm                               prints the process's peak resident
@@ -77,11 +78,16 @@ int main(int argc, char **argv)
                          }
                          if (!window.isVisible() || !window.rootObject() || router.currentPath() != target)
                              return;
-                         // Settled: two frames drawn since the charts exist.
+                         // Settled: two frames drawn since the charts exist
+                         // and the revenue card's waves (drawn on a worker
+                         // thread) are in.
                          if (settled) {
                              auto *charts =
                                  window.rootObject()->findChild<QQuickItem *>(QStringLiteral("dashboardCharts"));
-                             if (!charts || !charts->isVisible() || ++*framesWithCharts < 2)
+                             auto *waves =
+                                 window.rootObject()->findChild<QQuickItem *>(QStringLiteral("revenueWaves"));
+                             const bool wavesIn = !waves || waves->property("status").toInt() == 1; // Image.Ready
+                             if (!charts || !charts->isVisible() || !wavesIn || ++*framesWithCharts < 2)
                                  return;
                          }
                          brivane::startupMark("probe: frame presented");

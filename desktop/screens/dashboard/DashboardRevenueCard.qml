@@ -19,16 +19,18 @@ Row {
         clip: true
 
         Image {
+            objectName: "revenueWaves"
             anchors.top: parent.top
             anchors.right: parent.right
             height: parent.height
             fillMode: Image.PreserveAspectFit
-            // Decoded at the card's height, not the file's 1280 x 320, and
-            // off the UI thread: the card's colour is there from the first
-            // frame and the waves fade in over it once decoded.
+            // Drawn from the vector source at the card's height (a picture
+            // file would be decoded whole first), off the UI thread: the
+            // card's colour is there from the first frame and the waves fade
+            // in over it once drawn.
             sourceSize.height: Math.ceil(height)
             asynchronous: true
-            source: "qrc:/assets/images/waves.png"
+            source: "qrc:/assets/images/waves.svg"
             opacity: status === Image.Ready ? 0.6 : 0
             Behavior on opacity { NumberAnimation { duration: 150 } }
         }

@@ -18,7 +18,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         RoundImage {
             anchors.fill: parent
-            source: "qrc:/assets/images/logo.jpg"
+            source: "qrc:/assets/images/logo.svg"
         }
     }
 
