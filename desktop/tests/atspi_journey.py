@@ -143,6 +143,18 @@ class Program:
         self.act(node)
         return node
 
+    def choose(self, name, option=None, pattern=None):
+        """Opens the list of the combo box `name` and presses a choice; the
+        box then tells what it holds."""
+        box = self.find("combo box", name)
+        self.act(box, "Press")
+        choice = self.find("list item", option, pattern)
+        chosen = choice.name
+        self.act(choice)
+        until(lambda: not self.all("list item", chosen) and box.description == chosen,
+              "%r to hold %r (holds %r)" % (name, chosen, box.description))
+        return chosen
+
     def labelled(self, label):
         """The field a reader reaches right after the label `label`: the
         password box is read so (its own name stays empty on this bus)."""
@@ -240,12 +252,53 @@ def enter(p, email, submit):
     p.press(t(submit))
 
 
+def add_client(p, name):
+    p.press(t("dashboard"), ("menu item",))
+    p.press(t("addClient"))
+    p.type_into(t("name"), name)
+    p.press(t("createNewClient"), ("push button",))
+    # The list of clients, its card named by the client.
+    p.find("text", t("searchClients"))
+    p.find("push button", name)
+
+
+def add_hourly_project(p, name, client, rate):
+    p.press(t("dashboard"), ("menu item",))
+    p.press(t("addProject"))
+    p.type_into(t("projectName"), name)
+    p.choose(t("client"), client)
+    p.choose(t("contractType"), t("hourly"))
+    p.type_into(t("price"), rate)
+    # The currencies come from the service chosen after the start.
+    p.choose(t("currency"), "€")
+    p.press(t("createNewProject"), ("push button",))
+    p.find("push button", name)
+
+
+def add_transaction(p, title, amount, kind, project):
+    p.press(t("dashboard"), ("menu item",))
+    p.press(t("addTransaction"))
+    p.type_into(t("title"), title)
+    p.type_into(t("price"), amount)
+    p.choose(t("type"), t(kind))
+    p.choose(t("status"), t("paid"))
+    p.choose(t("project"), project)
+    p.press(t("createTransaction"), ("push button",))
+    p.find("push button", pattern="^" + re.escape(title))
+
+
 def journey(program, base, fingerprint):
     p = program
     choose_service(p, base, fingerprint)
     enter(p, EMAIL, "signUp")
     p.find("menu bar", t("mainMenu"))
     p.find("label", EMAIL)
+    add_client(p, "Ada Lovelace")
+    add_hourly_project(p, "Analytical Engine", "Ada Lovelace", "40")
+    add_transaction(p, "Design fee", "1200", "income", "Analytical Engine")
+    add_transaction(p, "Drawing paper", "35", "outcome", "Analytical Engine")
+    time.sleep(2)
+    print(p.dump())
 
 
 def main():
