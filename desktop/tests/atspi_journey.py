@@ -20,6 +20,8 @@ import pyatspi
 
 BRIVANE, SERVER, ENGLISH = sys.argv[1:4]
 TEXTS = json.load(open(ENGLISH, encoding="utf-8"))
+ENGLISH_TEXTS = dict(TEXTS)
+TURKISH = json.load(open(ENGLISH.replace("i18n_en", "i18n_tr"), encoding="utf-8"))
 WAIT = 30.0
 FIELDS = ("text", "entry", "password text", "spin button")
 END, BACKSPACE = 0xff57, 0xff08  # X keysyms
@@ -59,14 +61,14 @@ def showing(node):
     return states.contains(pyatspi.STATE_SHOWING)
 
 
-def walk(node, depth=0):
+def walk(node):
     """The showing nodes under `node`."""
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
         if child is None or not showing(child):
             continue
         yield child
-        yield from walk(child, depth + 1)
+        yield from walk(child)
 
 
 class Program:
@@ -143,6 +145,32 @@ class Program:
         self.act(node)
         return node
 
+    def type_into(self, name, value, secret=False):
+        """Focus the field named `name` and type `value` as the keyboard does."""
+        field = self.labelled(name) if secret else self.find(FIELDS, name)
+        if secret:
+            # The password box hands the focus on to the field it covers.
+            self.act(field, "Press", "SetFocus")
+        else:
+            field.queryComponent().grabFocus()
+        until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "%r to take the focus" % name)
+        held = self.text(field) or ""
+        if held:
+            # What the field holds is erased as a user erases it.
+            pyatspi.Registry.generateKeyboardEvent(END, None, pyatspi.KEY_SYM)
+            for _ in held:
+                pyatspi.Registry.generateKeyboardEvent(BACKSPACE, None, pyatspi.KEY_SYM)
+            until(lambda: self.text(field) == "", "%r to be empty" % name)
+        pyatspi.Registry.generateKeyboardEvent(0, value, pyatspi.KEY_STRING)
+        if secret:
+            # Whatever was typed, a reader reads no text in a password box;
+            # the screen it submits to tells whether the keys arrived.
+            if self.text(field):
+                raise Failure("the password field hands %r to a reader" % self.text(field))
+            return field
+        until(lambda: self.text(field) == value, "%r to hold %r (holds %r)" % (name, value, self.text(field)))
+        return field
+
     def choose(self, name, option=None, pattern=None):
         """Opens the list of the combo box `name` and presses a choice; the
         box then tells what it holds."""
@@ -170,41 +198,6 @@ class Program:
             return until(after, "the field after the label %r" % label)
         except Failure as failure:
             raise Failure("%s\nshowing now:\n%s" % (failure, self.dump())) from None
-
-    def focused(self):
-        for node in walk(self.app):
-            if node.getState().contains(pyatspi.STATE_FOCUSED) and role(node) in ("text", "entry", "password text"):
-                return node
-        return None
-
-    def type_into(self, name, value, secret=False):
-        """Focus the field named `name` and type `value` as the keyboard does."""
-        field = self.find(FIELDS, name, timeout=2 if secret else WAIT) if not secret else self.labelled(name)
-        if secret:
-            # The password box hands the focus on to the field it covers.
-            self.act(field, "Press", "SetFocus")
-        else:
-            field.queryComponent().grabFocus()
-        until(lambda: field.getState().contains(pyatspi.STATE_FOCUSED), "%r to take the focus" % name)
-        held = self.text(field) or ""
-        if held:
-            # What the field holds is erased as a user erases it.
-            pyatspi.Registry.generateKeyboardEvent(END, None, pyatspi.KEY_SYM)
-            for _ in held:
-                pyatspi.Registry.generateKeyboardEvent(BACKSPACE, None, pyatspi.KEY_SYM)
-            until(lambda: self.text(field) == "", "%r to be empty" % name)
-        pyatspi.Registry.generateKeyboardEvent(0, value, pyatspi.KEY_STRING)
-        if secret:
-            # A password field gives a reader nothing of what was typed.
-            until(lambda: self.text(field) != value, "a password field that hides what it holds", 2)
-            return field
-        until(lambda: self.text(field) == value, "%r to hold %r (holds %r)" % (name, value, self.text(field)))
-        return field
-
-    def key(self, keysym_name):
-        import gi
-        gi.require_version("Gdk", "3.0")
-        raise NotImplementedError
 
 
 def start_service(data):
@@ -287,6 +280,42 @@ def add_transaction(p, title, amount, kind, project):
     p.find("push button", pattern="^" + re.escape(title))
 
 
+def track_and_finish(p, project):
+    p.press(t("dashboard"), ("menu item",))
+    p.press(t("startTracker"))
+    p.choose(t("project"), project)
+    p.press(t("start"))
+    # The running clock is read as it counts.
+    p.find("push button", t("pause"))
+    p.find("label", pattern=r"^00:0[1-9]$")
+    p.press(t("finish"))
+    p.find("alert", t("trackCompletedTitle"))
+
+
+def set_language(p, texts, language):
+    """In the settings, the language chosen in its sheet; the program then
+    speaks it (`texts` are its words)."""
+    p.press(t("settings"), ("menu item",))
+    p.press(t("chooseLanguage"))
+    choice = p.find("radio button", language)
+    p.act(choice)
+    until(lambda: choice.getState().contains(pyatspi.STATE_CHECKED), "%r to be checked" % language)
+    p.press(t("setLanguage"))
+    TEXTS.clear()
+    TEXTS.update(texts)
+    p.find("menu item", t("dashboard"))
+    p.gone("radio button", language)
+
+
+def sign_out(p):
+    p.press(t("settings"), ("menu item",))
+    p.press(t("logout"))
+    p.find("label", t("areYouSureToLogout"))
+    p.press(t("ok"))
+    p.find("text", t("yourEmail"))
+    p.gone("menu bar", t("mainMenu"))
+
+
 def journey(program, base, fingerprint):
     p = program
     choose_service(p, base, fingerprint)
@@ -297,8 +326,15 @@ def journey(program, base, fingerprint):
     add_hourly_project(p, "Analytical Engine", "Ada Lovelace", "40")
     add_transaction(p, "Design fee", "1200", "income", "Analytical Engine")
     add_transaction(p, "Drawing paper", "35", "outcome", "Analytical Engine")
-    time.sleep(2)
-    print(p.dump())
+    track_and_finish(p, "Analytical Engine")
+    set_language(p, TURKISH, "Türkçe")
+    set_language(p, ENGLISH_TEXTS, "English")
+    sign_out(p)
+    enter(p, EMAIL, "signIn")
+    p.find("label", EMAIL)
+    # What was kept is there for the returning user.
+    p.press(t("clients"), ("menu item",))
+    p.find("push button", "Ada Lovelace")
 
 
 def main():
