@@ -298,6 +298,8 @@ def set_language(p, texts, language):
     p.press(t("settings"), ("menu item",))
     p.press(t("chooseLanguage"))
     choice = p.find("radio button", language)
+    # The page behind the sheet is out of a reader's way meanwhile.
+    p.gone("push button", t("logout"))
     p.act(choice)
     until(lambda: choice.getState().contains(pyatspi.STATE_CHECKED), "%r to be checked" % language)
     p.press(t("setLanguage"))
@@ -343,8 +345,14 @@ def main():
         process = start_program()
         try:
             journey(Program(process), base, fingerprint)
+            if process.poll() is not None:
+                raise Failure("the program ended by itself")
         except Failure as failure:
+            ended = process.poll()
             print("FAIL:", failure, file=sys.stderr)
+            if ended is not None:
+                # A crash (or a sanitizer's report) ends it before the tree does.
+                print("FAIL: Brivane had ended with %s" % ended, file=sys.stderr)
             return 1
         finally:
             process.terminate()
