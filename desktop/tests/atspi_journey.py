@@ -285,9 +285,10 @@ def track_and_finish(p, project):
     p.press(t("startTracker"))
     p.choose(t("project"), project)
     p.press(t("start"))
-    # The running clock is read as it counts.
+    # The running clock is read as it counts (minutes and seconds, past
+    # the start).
     p.find("push button", t("pause"))
-    p.find("label", pattern=r"^00:0[1-9]$")
+    p.find("label", pattern=r"^(?!00:00$)\d\d:\d\d$")
     p.press(t("finish"))
     p.find("alert", t("trackCompletedTitle"))
 
