@@ -27,6 +27,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev dbus dbus-x11 gnome-keyring xvfb xauth
   poppler-utils unzip hyperfine wrk postgresql openssl curl python3-aiosmtpd nginx-light systemd dpkg-dev
+  # the journey driven through the accessibility bus, as a screen reader drives it
+  at-spi2-core python3-pyatspi
   # CPack's Debian generator reads the binaries' types with file(1)
   file python3
 )

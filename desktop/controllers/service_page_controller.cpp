@@ -2,6 +2,8 @@
 
 #include "controllers/auth_controller.h"
 #include "controllers/service_in_use.h"
+#include "data_controllers/config_controller.h"
+#include "data_controllers/currency_controller.h"
 #include "helpers/detach.h"
 #include "helpers/preference_store.h"
 #include "helpers/shared_preference.h"
@@ -161,6 +163,12 @@ QCoro::Task<bool> ServicePageController::useTask()
     }
     Q_EMIT changed();
     ServiceInUse::instance()->announce();
+    // The reference lists came from the service asked at start (on a first
+    // start, one that is not there): the money fields offer this one's.
+    if (auto *currencies = Get::find<CurrencyController>())
+        detach(currencies->load(), "loading the currencies");
+    if (auto *configs = Get::find<ConfigController>())
+        detach(configs->getConfigs(), "loading the configuration");
     // That service's own session, if one is kept, signs the user in again
     // through the loading screen as a start does; else the sign-in starts
     // with the e-mail address, at that service.

@@ -8,9 +8,10 @@
 
 namespace brivane {
 
-// The currencies offered in the money fields, loaded once per run. The
-// dashboard and transaction forms take the first one as their default
-// whenever the list is or becomes non-empty (currenciesChanged).
+// The currencies offered in the money fields, loaded at start and again
+// when another service is chosen. The dashboard and transaction forms take
+// the first one as their default whenever the list is or becomes non-empty
+// (currenciesChanged).
 class CurrencyController : public Controller
 {
     Q_OBJECT

@@ -63,6 +63,9 @@ Column {
         objectName: "dropdown"
         Accessible.name: root.label.length > 0 ? root.label : root.hint
         Accessible.description: root.errorText.length > 0 ? displayText + "\n" + root.errorText : displayText
+        // A reader opens the list as a click does; its choices then read
+        // and press as buttons of their own.
+        Accessible.onPressAction: box.popup.open()
         width: parent.width
         model: root.items.map(root.display)
         currentIndex: root.selectedIndex
@@ -88,6 +91,10 @@ Column {
         HoverHandler { cursorShape: Qt.PointingHandCursor }
         delegate: ItemDelegate {
             width: box.width
+            // The shown text is drawn by contentItem; this names the choice,
+            // and a reader's press picks it as a click does.
+            text: modelData
+            Accessible.onPressAction: clicked()
             highlighted: box.highlightedIndex === index
             contentItem: Text {
                 text: modelData

@@ -109,7 +109,34 @@ ScreenBase {
         }
     }
 
+    // The language sheet lies inside this screen, so the root view's own
+    // hiding of the page behind a modal would hide the sheet too: while a
+    // reader is on and the sheet is up, the page here is swapped for a still
+    // of itself, out of the tree as it is out of reach.
+    readonly property bool pageBehindSheet: ScreenReader.active && languageLayer.visible
+    onPageBehindSheetChanged: {
+        if (pageBehindSheet) {
+            layout.grabToImage(result => {
+                if (!root.pageBehindSheet)
+                    return
+                layoutStill.source = result.url
+                layout.visible = false
+            })
+        } else {
+            layout.visible = true
+            layoutStill.source = ""
+        }
+    }
+    Image {
+        id: layoutStill
+        objectName: "settingsStill"
+        anchors.fill: layout
+        visible: !layout.visible
+        Accessible.ignored: true
+    }
+
     LanguageSheet {
+        id: languageLayer
         objectName: "languageSheetLayer"
         anchors.fill: parent
         visible: root.page !== null && root.page.languageSheetOpen
