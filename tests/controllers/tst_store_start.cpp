@@ -367,6 +367,24 @@ private Q_SLOTS:
             QVERIFY(m_presenter->dialogs.empty());
         QVERIFY(idle());
     }
+
+    // A deleted account leaves no records on this machine either.
+    void deletingTheAccountTakesTheStore()
+    {
+        startProgram();
+        signIn();
+        QVERIFY(idle());
+        const std::shared_ptr<LocalStore> store = auth()->accountRecords()->store();
+        QVERIFY(store);
+        const QString path = store->path();
+        QVERIFY(store->queueCreate(RecordKind::Client, QJsonObject{{QStringLiteral("name"), QStringLiteral("Draft")}})
+                    .ok());
+        QVERIFY(!QCoro::waitFor(auth()->deleteMyAccount()));
+        QCOMPARE(m_presenter->dialogs.size(), std::size_t(1));
+        m_presenter->dialogs.front()->pressConfirm();
+        QTRY_VERIFY_WITH_TIMEOUT(!auth()->getUser(), 10000);
+        QVERIFY(!QFile::exists(path));
+    }
 };
 
 QTEST_MAIN(TestStoreStart)

@@ -238,7 +238,10 @@ QCoro::Task<void> CoreAuthController::logOut()
 QCoro::Task<bool> CoreAuthController::askToDiscardWaitingChanges(qint64 waiting)
 {
     // The answer comes from one of the dialog's two buttons; a click beside
-    // it does not close it, so there always is one.
+    // it does not close it, so there always is one. Without a window to ask
+    // in, nothing waiting is dropped.
+    if (!DialogPresenter::instance())
+        co_return false;
     auto answer = std::make_shared<DialogAnswer>();
     auto request = std::make_shared<CommonDialogRequest>();
     request->title = tr_("signOutWaitingTitle");
@@ -329,6 +332,10 @@ QCoro::Task<void> CoreAuthController::deleteAccountConfirmed()
     // The question is answered: only the farewell stays, so nothing of the
     // deleted account is left over the sign-in screen after it.
     closeTopDialog();
+    // Its records here go with it, whatever still waited to be sent.
+    const StoreResult<Done> removed = m_records->removeStore();
+    if (!removed.ok())
+        qCWarning(lcSession).noquote() << "The deleted account's local store stays:" << removed.error().message;
     // Signed out at once: the account's records leave memory and the screens
     // now, not when the farewell is read. The service ended its sessions
     // with the account, so there is no session to end there.
