@@ -23,6 +23,10 @@ void DataListController::onInit()
             [this](const std::shared_ptr<UserObject> &user) { _handleAuthChanges(user); });
     connect(m_auth->accountRecords(), &AccountRecords::changesArrived, this,
             [this](const ChangesFeed::Outcome &outcome) { takeChanges(outcome); });
+    connect(m_auth->accountRecords(), &AccountRecords::feedUnavailable, this, [this] {
+        if (!exampleMode())
+            detach(loadInFull(), "reading a list in full");
+    });
     // Started in example mode: the samples at once. Signed in already: the
     // account's records, for the kinds that load at start; the others load
     // at the next change of the session.

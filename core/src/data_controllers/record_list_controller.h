@@ -68,6 +68,8 @@ protected:
     [[nodiscard]] std::shared_ptr<LocalStore> openStore() const;
     // What a pull of the changes feed brought into the store.
     virtual void takeChanges(const ChangesFeed::Outcome &outcome) { Q_UNUSED(outcome); }
+    // The feed cannot serve this client: the list is read in full.
+    virtual QCoro::Task<void> loadInFull() { co_return; }
 
     [[nodiscard]] virtual bool listEmpty() const = 0;
     virtual void emptyList() = 0;
@@ -237,6 +239,16 @@ protected:
             co_return;
         if (!self || !stillCurrent(madeIn))
             co_return;
+        co_await loadInFull();
+    }
+
+    // The service's full list replaces the held one.
+    QCoro::Task<void> loadInFull() override
+    {
+        if (!loadAllowed())
+            co_return;
+        QPointer self(this);
+        const quint64 madeIn = generation();
         ApiResult<RecordList<T>> answer;
         for (int attempt = 0;; ++attempt) {
             const quint64 changesBefore = m_storedChanges;
@@ -260,10 +272,11 @@ protected:
 
     // The list from the account's local store at once, then only what the
     // changes feed says changed (see takeChanges). False when the list must
-    // come from the service in full instead: no store, a store that cannot
-    // be read, or a service that cannot tell what changed (an older one
-    // without the feed, or one that refused to catch up). A service out of
-    // reach leaves the records of the last start listed.
+    // come from the service in full instead: no store, or one that cannot
+    // be read. A service that cannot tell what changed (an older one
+    // without the feed, or one that refused to catch up) has every list
+    // read in full (loadInFull); one out of reach leaves the records of the
+    // last start listed.
     QCoro::Task<bool> loadFromStore()
     {
         const std::optional<RecordKind> kind = storedKind();
@@ -277,15 +290,10 @@ protected:
         m_model->reset(fromStore(stored.value()));
         order();
         notifyListeners();
-        QPointer self(this);
-        const quint64 madeIn = generation();
+        // Its outcome reaches every list through the store's signals.
         const ApiResult<ChangesFeed::Outcome> caught = co_await records->catchUp();
-        if (!self || !stillCurrent(madeIn))
-            co_return true;
-        if (caught.ok())
-            co_return true;
-        const ApiErrorKind why = caught.error().kind;
-        co_return why == ApiErrorKind::Network || why == ApiErrorKind::Timeout || why == ApiErrorKind::NoSession;
+        Q_UNUSED(caught);
+        co_return true;
     }
 
     void takeChanges(const ChangesFeed::Outcome &outcome) override

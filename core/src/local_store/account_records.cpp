@@ -3,7 +3,6 @@
 #include "helpers/logging.h"
 #include "platform/platform_services.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 
 namespace brivane {
@@ -45,27 +44,17 @@ void AccountRecords::close()
     m_store.reset();
     m_userId = 0;
     m_service = QUrl();
-    m_lastPull.reset();
 }
 
 QCoro::Task<ApiResult<ChangesFeed::Outcome>> AccountRecords::catchUp()
 {
     if (!m_store)
         co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("no local store is open")};
+    // The pull under way tells every list what it brings.
+    if (m_pulling)
+        co_return ChangesFeed::Outcome{};
     QPointer self(this);
-    if (m_pulling) {
-        // The pull under way answers this ask too.
-        const quint64 awaited = m_pulls;
-        for (;;) {
-            const quint64 finished = co_await qCoro(this, &AccountRecords::pullFinished);
-            if (!self)
-                co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the pull")};
-            if (finished == awaited && m_lastPull)
-                co_return *m_lastPull;
-        }
-    }
     m_pulling = true;
-    const quint64 pull = m_pulls;
     // Held here: a sign-out during the pull closes the store for the
     // session, not under the feed that is writing to it.
     const std::shared_ptr<LocalStore> store = m_store;
@@ -74,18 +63,20 @@ QCoro::Task<ApiResult<ChangesFeed::Outcome>> AccountRecords::catchUp()
     if (!self)
         co_return outcome;
     m_pulling = false;
-    ++m_pulls;
-    if (store != m_store) {
-        // Pulled for a store that was closed meanwhile: nobody lists it.
-        m_lastPull = ApiResult<ChangesFeed::Outcome>(
-            ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the pull")});
-        Q_EMIT pullFinished(pull);
-        co_return *m_lastPull;
-    }
-    m_lastPull = outcome;
-    if (outcome.ok())
+    // Pulled for a store that was closed meanwhile: nobody lists it.
+    if (store != m_store)
+        co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the pull")};
+    if (outcome.ok()) {
         Q_EMIT changesArrived(outcome.value());
-    Q_EMIT pullFinished(pull);
+    } else {
+        const ApiErrorKind why = outcome.error().kind;
+        // Out of reach: the stored records stand until the next pull.
+        if (why != ApiErrorKind::Network && why != ApiErrorKind::Timeout && why != ApiErrorKind::NoSession) {
+            qCInfo(lcData).noquote() << "The changes feed cannot serve this client; the lists are read in full:"
+                                     << outcome.error().status << outcome.error().message;
+            Q_EMIT feedUnavailable();
+        }
+    }
     co_return outcome;
 }
 

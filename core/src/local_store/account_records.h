@@ -14,8 +14,10 @@ namespace brivane {
 // opened when an account's session begins (in the data folder, one file per
 // account and service), closed when it ends. The lists fill from it at once
 // and then ask catchUp(), which brings it up to date through the changes
-// feed; concurrent asks share one pull, and every pull's changes are told
-// to all lists (changesArrived), whichever of them asked.
+// feed. An ask while a pull runs starts none (that pull serves it), and
+// every pull's outcome is told to all lists, whichever of them asked:
+// its changes (changesArrived), or that the service cannot tell what
+// changed (feedUnavailable), when the lists read their records in full.
 class AccountRecords : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,8 @@ public:
     // Where the stores live: the program's data folder (empty: none).
     [[nodiscard]] static QString folder();
 
-    // One pull of the changes feed into the open store.
+    // One pull of the changes feed into the open store; while one runs
+    // already, completes at once with nothing read.
     QCoro::Task<ApiResult<ChangesFeed::Outcome>> catchUp();
 
     // A write the service acknowledged, kept so that the next start shows
@@ -51,17 +54,15 @@ public:
 Q_SIGNALS:
     // A pull brought these changes into the store (a resync: reread all).
     void changesArrived(const brivane::ChangesFeed::Outcome &outcome);
+    // The feed answered but cannot serve this client (an older service
+    // without it, or one that would not catch up even from the start).
+    void feedUnavailable();
 
 private:
     std::shared_ptr<LocalStore> m_store;
     QUrl m_service;
     qint64 m_userId = 0;
-    // The pull under way and who waits for it.
     bool m_pulling = false;
-    quint64 m_pulls = 0;
-    std::optional<ApiResult<ChangesFeed::Outcome>> m_lastPull;
-Q_SIGNALS:
-    void pullFinished(quint64 pull);
 };
 
 } // namespace brivane
