@@ -15,11 +15,13 @@
 #include "app_harness.h"
 #include "controllers/dashboard_page_controller.h"
 #include "data_controllers/log_controller.h"
+#include "local_store/local_store.h"
 #include "data_controllers/transaction_controller.h"
 #include "records_json.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -163,6 +165,81 @@ void BM_DashboardStep(benchmark::State &state)
     }
     setCounters(state);
 }
+
+// A start with a stored session until the dashboard shows its figures,
+// with the history in the account's local store and a service that answers
+// the changes feed with nothing new (and every full list empty, so a start
+// that read the lists instead would never show the history).
+void BM_StartFromLocalStore(benchmark::State &state)
+{
+    const int transactionCount = static_cast<int>(state.range(0));
+    const int logCount = static_cast<int>(state.range(1));
+    const History history(transactionCount, logCount);
+    constexpr qint64 kRevision = 100000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir data;
+        AppHarness app;
+        app.reset({{"seen", true}, {"logged_in", true}}, {{"token", "Bearer t0k3n"}});
+        app.platform.paths->tempDir = data.path();
+        app.answer("GET", "/user/", 200, QJsonObject{{"data", kUser}});
+        app.answer("GET", "/currencies/", 200,
+                   json::envelope(QJsonArray{kCurrencies[0], kCurrencies[1], kCurrencies[2]}));
+        {
+            auto opened = LocalStore::open(data.path(), Api::instance().baseUrl(), kUser.value("id").toInteger());
+            if (!opened.ok())
+                qFatal("the local store did not open");
+            std::vector<ChangeEntry> entries;
+            const auto add = [&](const char *kind, const QJsonArray &records) {
+                for (const QJsonValue &record : records)
+                    entries.push_back({QLatin1String(kind), record[QLatin1String("id")].toInteger(), 1, false,
+                                       record.toObject()});
+            };
+            if (transactionCount > 0) {
+                add("client", history.clients);
+                add("project", history.projects);
+                add("transaction", history.transactions);
+                add("log", history.logs);
+            }
+            if (!opened.value()->applyFeed(entries, transactionCount > 0 ? kRevision : 0).ok())
+                qFatal("the local store did not take the history");
+        }
+        const QByteArray since = "/changes?since=" + QByteArray::number(transactionCount > 0 ? kRevision : 0)
+                                 + "&limit=500";
+        app.answer("GET", since, 200,
+                   QJsonObject{{"data", QJsonObject{{"revision", transactionCount > 0 ? kRevision : 0},
+                                                    {"more", false},
+                                                    {"changes", QJsonArray{}}}}});
+        state.ResumeTiming();
+        if (!app.startWindow())
+            state.SkipWithError("the window did not start");
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                auto *transactions = Get::find<TransactionController>();
+                auto *logs = Get::find<LogController>();
+                return transactions && logs && transactions->transactions().size() == std::size_t(transactionCount)
+                    && logs->logs().size() == std::size_t(logCount) && app.screenName() == QLatin1String("dashboardScreen")
+                    && Get::find<DashboardPageController>();
+            },
+            60000);
+        QSignalSpy frame(app.view.get(), &QQuickWindow::frameSwapped);
+        app.view->update();
+        if (!shown || !(frame.wait(10000) || !frame.isEmpty()))
+            state.SkipWithError("the dashboard did not show the stored history");
+        state.PauseTiming();
+        app.settle();
+        app.tearDown();
+        state.ResumeTiming();
+    }
+    setCounters(state);
+}
+
+BENCHMARK(BM_StartFromLocalStore)
+    ->Args({0, 0})
+    ->Args({10000, 2000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 void sizes(benchmark::internal::Benchmark *b)
 {

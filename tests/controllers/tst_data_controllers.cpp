@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QCoroSignal>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace brivane;
@@ -146,6 +147,24 @@ private Q_SLOTS:
         third->id = 9;
         f.auth()->setUser(third);
         QVERIFY(f.waitForRequest("GET", "/clients/", 2));
+    }
+
+    // With the account's local store open, a service without the changes
+    // feed (an older one) still gets its lists read in full, once each.
+    void serviceWithoutTheFeedHasTheListsReadInFull()
+    {
+        QTemporaryDir data;
+        QVERIFY(data.isValid());
+        f.platform.paths->tempDir = data.path();
+        f.peer->expect("GET", "/changes?since=0&limit=500").respond(404, QJsonObject{{"message", "Not found"}});
+        f.peer->expect("GET", "/clients/").respond(200, json::envelope(QJsonArray{json::client(1, QStringLiteral("Acme"))}));
+        f.startCore();
+        f.signIn();
+        QTRY_COMPARE(clientNames(f.clientController()->clients()), QStringList{QStringLiteral("Acme")});
+        QVERIFY(f.idle());
+        QCOMPARE(f.requests("GET", "/changes?since=0&limit=500").size(), 1);
+        QCOMPARE(f.requests("GET", "/clients/").size(), 1);
+        QCOMPARE(f.requests("GET", "/logs/").size(), 1);
     }
 
     // What one account loaded is gone as soon as it signs out, from every

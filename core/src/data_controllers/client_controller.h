@@ -59,6 +59,7 @@ protected:
     QCoro::Task<ApiResult<RecordPtr<Client>>> storeChange(const Client &c) override { return api().updateClient(c); }
     QCoro::Task<ApiResult<bool>> erase(const Client &c) override { return api().deleteClient(c); }
     [[nodiscard]] RecordList<Client> sampleRecords() const override { return sampleClients(); }
+    [[nodiscard]] std::optional<RecordKind> storedKind() const override { return RecordKind::Client; }
     // A client without a name sorts as the empty name: first, and stably.
     [[nodiscard]] QString orderKey(const RecordPtr<Client> &c) const override
     {

@@ -2,6 +2,7 @@
 
 #include "global_components/dialog_presenter.h"
 #include "helpers/detach.h"
+#include "helpers/logging.h"
 #include "helpers/mixpanel_helper.h"
 #include "helpers/tools_helper.h"
 #include "model/json_reading.h"
@@ -9,6 +10,8 @@
 #include "state/observable.h"
 #include "translations.h"
 
+#include <QCoroSignal>
+#include <QPointer>
 #include <QRect>
 
 namespace brivane {
@@ -50,6 +53,7 @@ QCoro::Task<void> deliverExportedData(QString fileName, QString address)
 
 CoreAuthController::CoreAuthController(QObject *parent)
     : Controller(parent)
+    , m_records(new AccountRecords(this))
 {
 }
 
@@ -96,6 +100,12 @@ void CoreAuthController::followOwner()
         return;
     m_owner = now;
     ++m_generation;
+    // Opened before the lists hear of the new owner: they fill from it.
+    // Example mode and a signed-out window have none.
+    if (now.isAccount())
+        m_records->openFor(api().baseUrl(), now.accountId);
+    else
+        m_records->close();
     Q_EMIT sessionOwnerChanged();
 }
 
@@ -198,6 +208,23 @@ QCoro::Task<void> CoreAuthController::afterLogin()
 
 QCoro::Task<void> CoreAuthController::logOut()
 {
+    QPointer self(this);
+    bool removeStore = true;
+    if (const std::shared_ptr<LocalStore> store = m_records->store()) {
+        const StoreResult<qint64> waiting = store->waitingCount();
+        // A store that cannot say is kept: what it holds may be unsent.
+        if (!waiting.ok())
+            removeStore = false;
+        else if (waiting.value() > 0)
+            removeStore = co_await askToDiscardWaitingChanges(waiting.value());
+        if (!self)
+            co_return;
+    }
+    if (removeStore) {
+        const StoreResult<Done> removed = m_records->removeStore();
+        if (!removed.ok())
+            qCWarning(lcSession).noquote() << "The account's local store stays:" << removed.error().message;
+    }
     // The service ends the session too, so a copied token stops working.
     // Started first: it reads the stored token before the removal below
     // (the store applies reads and writes in the order issued). Not awaited:
@@ -206,6 +233,35 @@ QCoro::Task<void> CoreAuthController::logOut()
         detach(api().logout(), "ending the session on the service");
     endLocalSession();
     co_return;
+}
+
+QCoro::Task<bool> CoreAuthController::askToDiscardWaitingChanges(qint64 waiting)
+{
+    // The answer comes from one of the dialog's two buttons; a click beside
+    // it does not close it, so there always is one. Without a window to ask
+    // in, nothing waiting is dropped.
+    if (!DialogPresenter::instance())
+        co_return false;
+    auto answer = std::make_shared<DialogAnswer>();
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->title = tr_("signOutWaitingTitle");
+    useHeadlineTitle(*request);
+    request->contentText = tr_("signOutWaitingBody").arg(waiting);
+    request->confirmText = tr_("signOutDiscardChanges");
+    request->cancelButtonText = tr_("signOutKeepChanges");
+    request->analyticsName = QStringLiteral("Sign Out With Waiting Changes");
+    request->width = desktopDialogWidth();
+    request->dismissable = false;
+    request->confirm = [answer] {
+        closeTopDialog();
+        Q_EMIT answer->answered(true);
+    };
+    request->onCancel = [answer] {
+        closeTopDialog();
+        Q_EMIT answer->answered(false);
+    };
+    showCommonDialog(std::move(request));
+    co_return co_await qCoro(answer.get(), &DialogAnswer::answered);
 }
 
 QCoro::Task<void> CoreAuthController::leaveService()
@@ -276,6 +332,10 @@ QCoro::Task<void> CoreAuthController::deleteAccountConfirmed()
     // The question is answered: only the farewell stays, so nothing of the
     // deleted account is left over the sign-in screen after it.
     closeTopDialog();
+    // Its records here go with it, whatever still waited to be sent.
+    const StoreResult<Done> removed = m_records->removeStore();
+    if (!removed.ok())
+        qCWarning(lcSession).noquote() << "The deleted account's local store stays:" << removed.error().message;
     // Signed out at once: the account's records leave memory and the screens
     // now, not when the farewell is read. The service ended its sessions
     // with the account, so there is no session to end there.

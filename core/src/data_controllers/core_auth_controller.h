@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/shared_preference.h"
+#include "local_store/account_records.h"
 #include "model/user_object.h"
 #include "services/index.h"
 #include "state/controller.h"
@@ -22,6 +23,14 @@ struct SessionOwner {
 
     [[nodiscard]] bool isAccount() const { return kind == Kind::account; }
     friend bool operator==(const SessionOwner &, const SessionOwner &) = default;
+};
+
+// One answer of a two-button question, for a coroutine that waits for it.
+class DialogAnswer : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void answered(bool yes);
 };
 
 // The session: who is signed in, whether example mode is on, and every
@@ -63,6 +72,10 @@ public:
     // False at once without a stored token.
     QCoro::Task<bool> checkToken();
     QCoro::Task<void> afterLogin();
+    // Removes the account's local store as well; when changes made here
+    // still wait to be sent, first asks whether to discard them (then the
+    // store goes) or keep them for the next sign-in (then it stays).
+    // Completes once signed out.
     QCoro::Task<void> logOut();
     // Leaving this service for another: the window forgets the user, but
     // the session stays in the credential store under this service's key,
@@ -94,6 +107,8 @@ public:
     [[nodiscard]] SessionOwner owner() const { return m_owner; }
     // Counts the changes of owner; a request records it when it is made.
     [[nodiscard]] quint64 sessionGeneration() const { return m_generation; }
+    // The signed-in account's records on this machine (no store otherwise).
+    [[nodiscard]] AccountRecords *accountRecords() const { return m_records; }
 
 Q_SIGNALS:
     void exampleModeChanged(bool exampleMode);
@@ -111,6 +126,8 @@ private:
     void endLocalSession();
     [[nodiscard]] SessionOwner currentOwner() const;
     void followOwner();
+    // The user's answer to the question about waiting changes.
+    QCoro::Task<bool> askToDiscardWaitingChanges(qint64 waiting);
 
     bool m_exampleMode = false;
     bool m_loggedIn = false;
@@ -120,6 +137,7 @@ private:
     quint64 m_generation = 0;
     QString m_appLanguage = QLatin1String("");
     SharedPreference m_prefs;
+    AccountRecords *m_records = nullptr;
 };
 
 } // namespace brivane

@@ -66,6 +66,7 @@ protected:
     }
     QCoro::Task<ApiResult<bool>> erase(const LogObject &l) override { return api().deleteLog(l); }
     [[nodiscard]] RecordList<LogObject> sampleRecords() const override { return sampleLogs(); }
+    [[nodiscard]] std::optional<RecordKind> storedKind() const override { return RecordKind::Log; }
 };
 
 } // namespace brivane

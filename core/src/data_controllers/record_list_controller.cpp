@@ -21,6 +21,12 @@ void DataListController::onInit()
             [this](bool flag) { _handleExampleModeChanges(flag); });
     connect(m_auth, &CoreAuthController::userChanged, this,
             [this](const std::shared_ptr<UserObject> &user) { _handleAuthChanges(user); });
+    connect(m_auth->accountRecords(), &AccountRecords::changesArrived, this,
+            [this](const ChangesFeed::Outcome &outcome) { takeChanges(outcome); });
+    connect(m_auth->accountRecords(), &AccountRecords::feedUnavailable, this, [this] {
+        if (!exampleMode())
+            detach(loadInFull(), "reading a list in full");
+    });
     // Started in example mode: the samples at once. Signed in already: the
     // account's records, for the kinds that load at start; the others load
     // at the next change of the session.
@@ -37,6 +43,17 @@ bool DataListController::exampleMode() const
 bool DataListController::signedIn() const
 {
     return m_auth && m_auth->getUser();
+}
+
+AccountRecords *DataListController::accountRecords() const
+{
+    return m_auth && !m_auth->getExampleMode() ? m_auth->accountRecords() : nullptr;
+}
+
+std::shared_ptr<LocalStore> DataListController::openStore() const
+{
+    AccountRecords *records = accountRecords();
+    return records && signedIn() ? records->store() : nullptr;
 }
 
 quint64 DataListController::generation() const

@@ -4,14 +4,18 @@
 #include "data_controllers/record_ids.h"
 #include "data_controllers/record_list_model.h"
 #include "helpers/detach.h"
+#include "helpers/logging.h"
+#include "local_store/account_records.h"
 #include "model/user_object.h"
 #include "services/api.h"
 #include "state/controller.h"
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -57,6 +61,15 @@ protected:
     // while it is still the current one (stillCurrent).
     [[nodiscard]] quint64 generation() const;
     [[nodiscard]] bool stillCurrent(quint64 madeIn) const { return generation() == madeIn; }
+
+    // The signed-in account's local store, when one is open (never in
+    // example mode).
+    [[nodiscard]] AccountRecords *accountRecords() const;
+    [[nodiscard]] std::shared_ptr<LocalStore> openStore() const;
+    // What a pull of the changes feed brought into the store.
+    virtual void takeChanges(const ChangesFeed::Outcome &outcome) { Q_UNUSED(outcome); }
+    // The feed cannot serve this client: the list is read in full.
+    virtual QCoro::Task<void> loadInFull() { co_return; }
 
     [[nodiscard]] virtual bool listEmpty() const = 0;
     virtual void emptyList() = 0;
@@ -185,6 +198,9 @@ protected:
     virtual QCoro::Task<ApiResult<RecordPtr<T>>> storeChange(const T &record) = 0;
     virtual QCoro::Task<ApiResult<bool>> erase(const T &record) = 0;
     [[nodiscard]] virtual RecordList<T> sampleRecords() const = 0;
+    // The kind's name in the local store; none keeps the list to the
+    // service alone.
+    [[nodiscard]] virtual std::optional<RecordKind> storedKind() const { return std::nullopt; }
     // Ordered kinds: the sort key of a record and how two keys compare.
     [[nodiscard]] virtual Key orderKey(const RecordPtr<T> &record) const
     {
@@ -219,6 +235,20 @@ protected:
             co_return;
         QPointer self(this);
         const quint64 madeIn = generation();
+        if (co_await loadFromStore())
+            co_return;
+        if (!self || !stillCurrent(madeIn))
+            co_return;
+        co_await loadInFull();
+    }
+
+    // The service's full list replaces the held one.
+    QCoro::Task<void> loadInFull() override
+    {
+        if (!loadAllowed())
+            co_return;
+        QPointer self(this);
+        const quint64 madeIn = generation();
         ApiResult<RecordList<T>> answer;
         for (int attempt = 0;; ++attempt) {
             const quint64 changesBefore = m_storedChanges;
@@ -237,6 +267,70 @@ protected:
         // there was something to tell.
         m_model->reset(std::move(answer).valueOr({}));
         order();
+        notifyListeners();
+    }
+
+    // The list from the account's local store at once, then only what the
+    // changes feed says changed (see takeChanges). False when the list must
+    // come from the service in full instead: no store, or one that cannot
+    // be read. A service that cannot tell what changed (an older one
+    // without the feed, or one that refused to catch up) has every list
+    // read in full (loadInFull); one out of reach leaves the records of the
+    // last start listed.
+    QCoro::Task<bool> loadFromStore()
+    {
+        const std::optional<RecordKind> kind = storedKind();
+        AccountRecords *records = accountRecords();
+        const std::shared_ptr<LocalStore> store = openStore();
+        if (!kind || !records || !store)
+            co_return false;
+        StoreResult<std::vector<StoredRecord>> stored = store->records(*kind);
+        if (!stored.ok())
+            co_return false;
+        m_model->reset(fromStore(stored.value()));
+        order();
+        notifyListeners();
+        // Its outcome reaches every list through the store's signals.
+        const ApiResult<ChangesFeed::Outcome> caught = co_await records->catchUp();
+        Q_UNUSED(caught);
+        co_return true;
+    }
+
+    void takeChanges(const ChangesFeed::Outcome &outcome) override
+    {
+        const std::optional<RecordKind> kind = storedKind();
+        const std::shared_ptr<LocalStore> store = openStore();
+        if (!kind || !store)
+            return;
+        QSet<qint64> ids;
+        for (const auto &[changedKind, id] : outcome.touched) {
+            if (changedKind == *kind)
+                ids.insert(id);
+        }
+        // Many changes (a first start, a resync) are read in one go: one by
+        // one, each would search the list and insert into it.
+        if (outcome.resynced || ids.size() > kChangesTakenOneByOne) {
+            StoreResult<std::vector<StoredRecord>> stored = store->records(*kind);
+            if (!stored.ok())
+                return;
+            m_model->reset(fromStore(stored.value()));
+            order();
+            notifyListeners();
+            return;
+        }
+        if (ids.isEmpty())
+            return;
+        for (const qint64 id : std::as_const(ids)) {
+            StoreResult<std::optional<StoredRecord>> stored = store->record(*kind, id);
+            if (!stored.ok())
+                continue;
+            removeById(id);
+            if (stored.value()) {
+                if (RecordPtr<T> record = fromStored(*stored.value()))
+                    place(std::move(record));
+            }
+        }
+        restoreOrder();
         notifyListeners();
     }
 
@@ -319,6 +413,7 @@ protected:
             co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service answered without a record")};
         RecordPtr<T> stored = std::move(answer).value();
         ++m_storedChanges;
+        keepInStore(*stored);
         place(stored);
         notifyListeners();
         co_return stored;
@@ -362,6 +457,7 @@ protected:
         const std::optional<qint64> sentId = record->id;
         const std::optional<qint64> keptId = kept->id;
         ++m_storedChanges;
+        keepInStore(*kept);
         removeRows(rowsWithIds(sentId, keptId));
         place(kept);
         notifyListeners();
@@ -401,6 +497,8 @@ protected:
         if (!answer.value())
             co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service did not remove the record")};
         ++m_storedChanges;
+        if (AccountRecords *records = accountRecords(); records && storedKind() && record->id)
+            records->forget(*storedKind(), *record->id);
         removeById(record->id);
         co_await afterServiceRemoval();
         if (self && stillCurrent(madeIn)) {
@@ -424,6 +522,39 @@ protected:
     QCoro::Task<void> loadList() override { return load(); }
 
 private:
+    static constexpr qsizetype kChangesTakenOneByOne = 64;
+
+    [[nodiscard]] static RecordPtr<T> fromStored(const StoredRecord &stored)
+    {
+        try {
+            auto record = std::make_shared<T>(T::fromMysqlDatabase(stored.record));
+            record->id = stored.id;
+            return record;
+        } catch (const std::exception &error) {
+            qCWarning(lcData).noquote() << "A stored record could not be read:" << error.what();
+            return nullptr;
+        }
+    }
+
+    [[nodiscard]] static RecordList<T> fromStore(const std::vector<StoredRecord> &stored)
+    {
+        RecordList<T> out;
+        out.reserve(stored.size());
+        for (const StoredRecord &entry : stored) {
+            if (RecordPtr<T> record = fromStored(entry))
+                out.push_back(std::move(record));
+        }
+        return out;
+    }
+
+    // A record the service stored, kept for the next start.
+    void keepInStore(const T &record)
+    {
+        AccountRecords *records = accountRecords();
+        if (records && storedKind() && record.id)
+            records->keep(*storedKind(), *record.id, record.toJson().toJsonObject());
+    }
+
     // The ids of the listed entries, row by row, so that finding the
     // entries of an id does not fetch every record from memory: once a sort
     // has put a long list out of allocation order that costs a cache miss per

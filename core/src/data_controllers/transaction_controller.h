@@ -90,6 +90,7 @@ protected:
     // The samples of the listed projects only (all of them while no project
     // is listed).
     [[nodiscard]] RecordList<TransactionObject> sampleRecords() const override;
+    [[nodiscard]] std::optional<RecordKind> storedKind() const override { return RecordKind::Transaction; }
     // The key is taken once per entry, and from the wall clock: comparing
     // QDateTime objects converts both to instants on every comparison, which
     // dominated at 100,000 entries.

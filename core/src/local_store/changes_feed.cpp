@@ -43,6 +43,10 @@ QCoro::Task<ApiResult<ChangesFeed::Outcome>> ChangesFeed::pull(int pageSize)
         }
         ++outcome.pages;
         outcome.entries += int(page.value().changes.size());
+        for (const ChangeEntry &entry : page.value().changes) {
+            if (const std::optional<RecordKind> kind = recordKindFromName(entry.kind))
+                outcome.touched.emplace_back(*kind, entry.id);
+        }
         if (outcome.resynced) {
             for (const ChangeEntry &entry : page.value().changes) {
                 const std::optional<RecordKind> kind = recordKindFromName(entry.kind);

@@ -24,6 +24,9 @@ public:
         int entries = 0;     // entries read
         int pages = 0;
         bool resynced = false;
+        // The records the pull created, changed or removed here, in feed
+        // order (after a resync, reread everything instead).
+        std::vector<std::pair<RecordKind, qint64>> touched;
     };
 
     ChangesFeed(LocalStore &store, Api &api);

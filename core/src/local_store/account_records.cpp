@@ -1,0 +1,115 @@
+#include "local_store/account_records.h"
+
+#include "helpers/logging.h"
+#include "platform/platform_services.h"
+
+#include <QPointer>
+
+namespace brivane {
+
+AccountRecords::AccountRecords(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AccountRecords::~AccountRecords() = default;
+
+QString AccountRecords::folder()
+{
+    return PlatformServices::instance().pathProvider().applicationDataDirectory();
+}
+
+bool AccountRecords::openFor(const QUrl &service, qint64 userId)
+{
+    if (m_store && m_userId == userId && m_service == service)
+        return true;
+    close();
+    const QString where = folder();
+    if (where.isEmpty() || userId <= 0)
+        return false;
+    StoreResult<std::unique_ptr<LocalStore>> opened = LocalStore::open(where, service, userId);
+    if (!opened.ok()) {
+        // The lists read from the service as they did before there was a store.
+        qCWarning(lcData).noquote() << "The account's local store could not be opened:" << opened.error().message;
+        return false;
+    }
+    m_store = std::move(opened).value();
+    m_service = service;
+    m_userId = userId;
+    return true;
+}
+
+void AccountRecords::close()
+{
+    m_store.reset();
+    m_userId = 0;
+    m_service = QUrl();
+}
+
+QCoro::Task<ApiResult<ChangesFeed::Outcome>> AccountRecords::catchUp()
+{
+    if (!m_store)
+        co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("no local store is open")};
+    // The pull under way tells every list what it brings.
+    if (m_pulling)
+        co_return ChangesFeed::Outcome{};
+    QPointer self(this);
+    m_pulling = true;
+    // Held here: a sign-out during the pull closes the store for the
+    // session, not under the feed that is writing to it.
+    const std::shared_ptr<LocalStore> store = m_store;
+    ChangesFeed feed(*store, Api::instance());
+    ApiResult<ChangesFeed::Outcome> outcome = co_await feed.pull();
+    if (!self)
+        co_return outcome;
+    m_pulling = false;
+    // Pulled for a store that was closed meanwhile: nobody lists it.
+    if (store != m_store)
+        co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the pull")};
+    if (outcome.ok()) {
+        Q_EMIT changesArrived(outcome.value());
+    } else {
+        const ApiErrorKind why = outcome.error().kind;
+        // Out of reach: the stored records stand until the next pull.
+        if (why != ApiErrorKind::Network && why != ApiErrorKind::Timeout && why != ApiErrorKind::NoSession) {
+            qCInfo(lcData).noquote() << "The changes feed cannot serve this client; the lists are read in full:"
+                                     << outcome.error().status << outcome.error().message;
+            Q_EMIT feedUnavailable();
+        }
+    }
+    co_return outcome;
+}
+
+void AccountRecords::keep(RecordKind kind, qint64 id, const QJsonObject &record)
+{
+    if (!m_store)
+        return;
+    // Revision 0 until the feed says which write it was; the entry is
+    // replaced then.
+    ChangeEntry entry{recordKindName(kind), id, 0, false, record};
+    const StoreResult<Done> kept = m_store->applyFeed({entry}, std::nullopt);
+    if (!kept.ok())
+        qCWarning(lcData).noquote() << "A saved record could not be kept in the local store:" << kept.error().message;
+}
+
+void AccountRecords::forget(RecordKind kind, qint64 id)
+{
+    if (!m_store)
+        return;
+    ChangeEntry entry{recordKindName(kind), id, 0, true, {}};
+    const StoreResult<Done> gone = m_store->applyFeed({entry}, std::nullopt);
+    if (!gone.ok())
+        qCWarning(lcData).noquote() << "A removed record stays in the local store:" << gone.error().message;
+}
+
+StoreResult<Done> AccountRecords::removeStore()
+{
+    if (!m_store)
+        return Done{};
+    const QUrl service = m_service;
+    const qint64 userId = m_userId;
+    close();
+    return LocalStore::remove(folder(), service, userId);
+}
+
+} // namespace brivane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "local_store/changes_feed.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+namespace brivane {
+
+// The local store of the account that is signed in, as the lists use it:
+// opened when an account's session begins (in the data folder, one file per
+// account and service), closed when it ends. The lists fill from it at once
+// and then ask catchUp(), which brings it up to date through the changes
+// feed. An ask while a pull runs starts none (that pull serves it), and
+// every pull's outcome is told to all lists, whichever of them asked:
+// its changes (changesArrived), or that the service cannot tell what
+// changed (feedUnavailable), when the lists read their records in full.
+class AccountRecords : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AccountRecords(QObject *parent = nullptr);
+    ~AccountRecords() override;
+
+    // Opens the store of this account on this service (closing any other);
+    // false when there is no data folder or the file cannot be opened, in
+    // which case the lists read from the service as before.
+    bool openFor(const QUrl &service, qint64 userId);
+    void close();
+
+    // Null while no store is open. Shared so that a pull under way keeps
+    // the store it writes to alive past a sign-out.
+    [[nodiscard]] std::shared_ptr<LocalStore> store() const { return m_store; }
+    [[nodiscard]] qint64 userId() const { return m_userId; }
+    [[nodiscard]] QUrl service() const { return m_service; }
+    // Where the stores live: the program's data folder (empty: none).
+    [[nodiscard]] static QString folder();
+
+    // One pull of the changes feed into the open store; while one runs
+    // already, completes at once with nothing read.
+    QCoro::Task<ApiResult<ChangesFeed::Outcome>> catchUp();
+
+    // A write the service acknowledged, kept so that the next start shows
+    // it; the next pull brings its revision.
+    void keep(RecordKind kind, qint64 id, const QJsonObject &record);
+    void forget(RecordKind kind, qint64 id);
+
+    // Closes and deletes the file of the account that was open.
+    StoreResult<Done> removeStore();
+
+Q_SIGNALS:
+    // A pull brought these changes into the store (a resync: reread all).
+    void changesArrived(const brivane::ChangesFeed::Outcome &outcome);
+    // The feed answered but cannot serve this client (an older service
+    // without it, or one that would not catch up even from the start).
+    void feedUnavailable();
+
+private:
+    std::shared_ptr<LocalStore> m_store;
+    QUrl m_service;
+    qint64 m_userId = 0;
+    bool m_pulling = false;
+};
+
+} // namespace brivane
