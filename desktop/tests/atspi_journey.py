@@ -17,6 +17,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 BRIVANE, SERVER, ENGLISH = sys.argv[1:4]
 TEXTS = json.load(open(ENGLISH, encoding="utf-8"))
@@ -35,10 +36,28 @@ class Failure(Exception):
     pass
 
 
+class _Changes:
+    """The bus's change events (objects, windows, focus), heard through
+    pyatspi's GLib loop: a wait below wakes on each of them and looks at the
+    tree again."""
+
+    loop = None
+
+    @classmethod
+    def heard(cls, _event):
+        if cls.loop is not None:
+            cls.loop.quit()
+
+    @classmethod
+    def listen(cls):
+        pyatspi.Registry.registerEventListener(cls.heard, "object:", "window:", "focus:")
+
+
 def until(condition, what, timeout=WAIT):
-    """Polls the tree until `condition` gives something; the tree changes
-    through D-Bus as the program works, so there is no signal to wait on
-    from here that covers every case."""
+    """Waits until `condition` gives something: looked at again after every
+    change event of the program's tree. Some changes (a text laid out anew)
+    come without an event, so an event-less stretch of half a second wakes
+    the wait too."""
     deadline = time.monotonic() + timeout
     while True:
         try:
@@ -47,9 +66,14 @@ def until(condition, what, timeout=WAIT):
             found = None
         if found:
             return found
-        if time.monotonic() > deadline:
+        left = deadline - time.monotonic()
+        if left <= 0:
             raise Failure("timed out waiting for " + what)
-        time.sleep(0.1)
+        loop = GLib.MainLoop()
+        _Changes.loop = loop
+        GLib.timeout_add(int(min(left, 0.5) * 1000), lambda: loop.quit() or False)
+        loop.run()
+        _Changes.loop = None
 
 
 def role(node):
@@ -346,6 +370,7 @@ def journey(program, base, fingerprint):
 
 
 def main():
+    _Changes.listen()
     with tempfile.TemporaryDirectory() as data:
         server, base, fingerprint = start_service(data)
         process = start_program()
