@@ -18,6 +18,7 @@
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
 #include "recording_presenter.h"
+#include "service_relay.h"
 #include "router/router.h"
 #include "services/api.h"
 #include "state/controller_registry.h"
@@ -57,52 +58,6 @@ QStringList clientNames()
 }
 } // namespace
 
-// Relays TCP to the service, TLS and all; while `hold` is set, what the
-// service answers is kept back until it is let go.
-class HoldingRelay : public QObject
-{
-public:
-    explicit HoldingRelay(quint16 target)
-        : m_target(target)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *in = m_server.nextPendingConnection()) {
-                auto *out = new QTcpSocket(in);
-                out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
-                connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
-                    if (hold) {
-                        m_held.append({in, out->readAll()});
-                        return;
-                    }
-                    in->write(out->readAll());
-                });
-                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
-                connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
-            }
-        });
-    }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
-    [[nodiscard]] qsizetype heldAnswers() const { return m_held.size(); }
-    void letGo()
-    {
-        hold = false;
-        for (auto &[to, bytes] : m_held) {
-            if (to)
-                to->write(bytes);
-        }
-        m_held.clear();
-    }
-
-    bool hold = false;
-
-private:
-    QTcpServer m_server;
-    quint16 m_target;
-    QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_held;
-};
-
 class TestStoreStart : public QObject
 {
     Q_OBJECT
@@ -111,7 +66,7 @@ class TestStoreStart : public QObject
     QProcess m_server;
     QString m_serverLog;
     QUrl m_direct;
-    std::unique_ptr<HoldingRelay> m_relay;
+    std::unique_ptr<ServiceRelay> m_relay;
     FakePlatform m_platform;
     std::unique_ptr<RecordingPresenter> m_presenter;
     qint64 m_userId = 0;
@@ -197,7 +152,7 @@ private Q_SLOTS:
         m_direct = QUrl(match.captured(1));
         // Every request of the program goes through the relay, from the
         // first start on: the store's file is named after that address.
-        m_relay = std::make_unique<HoldingRelay>(quint16(m_direct.port()));
+        m_relay = std::make_unique<ServiceRelay>(quint16(m_direct.port()));
         QVERIFY(m_relay->listen());
         QUrl viaRelay = m_direct;
         viaRelay.setPort(m_relay->port());

@@ -5,9 +5,11 @@
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
 #include "helpers/shared_preference.h"
+#include "local_service.h"
 #include "local_store/change_queue.h"
 #include "local_store/changes_feed.h"
 #include "recording_presenter.h"
+#include "service_relay.h"
 #include "services/index.h"
 #include "test_paths.h"
 #include "translations.h"
@@ -52,52 +54,11 @@ QMap<qint64, QString> storedNames(LocalStore &store, RecordKind kind)
 }
 } // namespace
 
-// Relays TCP to the service unchanged, TLS and all; with `eatAnswers` it
-// swallows what the service sends and cuts both sides, as a line that drops
-// after the request went out.
-class AnswerEatingRelay : public QObject
-{
-public:
-    explicit AnswerEatingRelay(quint16 target)
-        : m_target(target)
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *in = m_server.nextPendingConnection()) {
-                auto *out = new QTcpSocket(in);
-                out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
-                connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
-                    const QByteArray answer = out->readAll();
-                    if (!eatAnswers) {
-                        in->write(answer);
-                        return;
-                    }
-                    ++eaten;
-                    in->abort();
-                    out->abort();
-                });
-                connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
-                connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
-            }
-        });
-    }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
-
-    bool eatAnswers = false;
-    int eaten = 0;
-
-private:
-    QTcpServer m_server;
-    quint16 m_target;
-};
-
 class TestOfflineSync : public QObject
 {
     Q_OBJECT
-    QTemporaryDir m_dataDir;
+    LocalService m_service;
     QTemporaryDir m_stores;
-    QProcess m_server;
     QUrl m_base;
     qint64 m_userId = 0;
     int m_accounts = 0;
@@ -133,22 +94,11 @@ private Q_SLOTS:
         PreferenceStore::instance().resetForTests();
         QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))));
         m_presenter = std::make_unique<RecordingPresenter>();
-        m_server.setProgram(QString::fromUtf8(testpaths::serverBinary()));
-        m_server.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"), QStringLiteral("--data-dir"),
-                               m_dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
-                               QStringLiteral("--argon2-iterations"), QStringLiteral("2"),
-                               QStringLiteral("--auth-rate-limit"), QStringLiteral("1000")});
-        m_server.start();
-        QVERIFY2(m_server.waitForStarted(10000), qPrintable(m_server.errorString()));
-        QVERIFY(QTest::qWaitFor([&] { return m_server.canReadLine(); }, 60000));
-        const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
-        static const QRegularExpression listening(QStringLiteral("^brivane-server listening on (https://\\S+/api)$"));
-        const auto match = listening.match(line);
-        QVERIFY2(match.hasMatch(), qPrintable(line));
-        m_base = QUrl(match.captured(1));
-        auto client = std::make_unique<Api>(m_base);
-        QVERIFY(client->addTrustedCaCertificates(m_dataDir.filePath(QStringLiteral("tls/ca.pem"))));
-        Api::setInstance(std::move(client));
+        QString error;
+        QVERIFY2(m_service.start(&error, 0, {QStringLiteral("--auth-rate-limit"), QStringLiteral("1000")}),
+                 qPrintable(error));
+        m_base = m_service.base;
+        QVERIFY(m_service.pointApiHere());
     }
 
     // Each case has an account of its own, so the service's lists are its own.
@@ -166,8 +116,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         Api::setInstance(nullptr);
-        m_server.terminate();
-        QVERIFY(m_server.waitForFinished(20000));
+        QVERIFY(m_service.stop());
     }
 
     // The service committed the creation and the answer never arrived: the
@@ -203,12 +152,12 @@ private Q_SLOTS:
     {
         auto store = openStore(QStringLiteral("lost-in-transit"));
         QVERIFY(store);
-        AnswerEatingRelay relay(quint16(m_base.port()));
+        ServiceRelay relay(quint16(m_base.port()));
         QVERIFY(relay.listen());
         QUrl viaRelay = m_base;
         viaRelay.setPort(relay.port());
         auto transport = std::make_shared<HttpsTransport>();
-        QVERIFY(transport->addTrustedCaCertificates(m_dataDir.filePath(QStringLiteral("tls/ca.pem"))));
+        QVERIFY(transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))));
         Api shaky(viaRelay, transport);
         // The connection (and its TLS session) is up before the answers go.
         QVERIFY(QCoro::waitFor(shaky.getUser()).ok());

@@ -1,6 +1,6 @@
 #pragma once
 
-// A real brivane-server for journey tests: its own temporary data directory
+// A real brivane-server for journey and end-to-end tests: its own temporary data directory
 // (a SQLite file and a TLS certificate made by its own CA), listening on a
 // free loopback port, with cheap password hashing so sign-ups do not
 // dominate the run. The REST client is pointed at it and trusts its CA.
@@ -28,12 +28,14 @@ struct LocalService {
     // Starts the server and waits for its "listening on" line; empty when it
     // did not come up (the reason is in `error`).
     // `port` 0 picks a free one; another keeps an address a client knows.
-    bool start(QString *error, quint16 port = 0)
+    // `extra` adds settings of the test's own (a higher sign-in limit, say).
+    bool start(QString *error, quint16 port = 0, const QStringList &extra = {})
     {
         process.setProgram(QString::fromUtf8(testpaths::serverBinary()));
-        process.setArguments({QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("--data-dir"),
-                              dataDir.path(), QStringLiteral("--argon2-memory"), QStringLiteral("19"),
-                              QStringLiteral("--argon2-iterations"), QStringLiteral("2")});
+        process.setArguments(QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                         QStringLiteral("--data-dir"), dataDir.path(), QStringLiteral("--argon2-memory"),
+                                         QStringLiteral("19"), QStringLiteral("--argon2-iterations"), QStringLiteral("2")}
+                             + extra);
         process.start();
         if (!process.waitForStarted(10000)) {
             *error = process.errorString();
