@@ -240,7 +240,26 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         recorded = m_store.setAside(change, ChangeState::Conflict, reasonOf(answer.body), std::move(current));
     } else {
         step = Step::Refused;
-        recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::nullopt);
+        // A refused change or deletion left the record on the service as it
+        // was; the record here goes back to that version, read now. Without
+        // it the change waits and is sent again (a refusal changes nothing).
+        std::optional<StoredRecord> current;
+        if (change.operation != ChangeOperation::Create) {
+            RecordChangeRequest reading;
+            reading.method = "GET";
+            reading.path = base + QLatin1Char('/') + QString::number(change.recordId);
+            QCoro::Task<ApiResult<RecordExchange>> asking = m_api.sendRecordChange(std::move(reading));
+            const ApiResult<RecordExchange> read = co_await std::move(asking);
+            if (!self)
+                co_return Step::StoreFailed;
+            if (read.ok() && read.value().status == 200)
+                current = recordOf(change.kind, read.value());
+            if (!current && !(read.ok() && read.value().status == 404)) {
+                *detail = QStringLiteral("the refused record could not be read again");
+                co_return read.ok() && read.value().status == 401 ? Step::NoSession : Step::Unreachable;
+            }
+        }
+        recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::move(current));
     }
     if (!recorded.ok()) {
         *detail = recorded.error().message;

@@ -138,8 +138,8 @@ public:
     // rewritten to it; later waiting changes of the record move to the new
     // revision.
     StoreResult<Done> acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer);
-    // Sets the change aside with its reason. A conflict also takes the
-    // service's version (or its absence) as the record here.
+    // Sets the change aside with its reason, and takes the service's
+    // version (none: the service has no such record) as the record here.
     StoreResult<Done> setAside(const QueuedChange &change, ChangeState state, QString reason,
                                std::optional<StoredRecord> serviceVersion);
     // The user let a set-aside change go.

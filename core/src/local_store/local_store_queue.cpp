@@ -198,16 +198,16 @@ StoreResult<Done> LocalStore::setAside(const QueuedChange &change, ChangeState s
                 s.bindNull(3);
             s.bind(4, change.order).run();
         }
-        const bool laterWaiting = hasWaitingChange(m_db, change.kind, change.recordId);
-        if (state == ChangeState::Conflict && !laterWaiting) {
-            // The service's version stands; the user's values stay in the change.
+        // Refused or in conflict, the service's version stands and the
+        // user's values stay in the change: the record here shows what the
+        // service holds (nothing, for a creation it would not take or a
+        // change of a record it never had), unless a later change of it is
+        // still to go, whose values it shows until that one is answered.
+        if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
             if (serviceVersion)
                 putRecord(m_db, *serviceVersion);
             else
                 removeRecord(m_db, change.kind, change.recordId);
-        } else if (change.operation == ChangeOperation::Create && !laterWaiting) {
-            // A creation the service would not take never existed there.
-            removeRecord(m_db, change.kind, change.recordId);
         }
         transaction.commit();
         return Done{};

@@ -205,6 +205,31 @@ private Q_SLOTS:
         QCOMPARE(storedNames(*store, RecordKind::Client), serviceClientNames(api()));
     }
 
+    // A refused change leaves the record on the service as it was, and the
+    // store shows that version again; a record whose creation was refused
+    // goes, even when a change of it was queued behind the creation.
+    void refusedChangeLeavesTheServiceVersion()
+    {
+        auto store = openStore(QStringLiteral("refused-change"));
+        QVERIFY(store);
+        QVERIFY(store->queueCreate(RecordKind::Client, named(QStringLiteral("Kept"))).ok());
+        QCOMPARE(replay(*store).applied, 1);
+        const qint64 id = storedNames(*store, RecordKind::Client).firstKey();
+        const qint64 revision = store->record(RecordKind::Client, id).value()->revision;
+        QVERIFY(store->queueUpdate(RecordKind::Client, id, named(QString(300, QLatin1Char('x')))).ok());
+        const QueuedChange never = store->queueCreate(RecordKind::Client, named(QString(300, QLatin1Char('y')))).value();
+        QVERIFY(store->queueUpdate(RecordKind::Client, never.recordId, named(QStringLiteral("Still not"))).ok());
+
+        const ChangeQueue::Outcome outcome = replay(*store);
+        QCOMPARE(outcome.stop, ChangeQueue::Stop::Drained);
+        QCOMPARE(outcome.refused, 3);
+        QCOMPARE(store->changes(ChangeState::Refused).value().size(), 3u);
+        const QMap<qint64, QString> expected{{id, QStringLiteral("Kept")}};
+        QCOMPARE(serviceClientNames(api()), expected);
+        QCOMPARE(storedNames(*store, RecordKind::Client), expected);
+        QCOMPARE(store->record(RecordKind::Client, id).value()->revision, revision);
+    }
+
     // Another client changed or deleted the record after this one saw it:
     // the service's version stands here, and the user's values wait beside it.
     void conflictKeepsBothVersions_data()
