@@ -4,7 +4,10 @@
 // the line what a real network does: with `hold` set, what the service
 // answers is kept back until `letGo()`; with `eatAnswers` set, the answer is
 // swallowed and both sides are cut, as a line that drops after the request
-// went out (the service has committed, the client never hears it).
+// went out (the service has committed, the client never hears it); cut(),
+// no line at all until restore(). A service that is down (or killed while a
+// request is on the line) shows as a line that drops, never as one that
+// hangs.
 
 #include <QHostAddress>
 #include <QList>
@@ -13,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <utility>
 
 namespace brivane::testing {
@@ -25,9 +29,20 @@ public:
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *in = m_server.nextPendingConnection()) {
+                if (m_cut) {
+                    in->abort();
+                    in->deleteLater();
+                    continue;
+                }
+                m_lines.removeIf([](const QPointer<QTcpSocket> &line) { return !line; });
+                m_lines.append(in);
                 auto *out = new QTcpSocket(in);
                 out->connectToHost(QHostAddress::LocalHost, m_target);
-                connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
+                connect(in, &QTcpSocket::readyRead, out, [this, in, out] {
+                    out->write(in->readAll());
+                    if (onRequestBytes)
+                        onRequestBytes();
+                });
                 connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
                     const QByteArray answer = out->readAll();
                     if (eatAnswers) {
@@ -42,6 +57,11 @@ public:
                 });
                 connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
                 connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+                // Nobody listening (the service is down): the client's line drops.
+                connect(out, &QTcpSocket::errorOccurred, in, [in](QAbstractSocket::SocketError error) {
+                    if (error != QAbstractSocket::RemoteHostClosedError)
+                        in->abort();
+                });
             }
         });
     }
@@ -61,13 +81,31 @@ public:
         m_held.clear();
     }
 
+    // Drops every line now and takes none until restore().
+    void cut()
+    {
+        m_cut = true;
+        for (const QPointer<QTcpSocket> &line : std::as_const(m_lines)) {
+            if (line)
+                line->abort();
+        }
+        m_lines.clear();
+    }
+    void restore() { m_cut = false; }
+    [[nodiscard]] bool isCut() const { return m_cut; }
+
     bool hold = false;
     bool eatAnswers = false;
     int eaten = 0;
+    // Called each time bytes of the client go on to the service: the place
+    // to do something at a chosen moment of a request (kill a process).
+    std::function<void()> onRequestBytes;
 
 private:
     QTcpServer m_server;
     quint16 m_target;
+    bool m_cut = false;
+    QList<QPointer<QTcpSocket>> m_lines;
     QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };
 
