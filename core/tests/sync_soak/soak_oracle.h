@@ -24,6 +24,7 @@ struct Issued {
     QString stamp;     // the text's stamp the change writes (none for a deletion)
     QString baseStamp; // an update: the stamp the record showed when it was made
     bool meantToBeRefused = false;
+    QString parentTag; // the record above it that the change names (none for a client)
 };
 
 // A change as a client's store lists it (set aside; after settling none waits).
@@ -41,7 +42,7 @@ public:
     {
         m_issued[client].insert(order, change);
         if (change.operation == ChangeOperation::Create)
-            m_creator.insert(change.tag, client);
+            m_creations.insert(change.tag, {client, order});
         if (change.operation == ChangeOperation::Update)
             m_updates.insert(change.stamp, {client, order});
         if (change.operation == ChangeOperation::Delete)
@@ -64,7 +65,7 @@ public:
                 if (onService.contains(tag))
                     problems << QStringLiteral("%1 is on the service twice").arg(tag);
                 onService.insert(tag, stampOf(text));
-                if (!m_creator.contains(tag))
+                if (!m_creations.contains(tag))
                     problems << QStringLiteral("the service holds %1, which nobody made").arg(text);
             }
         }
@@ -78,6 +79,13 @@ public:
                     problems << QStringLiteral("%1 was set aside without a reason").arg(describe(change));
                 if (change.meantToBeRefused && (!aside || aside->state != QLatin1String("refused")))
                     problems << QStringLiteral("%1 should have been refused").arg(describe(change));
+                // Otherwise the service refuses only a change that names a
+                // record it does not have: above it, or the record itself
+                // whose creation never went through.
+                if (!change.meantToBeRefused && aside && aside->state == QLatin1String("refused")
+                    && !(change.parentTag.size() && !onService.contains(change.parentTag))
+                    && !(change.operation != ChangeOperation::Create && creationSetAside(change.tag)))
+                    problems << QStringLiteral("%1 was refused for no reason of its own: %2").arg(describe(change), aside->reason);
                 const bool present = onService.contains(change.tag);
                 if (change.operation == ChangeOperation::Create) {
                     if (present && aside)
@@ -105,6 +113,12 @@ private:
         if (found == of.cend())
             return std::nullopt;
         return *found;
+    }
+
+    bool creationSetAside(const QString &tag) const
+    {
+        const auto [client, order] = m_creations.value(tag, {-1, 0});
+        return client >= 0 && listedAt(client, order).has_value();
     }
 
     // Applied: acknowledged (gone from its store). A change whose answer was
@@ -176,7 +190,7 @@ private:
     }
 
     QList<QMap<qint64, Issued>> m_issued{{}, {}};
-    QHash<QString, int> m_creator;                      // tag -> client
+    QHash<QString, std::pair<int, qint64>> m_creations; // tag -> (client, order)
     QHash<QString, std::pair<int, qint64>> m_updates;   // stamp -> (client, order)
     QSet<QString> m_deleted;                            // tags a deletion was asked for
     QHash<QString, QSet<QString>> m_parents;            // tag -> every record it was under

@@ -138,7 +138,11 @@ class TestSyncSoak : public QObject
     QMap<Step, qint64> m_spent; // ms per kind of step, to see where a run's time goes
     int m_tags = 0;
     int m_updates = 0;
-    int m_lostAnswers = 0;
+    int m_lostAnswers = 0;      // answers swallowed after the service had the request
+    int m_killsInFlight = 0;    // kills that came while a request was on the line
+    int m_serviceRestarts = 0;
+    int m_refused = 0;          // changes set aside, as the last checkpoint found them
+    int m_conflicts = 0;
 
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_random)); }
     QString authority() const { return m_service.dataDir.filePath(QStringLiteral("tls/ca.pem")); }
@@ -152,6 +156,7 @@ class TestSyncSoak : public QObject
         }
         m_port = quint16(m_service.base.port());
         m_serviceUp = true;
+        ++m_serviceRestarts;
         return true;
     }
     void killService()
@@ -221,7 +226,8 @@ class TestSyncSoak : public QObject
         if (kind != RecordKind::Client) {
             const std::optional<StoredRecord> parent = pickParent(store, kind);
             parentId = parent->id;
-            m_oracle.attached(issued.tag, tagOf(textOf(parent->kind, parent->record)));
+            issued.parentTag = tagOf(textOf(parent->kind, parent->record));
+            m_oracle.attached(issued.tag, issued.parentTag);
         }
         QString text = issued.tag + QLatin1Char('#') + issued.stamp;
         if (refused)
@@ -269,8 +275,10 @@ class TestSyncSoak : public QObject
                 parentId = parent->id;
         }
         if (const std::optional<StoredRecord> parent = store.find(parentKind(target->kind), parentId);
-            parent && target->kind != RecordKind::Client)
-            m_oracle.attached(issued.tag, tagOf(textOf(parent->kind, parent->record)));
+            parent && target->kind != RecordKind::Client) {
+            issued.parentTag = tagOf(textOf(parent->kind, parent->record));
+            m_oracle.attached(issued.tag, issued.parentTag);
+        }
         QString text = issued.tag + QLatin1Char('#') + issued.stamp;
         if (refused)
             text += QLatin1Char(' ') + QString(250, QLatin1Char('x'));
@@ -325,6 +333,7 @@ class TestSyncSoak : public QObject
         client.relay.onRequestBytes = [&, service] {
             if (--pieces != 0)
                 return;
+            ++m_killsInFlight;
             if (service)
                 m_service.process.kill();
             else
@@ -447,13 +456,15 @@ class TestSyncSoak : public QObject
             }
         }
         problems << m_oracle.check(raw, listed);
-        int setAside = 0;
-        for (const auto &changes : listed)
-            setAside += int(changes.size());
-        qInfo().noquote() << QStringLiteral("checkpoint: the service holds %1 clients, %2 projects, %3 transactions, %4 logs; %5 changes set aside")
+        m_refused = m_conflicts = 0;
+        for (const auto &changes : listed) {
+            for (const Listed &change : changes)
+                ++(change.state == QLatin1String("conflict") ? m_conflicts : m_refused);
+        }
+        qInfo().noquote() << QStringLiteral("checkpoint: the service holds %1 clients, %2 projects, %3 transactions, %4 logs; %5 changes refused, %6 in conflict")
                                  .arg(raw.value(RecordKind::Client).size()).arg(raw.value(RecordKind::Project).size())
                                  .arg(raw.value(RecordKind::Transaction).size()).arg(raw.value(RecordKind::Log).size())
-                                 .arg(setAside);
+                                 .arg(m_refused).arg(m_conflicts);
         static const QRegularExpression tail(QStringLiteral("x{10,}"));
         for (const QString &problem : problems.mid(0, 40))
             qWarning().noquote() << QString(problem).replace(tail, QStringLiteral("x..."));
@@ -594,8 +605,12 @@ private Q_SLOTS:
         QStringList counts;
         for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
             counts << QStringLiteral("%1 %2 (%3 ms)").arg(QLatin1String(stepName(it.key()))).arg(it.value()).arg(m_spent.value(it.key()));
-        qInfo().noquote() << QStringLiteral("steps: %1; answers lost after a commit: %2; %3 s")
-                                 .arg(counts.join(QStringLiteral(", "))).arg(m_lostAnswers).arg(clock.elapsed() / 1000.0, 0, 'f', 1);
+        qInfo().noquote() << QStringLiteral("steps: %1").arg(counts.join(QStringLiteral(", ")));
+        qInfo().noquote() << QStringLiteral("%1 answers lost after the service had the request, %2 kills with a request "
+                                            "on the line, %3 starts of the service, %4 changes refused and %5 in "
+                                            "conflict, all listed; %6 s")
+                                 .arg(m_lostAnswers).arg(m_killsInFlight).arg(m_serviceRestarts).arg(m_refused)
+                                 .arg(m_conflicts).arg(clock.elapsed() / 1000.0, 0, 'f', 1);
     }
 };
 
