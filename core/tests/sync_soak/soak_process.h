@@ -57,6 +57,15 @@ public:
         m_process.kill();
         m_process.waitForFinished(20000);
     }
+    // Ends the client the ordinary way (its input closes) and says whether
+    // it ended well: under the sanitizers, that is where leaks are told.
+    bool finish()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(60000))
+            return false;
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
     [[nodiscard]] bool running() const { return m_process.state() == QProcess::Running; }
     // SIGKILL now, from wherever the test is (a relay's callback): reaped by kill().
     void killNow() { m_process.kill(); }

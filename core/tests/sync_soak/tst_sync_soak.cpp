@@ -568,6 +568,10 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
+        for (auto &client : m_clients) {
+            if (client->running())
+                QVERIFY2(client->finish(), qPrintable(client->name + QStringLiteral(" did not end well")));
+        }
         m_clients.clear();
         Api::setInstance(nullptr);
         if (m_serviceUp)
