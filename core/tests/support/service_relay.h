@@ -53,6 +53,8 @@ public:
                         m_held.append({in, answer});
                     } else {
                         in->write(answer);
+                        if (onAnswerBytes)
+                            onAnswerBytes();
                     }
                 });
                 connect(in, &QTcpSocket::disconnected, in, &QObject::deleteLater);
@@ -100,6 +102,8 @@ public:
     // Called each time bytes of the client go on to the service: the place
     // to do something at a chosen moment of a request (kill a process).
     std::function<void()> onRequestBytes;
+    // The same for the service's answers on their way to the client.
+    std::function<void()> onAnswerBytes;
 
 private:
     QTcpServer m_server;

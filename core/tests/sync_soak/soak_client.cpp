@@ -248,6 +248,8 @@ int main(int argc, char **argv)
     brivane::testing::FakePlatform platform;
     platform.install();
     PreferenceStore::instance().resetForTests();
+    // The queue words some of its reasons itself (a change of a record
+    // whose creation was refused).
     if (!QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en"))))
         return 3;
 
@@ -255,7 +257,7 @@ int main(int argc, char **argv)
     auto api = std::make_unique<Api>(base, std::make_shared<HttpsTransport>());
     if (!api->addTrustedCaCertificates(args[3]))
         return 4;
-    // The account's store; its name is all the test asks of its user id.
+    // One account on one service: the user id only names the file.
     StoreResult<std::unique_ptr<LocalStore>> store = LocalStore::open(args[1], base, 1);
     if (!store.ok()) {
         std::fprintf(stderr, "soak_client: %s\n", qPrintable(store.error().message));

@@ -43,11 +43,16 @@ public:
         m_process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/soak_client"));
         m_process.setArguments({m_storeFolder, viaRelay.toString(), authority});
         m_process.start();
-        if (!m_process.waitForStarted(20000))
+        if (!m_process.waitForStarted(20000)) {
+            qWarning().noquote() << name << "did not start:" << m_process.errorString();
             return false;
+        }
         m_process.write(token + '\n');
         const std::optional<QJsonObject> answer = wait();
-        return answer && answer->value(QStringLiteral("ok")).toBool();
+        if (answer && answer->value(QStringLiteral("ok")).toBool())
+            return true;
+        qWarning().noquote() << name << "did not take the session; exit code" << m_process.exitCode();
+        return false;
     }
 
     void kill()

@@ -168,12 +168,14 @@ class TestSyncSoak : public QObject
 
     // SIGKILL to the client (or the service) while the client's sync is on
     // the line: after the k-th piece of it the relay passes on, so that
-    // death comes during the handshake, with the request half sent, or
-    // after the service has committed and before the answer is read.
+    // death comes during the handshake, with the request half sent, after
+    // the service has committed and before the answer is read, or while
+    // the client writes down what an answer told it.
     bool killDuringSync(ClientProcess &client, bool service)
     {
         int pieces = 1 + below(6);
-        client.relay.onRequestBytes = [&, service] {
+        std::function<void()> &moment = !service && below(2) ? client.relay.onAnswerBytes : client.relay.onRequestBytes;
+        moment = [&, service] {
             if (--pieces != 0)
                 return;
             ++m_killsInFlight;
@@ -184,7 +186,7 @@ class TestSyncSoak : public QObject
         };
         client.send(op("sync"));
         const std::optional<QJsonObject> answer = client.wait();
-        client.relay.onRequestBytes = nullptr;
+        moment = nullptr;
         if (service) {
             killService();
             return bool(answer);
