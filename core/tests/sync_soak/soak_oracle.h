@@ -105,6 +105,18 @@ public:
         return problems;
     }
 
+    // Of the conflicts the last check saw, those whose service version is
+    // the change's own: its answer was lost after the service applied it.
+    [[nodiscard]] int ownConflicts() const
+    {
+        int own = 0;
+        for (auto it = m_updates.cbegin(); it != m_updates.cend(); ++it) {
+            const std::optional<Listed> aside = listedAt(it.value().first, it.value().second);
+            own += aside && aside->state == QLatin1String("conflict") && wroteTheService(it.key());
+        }
+        return own;
+    }
+
 private:
     std::optional<Listed> listedAt(int client, qint64 order) const
     {

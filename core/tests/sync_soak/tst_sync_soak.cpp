@@ -306,10 +306,10 @@ class TestSyncSoak : public QObject
             for (const Listed &change : changes)
                 ++(change.state == QLatin1String("conflict") ? m_conflicts : m_refused);
         }
-        qInfo().noquote() << QStringLiteral("checkpoint: the service holds %1 clients, %2 projects, %3 transactions, %4 logs; %5 changes refused, %6 in conflict")
+        qInfo().noquote() << QStringLiteral("checkpoint: the service holds %1 clients, %2 projects, %3 transactions, %4 logs; %5 changes refused, %6 in conflict (%7 of them with the service holding the change itself)")
                                  .arg(raw.value(RecordKind::Client).size()).arg(raw.value(RecordKind::Project).size())
                                  .arg(raw.value(RecordKind::Transaction).size()).arg(raw.value(RecordKind::Log).size())
-                                 .arg(m_refused).arg(m_conflicts);
+                                 .arg(m_refused).arg(m_conflicts).arg(m_oracle.ownConflicts());
         static const QRegularExpression tail(QStringLiteral("x{10,}"));
         for (const QString &problem : problems.mid(0, 40))
             qWarning().noquote() << QString(problem).replace(tail, QStringLiteral("x..."));
