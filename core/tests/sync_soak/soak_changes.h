@@ -105,7 +105,7 @@ public:
         if (entries > 80 && kind != RecordKind::Client && kind != RecordKind::Project)
             return remove(client, store); // keeps the stores small enough to read at every step
         Issued issued{ChangeOperation::Create, kind, QStringLiteral("%1%2").arg(QChar(u'a' + client)).arg(++m_tags),
-                      QStringLiteral("0"), {}, refused};
+                      QStringLiteral("0"), {}, refused, {}};
         qint64 parentId = 0;
         if (kind != RecordKind::Client) {
             const std::optional<StoredRecord> parent = pickParent(store, kind);
@@ -151,7 +151,7 @@ public:
             return create(client, store, refused);
         const QString was = textOf(target->kind, target->record);
         Issued issued{ChangeOperation::Update, target->kind, tagOf(was), QStringLiteral("u%1").arg(++m_updates),
-                      stampOf(was), refused};
+                      stampOf(was), refused, {}};
         qint64 parentId = parentIdOf(target->kind, target->record);
         if (target->kind != RecordKind::Client && below(3) == 0) {
             // Moved under another record: a cross reference that may name one made offline.
@@ -181,7 +181,7 @@ public:
         if (!target)
             return create(client, store, false);
         const QString was = textOf(target->kind, target->record);
-        Issued issued{ChangeOperation::Delete, target->kind, tagOf(was), {}, stampOf(was), false};
+        Issued issued{ChangeOperation::Delete, target->kind, tagOf(was), {}, stampOf(was), false, {}};
         return queue(client,
                      QJsonObject{{QStringLiteral("op"), QStringLiteral("delete")},
                                  {QStringLiteral("kind"), recordKindName(target->kind)},
