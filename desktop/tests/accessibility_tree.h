@@ -116,6 +116,9 @@ inline QStringList namingFaults(QQuickWindow *window)
     for (QQuickItem *item : std::as_const(items)) {
         if (!isInteractive(item) || seenThrough(item).intersected(sceneRect(item)).isEmpty())
             continue;
+        // A second way to a control beside it, left out so the action is met once.
+        if (item->property("repeatsAControl").toBool())
+            continue;
         const QQuickItem *at = item;
         while (at && !exposed.contains(at))
             at = at->parentItem();
@@ -155,6 +158,89 @@ inline QStringList unreadTexts(QQuickWindow *window)
             told = it.value().contains(text);
         if (!told)
             faults << QStringLiteral("text not read: ") + describe(item);
+    }
+    return faults;
+}
+
+// What a reader meets that the screen does not show: a node whose item is
+// hidden by a transparent ancestor or lies outside every view that clips it
+// (a pager's other pages, a notice faded out). Scrolling does not count: a
+// reader reaches the rest of a list as the user scrolls to it.
+inline QStringList outOfSightNodes(QQuickWindow *window)
+{
+    QStringList faults;
+    for (const AccessibleNode &entry : accessibleTree(windowInterface(window))) {
+        auto *item = qobject_cast<QQuickItem *>(entry.node->object());
+        if (!item || item == window->contentItem())
+            continue;
+        const QString said = entry.node->text(QAccessible::Name).trimmed();
+        if (said.isEmpty() && !isControlRole(entry.node->role()))
+            continue;
+        const QRectF box = sceneRect(item);
+        if (!isShown(item) || (box.isValid() && !seenThrough(item, true).intersects(box)))
+            faults << QStringLiteral("read but not shown: ") + describeNode(entry.node);
+    }
+    return faults;
+}
+
+// What a reader hears twice: a node that says again the name of the control
+// it lies in (a button inside a button of the same name, a tile's title
+// under the tile), and two controls of one name and role side by side for
+// one action.
+inline QStringList repeatedNames(QQuickWindow *window)
+{
+    QStringList faults;
+    const QList<AccessibleNode> tree = accessibleTree(windowInterface(window));
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        const QString name = tree[i].node->text(QAccessible::Name).trimmed();
+        if (name.isEmpty())
+            continue;
+        // The nearest enclosing control: the last shallower node before it
+        // on each level up.
+        int depth = tree[i].depth;
+        for (qsizetype j = i - 1; j >= 0 && depth > 0; --j) {
+            if (tree[j].depth >= depth)
+                continue;
+            depth = tree[j].depth;
+            if (isControlRole(tree[j].node->role())
+                && tree[j].node->text(QAccessible::Name).trimmed() == name) {
+                faults << QStringLiteral("read twice (inside a control of that name): ") + describeNode(tree[i].node);
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// Figures a reader is told differently from how they are shown: every
+// number in a control's name or description is one of the texts drawn
+// inside it, as drawn ("$1,165.00", not "1165.0").
+inline QStringList figuresNotAsShown(QQuickWindow *window)
+{
+    static const QRegularExpression figure(QStringLiteral("\\d(?:[\\d.,:]*\\d)?"));
+    QStringList faults;
+    for (const AccessibleNode &entry : accessibleTree(windowInterface(window))) {
+        auto *item = qobject_cast<QQuickItem *>(entry.node->object());
+        if (!item || !isControlRole(entry.node->role()) || entry.node->role() == QAccessible::EditableText)
+            continue;
+        QList<QQuickItem *> inside;
+        collect(item, inside);
+        QString shown;
+        for (QQuickItem *text : std::as_const(inside)) {
+            if (text->inherits("QQuickText"))
+                shown += plainText(text) + QLatin1Char('\n');
+        }
+        if (shown.isEmpty())
+            continue;
+        const QString said = entry.node->text(QAccessible::Name) + QLatin1Char('\n')
+                             + entry.node->text(QAccessible::Description);
+        for (auto match = figure.globalMatch(said); match.hasNext();) {
+            const QString number = match.next().captured();
+            if (!shown.contains(number)) {
+                faults << QStringLiteral("figure \"%1\" said, not shown: ").arg(number) + describeNode(entry.node);
+                break;
+            }
+        }
     }
     return faults;
 }

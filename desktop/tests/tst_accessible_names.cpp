@@ -32,7 +32,9 @@ private Q_SLOTS:
         int screens = 0;
         const bool walked = walkEveryScreen(app, language, [&](const QString &name) {
             ++screens;
-            for (const QString &fault : namingFaults(app.view.get()) + unreadTexts(app.view.get()))
+            QQuickWindow *window = app.view.get();
+            for (const QString &fault : namingFaults(window) + unreadTexts(window) + outOfSightNodes(window)
+                                            + repeatedNames(window) + figuresNotAsShown(window))
                 faults << name + QStringLiteral(": ") + fault;
             return true;
         });

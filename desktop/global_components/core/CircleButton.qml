@@ -18,7 +18,7 @@ Rectangle {
     signal clicked()
 
     Accessible.role: Accessible.Button
-    Accessible.name: root.name
+    Accessible.name: root.name.length > 0 ? root.name : root.toolTip
     Accessible.onPressAction: root.clicked()
 
     width: size
@@ -37,6 +37,7 @@ Rectangle {
         id: area
         objectName: "circleButtonArea"
         toolTip: root.toolTip
+        accessibleName: ""
         onActivated: root.clicked()
     }
 }

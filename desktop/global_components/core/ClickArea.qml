@@ -11,6 +11,14 @@ MouseArea {
     id: area
     property string toolTip
     property bool hoverTint: true
+    // What a reader hears for it. Inside a control that is already the
+    // reader's button (a CircleButton, the app bar's icons) it is empty, or
+    // the reader would hear that control's name twice.
+    property string accessibleName: toolTip
+    // A second way to the action of a control beside it (the splash's arrow
+    // beside its button): left out of the tree, so a reader meets the
+    // action once.
+    property bool repeatsAControl: false
     property real radius: parent && parent.radius !== undefined ? parent.radius : 0
     signal activated()
 
@@ -24,7 +32,7 @@ MouseArea {
     // name it stays out of the tree: the card or button it fills is the
     // control a reader meets, with its own name and press action.
     Accessible.role: Accessible.Button
-    Accessible.name: area.toolTip
+    Accessible.name: area.repeatsAControl ? "" : area.accessibleName
     Accessible.ignored: !Accessible.name
     Accessible.focusable: true
     Accessible.onPressAction: if (area.enabled) area.activated()

@@ -73,6 +73,7 @@ Rectangle {
             anchors.rightMargin: -AppTheme.r(4)
             radius: AppTheme.r(6)
             toolTip: root.title.length > 0 ? "" : Tr.text("tipBack", Tr.revision)
+            accessibleName: ""
             onActivated: root.leadingTapped()
         }
     }
@@ -96,7 +97,7 @@ Rectangle {
         id: trailing
         objectName: "appBarTrailing"
         Accessible.role: Accessible.Button
-        Accessible.name: root.trailingName
+        Accessible.name: root.trailingName.length > 0 ? root.trailingName : root.trailingToolTip
         Accessible.onPressAction: root.trailingTapped()
         visible: (root.type === "withTrailing" || root.type === "withTwoIcon") && root.effectiveTrailingIcon.length > 0
         anchors.right: parent.right
@@ -116,6 +117,7 @@ Rectangle {
             objectName: "appBarTrailingArea"
             radius: width / 2
             toolTip: root.trailingToolTip
+            accessibleName: ""
             onActivated: root.trailingTapped()
         }
     }

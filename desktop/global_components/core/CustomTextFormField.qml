@@ -216,6 +216,7 @@ Column {
                 objectName: "eyeToggleArea"
                 radius: width / 2
                 toolTip: Tr.text(root.obscured ? "tipShowPassword" : "tipHidePassword", Tr.revision)
+                accessibleName: ""
                 onActivated: root.obscured = !root.obscured
             }
         }

@@ -20,8 +20,13 @@ Column {
         color: segment.selected ? AppTheme.accent : AppTheme.panel
         Accessible.role: Accessible.Button
         Accessible.name: segment.label
+        Accessible.checkable: true
+        Accessible.checked: segment.selected
+        Accessible.onPressAction: segment.tapped()
         Paragraph {
             id: segmentText
+            // The segment says it as its name.
+            Accessible.ignored: true
             anchors.centerIn: parent
             text: segment.label
             fontSize: 13
