@@ -185,8 +185,8 @@ inline QStringList outOfSightNodes(QQuickWindow *window)
 
 // What a reader hears twice: a node that says again the name of the control
 // it lies in (a button inside a button of the same name, a tile's title
-// under the tile), and two controls of one name and role side by side for
-// one action.
+// under the tile), and two controls of one name and role side by side (two
+// links for one document).
 inline QStringList repeatedNames(QQuickWindow *window)
 {
     QStringList faults;
@@ -195,6 +195,20 @@ inline QStringList repeatedNames(QQuickWindow *window)
         const QString name = tree[i].node->text(QAccessible::Name).trimmed();
         if (name.isEmpty())
             continue;
+        if (isControlRole(tree[i].node->role())) {
+            QAccessibleInterface *parent = tree[i].node->parent();
+            for (int c = 0; parent && c < parent->childCount(); ++c) {
+                QAccessibleInterface *sibling = parent->child(c);
+                if (!sibling || sibling->object() == tree[i].node->object())
+                    continue;
+                if (sibling->state().invisible)
+                    continue;
+                if (sibling->role() == tree[i].node->role() && sibling->text(QAccessible::Name).trimmed() == name) {
+                    faults << QStringLiteral("read twice (beside a control of that name): ") + describeNode(tree[i].node);
+                    break;
+                }
+            }
+        }
         // The nearest enclosing control: the last shallower node before it
         // on each level up.
         int depth = tree[i].depth;

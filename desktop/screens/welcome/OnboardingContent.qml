@@ -107,9 +107,13 @@ Flickable {
         }
 
         Text {
+            id: policyLinks
             objectName: "policyLinks"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text.replace(/<[^>]*>/g, "")
+            // Qt reads the sentence's own links as links a reader cannot
+            // follow (they have no action), beside the two stops below that
+            // it can: the sentence is read by the item inside it instead,
+            // and the stops are its only links.
+            Accessible.ignored: true
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -122,6 +126,11 @@ Flickable {
             onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: policyLinks.text.replace(/<[^>]*>/g, "")
             }
 
             // The two links from the keyboard and for a reader: two Tab
