@@ -374,10 +374,12 @@ def journey(program, base, fingerprint):
     add_hourly_project(p, "Analytical Engine", "Ada Lovelace", "40")
     add_transaction(p, "Design fee", "1200", "income", "Analytical Engine")
     add_transaction(p, "Drawing paper", "35", "outcome", "Analytical Engine")
-    # The dashboard's figures are read with their cards: the income less
-    # the outlay, and the count of transactions.
+    # The dashboard's figures are read with their cards, as the cards show
+    # them: the income less the outlay in the currency shown, and the count
+    # of transactions.
     p.press(t("dashboard"), ("menu item",))
-    until(lambda: "1165" in p.find("push button", t("totalRevenue")).description, "the revenue to be read as 1165")
+    until(lambda: p.find("push button", t("totalRevenue")).description == "$1165.0",
+          "the revenue to be read as $1165.0")
     until(lambda: p.find("push button", t("transactions")).description == "2", "two transactions to be read")
     track_and_finish(p, "Analytical Engine")
     set_language(p, TURKISH, "Türkçe")
