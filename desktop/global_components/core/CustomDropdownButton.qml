@@ -105,33 +105,7 @@ Column {
             background: Rectangle { color: highlighted ? AppTheme.accent : AppTheme.panel }
         }
         popup.background: Rectangle { color: AppTheme.panel; radius: AppTheme.r(4) }
-        // The open list is what a reader meets next: a list named after the
-        // drop-down. The popup's frame would be an unnamed dialog around it
-        // (Qt fixes that frame's role), so it is left out and the list itself
-        // is the node. As behind a sheet, the page behind is out of the
-        // reader's way until the list closes (the root view hears of it).
-        Connections {
-            target: box.popup
-            function onAboutToShow() {
-                const list = box.popup.contentItem
-                if (!list)
-                    return
-                if (list.parent)
-                    list.parent.Accessible.ignored = true
-                list.Accessible.role = Accessible.List
-                list.Accessible.name = box.Accessible.name
-            }
-            function onVisibleChanged() { box.tellReader(box.popup.visible) }
-        }
-        property bool toldReader: false
-        function tellReader(shown) {
-            if (shown !== box.toldReader) {
-                box.toldReader = shown
-                ScreenReader.listShown(shown)
-            }
-        }
-        Component.onDestruction: box.tellReader(false)
-
+        DropdownListForReaders { box: box; name: box.Accessible.name }
     }
 
     Text {

@@ -44,6 +44,11 @@ Column {
         id: choice
         property var choices: []
         property var current: 0
+        // Read by what it chooses; the choice made is its description.
+        property string label
+        Accessible.name: choice.label
+        Accessible.description: choice.displayText
+        DropdownListForReaders { box: choice; name: choice.label }
         model: choices
         textRole: "name"
         valueRole: "id"
@@ -153,6 +158,7 @@ Column {
         spacing: AppTheme.r(8)
         Choice {
             objectName: "reportClientChoice"
+            label: Tr.text("client", Tr.revision)
             width: Math.min(AppTheme.r(220), (root.width - AppTheme.r(8)) / 2)
             choices: root.page ? root.page.clientChoices : []
             current: root.page ? root.page.clientId : 0
@@ -160,6 +166,7 @@ Column {
         }
         Choice {
             objectName: "reportProjectChoice"
+            label: Tr.text("project", Tr.revision)
             width: Math.min(AppTheme.r(220), (root.width - AppTheme.r(8)) / 2)
             choices: root.page ? root.page.projectChoices : []
             current: root.page ? root.page.projectId : 0
