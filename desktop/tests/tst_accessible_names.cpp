@@ -46,7 +46,8 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(QString::number(faults.size()) + QStringLiteral(" faults")));
     }
 
-    // The dialogs with content of their own: every control in them named.
+    // The dialogs with content of their own: every control in them named,
+    // and none named twice.
     void everyControlIsNamedInEveryDialogPart()
     {
         app.reset({{"seen", true}});
@@ -60,9 +61,11 @@ private Q_SLOTS:
                               {"address", "https://example.com/download"},
                               {"copyText", "Copy"},
                               {"copiedText", "Copied"}};
+            else if (part.name == QLatin1String("ExportLogDatesContent"))
+                properties = {{"startLabel", "Start date"}, {"endLabel", "End date"}};
             QVERIFY2(showDialogPart(app, part.name, properties), qPrintable(part.name));
             QVERIFY(app.settle());
-            for (const QString &fault : namingFaults(app.view.get()))
+            for (const QString &fault : namingFaults(app.view.get()) + repeatedNames(app.view.get()))
                 faults << part.name + QStringLiteral(": ") + fault;
             QuickDialogPresenter::instance().closeAll();
             QTRY_VERIFY(!app.onScreen(QStringLiteral("dialogContent")));
