@@ -185,8 +185,8 @@ inline QStringList outOfSightNodes(QQuickWindow *window)
 
 // What a reader hears twice: a node that says again the name of the control
 // it lies in (a button inside a button of the same name, a tile's title
-// under the tile), and two controls of one name and role side by side (two
-// links for one document).
+// under the tile), a description that repeats the name, and two controls of
+// one name and role side by side (two links for one document).
 inline QStringList repeatedNames(QQuickWindow *window)
 {
     QStringList faults;
@@ -195,6 +195,8 @@ inline QStringList repeatedNames(QQuickWindow *window)
         const QString name = tree[i].node->text(QAccessible::Name).trimmed();
         if (name.isEmpty())
             continue;
+        if (tree[i].node->text(QAccessible::Description).trimmed() == name)
+            faults << QStringLiteral("read twice (its description is its name): ") + describeNode(tree[i].node);
         if (isControlRole(tree[i].node->role())) {
             QAccessibleInterface *parent = tree[i].node->parent();
             for (int c = 0; parent && c < parent->childCount(); ++c) {

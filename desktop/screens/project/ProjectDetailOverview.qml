@@ -154,6 +154,7 @@ ScreenFlickable {
                 objectName: "projectNote"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                Accessible.ignored: text.length === 0
                 anchors.fill: parent
                 anchors.margins: AppTheme.r(12)
                 text: root.project.privateNoteText || ""
