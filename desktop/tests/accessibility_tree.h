@@ -261,4 +261,37 @@ inline QStringList figuresNotAsShown(QQuickWindow *window)
     return faults;
 }
 
+// Tab stops a reader is not told about as it reaches them: the item that
+// takes the keyboard focus is what the reader announces, so it must be a
+// named control of the tree itself (not an unexposed click area inside the
+// control that carries the name).
+inline QStringList focusFaults(QQuickWindow *window)
+{
+    QStringList faults;
+    QSet<const QObject *> named;
+    QSet<const QObject *> passwordBoxes;
+    for (const AccessibleNode &entry : accessibleTree(windowInterface(window))) {
+        if (isControlRole(entry.node->role()) && !entry.node->text(QAccessible::Name).trimmed().isEmpty())
+            named.insert(entry.node->object());
+        // A password is read as the box around its field, which holds no
+        // text and says it is focused while the field is.
+        if (entry.node->state().passwordEdit)
+            passwordBoxes.insert(entry.node->object());
+    }
+    QQuickItem *start = window->contentItem();
+    QQuickItem *stop = start->nextItemInFocusChain(true);
+    QSet<QQuickItem *> seen;
+    for (QQuickItem *at = stop; at && !seen.contains(at); at = at->nextItemInFocusChain(true)) {
+        seen.insert(at);
+        // The chain also passes where the focus rests now, a Tab stop or not.
+        if (!at->activeFocusOnTab() || !isShown(at) || !at->isEnabled()
+            || seenThrough(at, true).intersected(sceneRect(at)).isEmpty())
+            continue;
+        if (named.contains(at) || (at->parentItem() && passwordBoxes.contains(at->parentItem())))
+            continue;
+        faults << QStringLiteral("a Tab stop a reader is not told of: ") + describe(at);
+    }
+    return faults;
+}
+
 } // namespace brivane::testing

@@ -34,7 +34,7 @@ private Q_SLOTS:
             ++screens;
             QQuickWindow *window = app.view.get();
             for (const QString &fault : namingFaults(window) + unreadTexts(window) + outOfSightNodes(window)
-                                            + repeatedNames(window) + figuresNotAsShown(window))
+                                            + repeatedNames(window) + figuresNotAsShown(window) + focusFaults(window))
                 faults << name + QStringLiteral(": ") + fault;
             return true;
         });

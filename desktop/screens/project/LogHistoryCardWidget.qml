@@ -20,6 +20,10 @@ Item {
     ClickArea {
         objectName: "logCardArea"
         radius: AppTheme.r(6)
+        // The card's Tab stop, so the reader's button: the day, then how
+        // long and whether it is billed.
+        accessibleName: root.row && root.row.dateText ? root.row.dateText : ""
+        accessibleDescription: duration.text + ", " + billableText.text
         onActivated: root.page.openLog(root.row ? root.row.logId : -1)
         Keys.onDeletePressed: root.page.askDeleteLog(root.row ? root.row.logId : -1)
     }
@@ -53,6 +57,7 @@ Item {
                 Accessible.checkable: true
                 Accessible.checked: root.billable
                 Accessible.name: billableText.text
+                Accessible.onPressAction: root.page.toggleLogBillable(root.row ? root.row.logId : -1)
                 Text {
                     id: billableText
                     objectName: "logBillableText"

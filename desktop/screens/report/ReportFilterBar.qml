@@ -94,7 +94,7 @@ Column {
             objectName: "reportPrevious"
             size: AppTheme.r(32)
             iconPath: "ui/icons/arrow_left.svg"
-            Accessible.name: Tr.text("reportPrevious", Tr.revision)
+            name: Tr.text("reportPrevious", Tr.revision)
             onClicked: if (root.page) root.page.previous()
         }
         Paragraph {
@@ -112,7 +112,7 @@ Column {
             objectName: "reportNext"
             size: AppTheme.r(32)
             iconPath: "ui/icons/arrow_right.svg"
-            Accessible.name: Tr.text("reportNext", Tr.revision)
+            name: Tr.text("reportNext", Tr.revision)
             onClicked: if (root.page) root.page.next()
         }
     }

@@ -77,6 +77,9 @@ ScreenBase {
         anchors.fill: parent
         // The pages' own controls take the Tab stops; the keys above turn them.
         focusPolicy: Qt.NoFocus
+        // A Container keeps its own Tab stop whatever its policy says: the
+        // pager itself is never one (a stop with nothing to read or do).
+        activeFocusOnTab: false
         Component.onCompleted: contentItem.boundsBehavior = Flickable.StopAtBounds
         onCurrentIndexChanged: if (!contentItem.moving) root.currentPage = currentIndex
 
