@@ -147,6 +147,7 @@ Column {
 
     BottomSheet {
         id: sheet
+        title: root.label.length > 0 ? root.label : Tr.text("selectDate", Tr.revision)
         onDismissed: root.close()
         // Where the wheels start: the date shown, else today. Wheel moves
         // write only after that positioning.

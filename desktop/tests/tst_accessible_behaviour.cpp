@@ -125,8 +125,8 @@ private Q_SLOTS:
     }
 
     // While a dialog, a sheet or a drop-down's list is open, the page behind
-    // it is not in the tree; it is back once the modal closes. The list is
-    // named after its drop-down's label.
+    // it is not in the tree; it is back once the modal closes. Each has a
+    // name (the list its drop-down's label).
     void aModalHidesThePageBehindIt_data()
     {
         QTest::addColumn<QString>("modal");
@@ -158,11 +158,11 @@ private Q_SLOTS:
             QVERIFY(press(tr_("type"), QAccessible::ComboBox));
             QTRY_VERIFY(node(tr_("type"), QAccessible::List));
             QTRY_VERIFY(node(tr_("income"), QAccessible::ListItem));
-            // Nothing around it is an unnamed dialog.
-            for (const AccessibleNode &entry : accessibleTree(windowInterface(app.view.get())))
-                QVERIFY2(entry.node->role() != QAccessible::Dialog || !entry.node->text(QAccessible::Name).isEmpty(),
-                         qPrintable(describeNode(entry.node)));
         }
+        // No modal is an unnamed dialog.
+        for (const AccessibleNode &entry : accessibleTree(windowInterface(app.view.get())))
+            QVERIFY2(entry.node->role() != QAccessible::Dialog || !entry.node->text(QAccessible::Name).isEmpty(),
+                     qPrintable(describeNode(entry.node)));
         QTRY_VERIFY2(pageNodesShown().isEmpty(), qPrintable(pageNodesShown().join('\n')));
         QVERIFY(app.find(QStringLiteral("pageStill"))->isVisible());
 
