@@ -343,6 +343,8 @@ def set_language(p, texts, language):
     speaks it (`texts` are its words)."""
     p.press(t("settings"), ("menu item",))
     p.press(t("chooseLanguage"))
+    # The sheet says what it is as it opens.
+    p.find("dialog", t("chooseLanguage"))
     choice = p.find("radio button", language)
     # The page behind the sheet is out of a reader's way meanwhile.
     p.gone("push button", t("logout"))
