@@ -38,25 +38,41 @@ Item {
     // behind it is drawn as a still picture and the page itself hidden, so
     // the reader finds only what the user can act on; it comes back as the
     // modal closes.
+    // Behind a drop-down's open list the page keeps the keyboard (the
+    // drop-down answers the arrows and Enter, and would close its list were
+    // the page hidden), so it is made transparent instead: a reader is told
+    // it is not showing, and the still picture stands in for it.
     readonly property bool pageBehindModal: ScreenReader.active && ScreenReader.modalShown
-    onPageBehindModalChanged: {
-        if (pageBehindModal) {
-            routerView.grabToImage(result => {
-                if (!root.pageBehindModal)
-                    return
-                pageStill.source = result.url
-                routerView.visible = false
-            })
-        } else {
+    readonly property bool pageBehindList: ScreenReader.active && ScreenReader.listOpen
+    onPageBehindModalChanged: showPage()
+    onPageBehindListChanged: showPage()
+    function showPage() {
+        if (!root.pageBehindModal && !root.pageBehindList) {
             routerView.visible = true
+            routerView.opacity = 1
             pageStill.source = ""
+            return
         }
+        const hide = () => {
+            routerView.visible = !root.pageBehindModal
+            routerView.opacity = root.pageBehindModal ? 1 : 0
+        }
+        if (pageStill.source.toString().length > 0) {
+            hide()
+            return
+        }
+        routerView.grabToImage(result => {
+            if (!root.pageBehindModal && !root.pageBehindList)
+                return
+            pageStill.source = result.url
+            hide()
+        })
     }
     Image {
         id: pageStill
         objectName: "pageStill"
         anchors.fill: parent
-        visible: !routerView.visible
+        visible: !routerView.visible || routerView.opacity === 0
         Accessible.ignored: true
     }
 

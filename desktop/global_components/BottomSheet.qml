@@ -13,13 +13,20 @@ import Brivane.App
 Popup {
     id: sheet
     property bool shown: false
+    // What a reader hears the sheet called as it opens (the popup's frame
+    // is a dialog, and a dialog without a name says nothing of itself).
+    property string title
     property Item initialFocus: null
     default property alias sheetContent: box.data
     signal dismissed()
 
     property Item focusBefore: null
     focus: true
-    onAboutToShow: focusBefore = sheet.parent && sheet.parent.Window.window ? sheet.parent.Window.window.activeFocusItem : null
+    onAboutToShow: {
+        focusBefore = sheet.parent && sheet.parent.Window.window ? sheet.parent.Window.window.activeFocusItem : null
+        if (sheet.contentItem && sheet.contentItem.parent)
+            sheet.contentItem.parent.Accessible.name = sheet.title
+    }
     onOpened: {
         const first = sheet.initialFocus ? sheet.initialFocus : sheet.contentItem.nextItemInFocusChain(true)
         if (first)

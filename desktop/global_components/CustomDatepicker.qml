@@ -93,10 +93,6 @@ Column {
     Rectangle {
         id: box
         objectName: "dateBox"
-        Accessible.role: Accessible.ComboBox
-        Accessible.name: root.label.length > 0 ? root.label : Tr.text("selectDate", Tr.revision)
-        Accessible.description: dateText.text
-        Accessible.onPressAction: root.open()
         width: parent.width
         height: AppTheme.r(40)
         radius: AppTheme.r(4)
@@ -129,6 +125,10 @@ Column {
             id: boxArea
             objectName: "dateBoxArea"
             hoverTint: false
+            // The box's Tab stop, so the reader's drop-down: its label, then the date.
+            Accessible.role: Accessible.ComboBox
+            accessibleName: root.label.length > 0 ? root.label : Tr.text("selectDate", Tr.revision)
+            accessibleDescription: dateText.text
             onActivated: {
                 sheet.keyboardUsed = activeFocus
                 root.open()
@@ -147,6 +147,7 @@ Column {
 
     BottomSheet {
         id: sheet
+        title: root.label.length > 0 ? root.label : Tr.text("selectDate", Tr.revision)
         onDismissed: root.close()
         // Where the wheels start: the date shown, else today. Wheel moves
         // write only after that positioning.

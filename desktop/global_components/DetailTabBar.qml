@@ -44,11 +44,6 @@ Item {
                     objectName: root.namePrefix + index
                     width: label.implicitWidth + AppTheme.r(24)
                     height: row.height
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: modelData
-                    Accessible.selected: index === root.currentIndex
-                    Accessible.selectable: true
-                    Accessible.onPressAction: root.selected(index)
                     Text {
                         id: label
                         anchors.centerIn: parent
@@ -64,6 +59,11 @@ Item {
                         visible: index === root.currentIndex
                     }
                     ClickArea {
+                        // The tab's Tab stop, so the reader's tab (see ClickArea).
+                        Accessible.role: Accessible.PageTab
+                        accessibleName: modelData
+                        Accessible.selected: index === root.currentIndex
+                        Accessible.selectable: true
                         onActivated: root.selected(index)
                         // Left and right move between the tabs, as in any tab bar.
                         Keys.onLeftPressed: root.step(-1)

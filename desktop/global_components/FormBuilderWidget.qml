@@ -62,9 +62,6 @@ Item {
     Rectangle {
         id: bar
         objectName: "formActionBar"
-        Accessible.role: Accessible.Button
-        Accessible.name: root.buttonTitle
-        Accessible.onPressAction: root.tapped()
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -86,6 +83,8 @@ Item {
         }
         ClickArea {
             objectName: "formActionBarArea"
+            // The bar's Tab stop, so the reader's button (see ClickArea).
+            accessibleName: root.buttonTitle
             onActivated: root.tapped()
         }
     }

@@ -42,8 +42,6 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: AppTheme.r(4)
         text: root.controller ? root.controller.text : ""
-        placeholderText: root.placeholder
-        placeholderTextColor: AppTheme.mutedText
         color: AppTheme.white
         font: AppTextStyle.largeText(14)
         selectionColor: AppTheme.accent
@@ -51,6 +49,22 @@ Rectangle {
         onTextChanged: {
             if (root.controller && root.controller.text !== text)
                 root.controller.text = text
+        }
+        // The placeholder is drawn here rather than given to the field: Qt
+        // hands a field's placeholder to a reader as its description, and
+        // the placeholder is already the field's name, so it was said twice.
+        Text {
+            objectName: "searchPlaceholder"
+            x: field.leftPadding
+            y: field.topPadding
+            width: field.width - field.leftPadding - field.rightPadding
+            height: field.height - field.topPadding - field.bottomPadding
+            verticalAlignment: field.verticalAlignment
+            visible: field.length === 0 && field.preeditText.length === 0
+            text: root.placeholder
+            color: AppTheme.mutedText
+            font: field.font
+            elide: Text.ElideRight
         }
     }
 }

@@ -46,6 +46,14 @@ void ScreenReader::sheetShown(bool shown)
         Q_EMIT modalShownChanged();
 }
 
+void ScreenReader::listShown(bool shown)
+{
+    const bool before = listOpen();
+    m_lists = std::max(0, m_lists + (shown ? 1 : -1));
+    if (listOpen() != before)
+        Q_EMIT listOpenChanged();
+}
+
 void ScreenReader::setDialogs(bool open)
 {
     if (open == m_dialogs)

@@ -113,11 +113,6 @@ Rectangle {
                 required property var modelData
                 required property int index
                 readonly property bool selected: index === root.selectedIndex
-                Accessible.role: Accessible.MenuItem
-                Accessible.name: item.modelData.label
-                Accessible.checkable: true
-                Accessible.checked: item.selected
-                Accessible.onPressAction: root.controller.onTap(item.index)
                 width: parent.width
                 height: AppTheme.r(40)
                 color: selected ? Qt.rgba(0.19, 0.74, 0.59, 0.16) : (area.containsMouse ? "#323744" : "transparent")
@@ -153,6 +148,11 @@ Rectangle {
                     hoverTint: false
                     // Collapsed, the icon alone says nothing: the label is the tooltip.
                     toolTip: root.collapsed ? item.modelData.label : ""
+                    // The entry's Tab stop, so the reader's menu item.
+                    Accessible.role: Accessible.MenuItem
+                    accessibleName: item.modelData.label
+                    Accessible.checkable: true
+                    Accessible.checked: item.selected
                     onActivated: root.controller.onTap(item.index)
                 }
             }
@@ -169,9 +169,6 @@ Rectangle {
         // Collapses the menu to its icons and expands it again.
         Item {
             objectName: "navigationToggle"
-            Accessible.role: Accessible.Button
-            Accessible.name: Tr.text(root.collapsed ? "expandMenu" : "collapseMenu", Tr.revision)
-            Accessible.onPressAction: root.toggle()
             width: parent.width
             height: AppTheme.r(32)
             TintedIcon {
@@ -183,7 +180,7 @@ Rectangle {
             ClickArea {
                 objectName: "navigationToggleArea"
                 toolTip: Tr.text(root.collapsed ? "tipExpandMenu" : "tipCollapseMenu", Tr.revision)
-                Accessible.ignored: true
+                accessibleName: Tr.text(root.collapsed ? "expandMenu" : "collapseMenu", Tr.revision)
                 onActivated: root.toggle()
             }
         }

@@ -85,14 +85,14 @@ def showing(node):
     return states.contains(pyatspi.STATE_SHOWING)
 
 
-def walk(node):
-    """The showing nodes under `node`."""
+def walk(node, hidden=False):
+    """The showing nodes under `node` (with `hidden`, every node)."""
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
-        if child is None or not showing(child):
+        if child is None or not (hidden or showing(child)):
             continue
         yield child
-        yield from walk(child)
+        yield from walk(child, hidden)
 
 
 class Program:
@@ -150,8 +150,17 @@ class Program:
         except Failure as failure:
             raise Failure("%s\nshowing now:\n%s" % (failure, self.dump())) from None
 
-    def gone(self, roles, name):
-        until(lambda: not self.all(roles, name), "%s %r to go" % (roles, name))
+    def gone(self, roles, name, timeout=WAIT):
+        until(lambda: not self.all(roles, name), "%s %r to go" % (roles, name), timeout)
+
+    def once(self, roles, name):
+        """The one control of that role and name: an action a reader meets
+        twice (a copy inside it, a page out of view) is a fault."""
+        self.find(roles, name)
+        found = self.all(roles, name)
+        if len(found) != 1:
+            raise Failure("%d %s named %r showing, not one\nshowing now:\n%s" % (len(found), roles, name, self.dump()))
+        return found[0]
 
     def act(self, node, *wanted):
         action = node.queryAction()
@@ -200,6 +209,10 @@ class Program:
         box then tells what it holds."""
         box = self.find("combo box", name)
         self.act(box, "Press")
+        # The open list is named after its box, and the form behind it is
+        # out of the way until a choice is made.
+        self.find("list", name)
+        until(lambda: not self.all("combo box", name), "the form behind the list of %r to go" % name)
         choice = self.find("list item", option, pattern)
         chosen = choice.name
         self.act(choice)
@@ -246,8 +259,11 @@ def start_program():
 def choose_service(p, base, fingerprint):
     """The service of this computer, its certificate compared with what its
     operator printed and trusted."""
-    p.press(t("getStarted"))
-    p.press(t("continueWithEmail"))
+    # One button for each action, and only the onboarding page in view.
+    p.act(p.once(("push button", "button"), t("getStarted")))
+    for link in (t("termsAndConditions"), t("privacyPolicy")):
+        p.once("link", link)
+    p.act(p.once(("push button", "button"), t("continueWithEmail")))
     p.find("text", t("yourEmail"))
     p.press(t("changeService"))
     address = re.match(r"^https://([^/]+)/api$", base).group(1)
@@ -315,6 +331,11 @@ def track_and_finish(p, project):
     p.find("label", pattern=r"^(?!00:00$)\d\d:\d\d$")
     p.press(t("finish"))
     p.find("alert", t("trackCompletedTitle"))
+    # Once the notice has left the window it has left the tree too, not
+    # only the showing part of it.
+    title = t("trackCompletedTitle")
+    until(lambda: not [n for n in walk(p.app, hidden=True) if role(n) == "alert" and n.name == title],
+          "the notice %r to leave the tree" % title, 60)
 
 
 def set_language(p, texts, language):
@@ -322,6 +343,8 @@ def set_language(p, texts, language):
     speaks it (`texts` are its words)."""
     p.press(t("settings"), ("menu item",))
     p.press(t("chooseLanguage"))
+    # The sheet says what it is as it opens.
+    p.find("dialog", t("chooseLanguage"))
     choice = p.find("radio button", language)
     # The page behind the sheet is out of a reader's way meanwhile.
     p.gone("push button", t("logout"))
@@ -353,10 +376,12 @@ def journey(program, base, fingerprint):
     add_hourly_project(p, "Analytical Engine", "Ada Lovelace", "40")
     add_transaction(p, "Design fee", "1200", "income", "Analytical Engine")
     add_transaction(p, "Drawing paper", "35", "outcome", "Analytical Engine")
-    # The dashboard's figures are read with their cards: the income less
-    # the outlay, and the count of transactions.
+    # The dashboard's figures are read with their cards, as the cards show
+    # them: the income less the outlay in the currency shown, and the count
+    # of transactions.
     p.press(t("dashboard"), ("menu item",))
-    until(lambda: "1165" in p.find("push button", t("totalRevenue")).description, "the revenue to be read as 1165")
+    until(lambda: p.find("push button", t("totalRevenue")).description == "$1165.0",
+          "the revenue to be read as $1165.0")
     until(lambda: p.find("push button", t("transactions")).description == "2", "two transactions to be read")
     track_and_finish(p, "Analytical Engine")
     set_language(p, TURKISH, "Türkçe")

@@ -28,6 +28,7 @@ struct WalkGroup {
 inline const QList<WalkStop> &visitorStops()
 {
     static const QList<WalkStop> stops{
+        {{"/splash"}, "splash"},
         {{"/onboarding"}, "onboarding"},
         {{"/auth"}, "auth"},
         {{"/sign_up"}, "sign-up"},

@@ -340,8 +340,9 @@ inline QStringList formGridFaults(QQuickItem *root)
     return faults;
 }
 
-// Form rows wider than `share` of the window: text grows with the window,
-// so past that share a form's fields drift apart on a large screen.
+// Form rows and the rows of lists (cards) wider than `share` of the window:
+// text grows with the window, so past that share a form's fields drift
+// apart and a card's title and its buttons end up a screen apart.
 inline QStringList tooWideFaults(QQuickItem *root, qreal share)
 {
     QStringList faults;
@@ -351,6 +352,14 @@ inline QStringList tooWideFaults(QQuickItem *root, qreal share)
     for (QQuickItem *item : std::as_const(items)) {
         if (item->objectName() == QLatin1String("formRow") && item->width() > most)
             faults << QStringLiteral("a form row %1 px wide").arg(item->width());
+        // A pager's pages fill the window by design.
+        if (!item->inherits("QQuickListView") || item->property("orientation").toInt() == Qt::Horizontal)
+            continue;
+        auto *content = item->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *row : content ? content->childItems() : QList<QQuickItem *>()) {
+            if (isShown(row) && row->width() > most)
+                faults << QStringLiteral("a list's row %1 px wide: ").arg(row->width()) + describe(row);
+        }
     }
     faults.removeDuplicates();
     return faults;

@@ -1,6 +1,6 @@
 // What a screen reader user does and hears, through Qt's accessibility
 // interfaces only: a control's press action does what a click does, a page
-// behind a dialog or a sheet leaves the tree, a password's text is never
+// behind a dialog, a sheet or a drop-down's list leaves the tree, a password's text is never
 // handed out, a drop-down keeps its label once a value is picked, and a
 // notice is announced as it appears.
 
@@ -124,42 +124,62 @@ private Q_SLOTS:
         QCOMPARE(cancelled, 1);
     }
 
-    // While a dialog or a sheet is open, the page behind it is not in the
-    // tree; it is back once the modal closes.
+    // While a dialog, a sheet or a drop-down's list is open, the page behind
+    // it is not in the tree; it is back once the modal closes. Each has a
+    // name (the list its drop-down's label).
     void aModalHidesThePageBehindIt_data()
     {
         QTest::addColumn<QString>("modal");
         QTest::newRow("dialog") << QStringLiteral("dialog");
         QTest::newRow("sheet") << QStringLiteral("sheet");
+        QTest::newRow("drop-down list") << QStringLiteral("list");
     }
 
     void aModalHidesThePageBehindIt()
     {
         QFETCH(QString, modal);
-        QVERIFY(startExample(QStringLiteral("/client_list")));
-        QVERIFY(press(QStringLiteral("Sample User 1")));
-        QTRY_COMPARE(Router::instance().currentPath(), QStringLiteral("/client_detail"));
-        QVERIFY(app.settle());
+        if (modal == QLatin1String("list")) {
+            QVERIFY(startExample(QStringLiteral("/create_transaction")));
+        } else {
+            QVERIFY(startExample(QStringLiteral("/client_list")));
+            QVERIFY(press(QStringLiteral("Sample User 1")));
+            QTRY_COMPARE(Router::instance().currentPath(), QStringLiteral("/client_detail"));
+            QVERIFY(app.settle());
+        }
         QVERIFY(!pageNodesShown().isEmpty());
 
         if (modal == QLatin1String("dialog")) {
             showMessageDialog(QStringLiteral("Something to read"), QStringLiteral("A question"));
             QTRY_VERIFY(node(tr_("ok"), QAccessible::Button));
-        } else {
+        } else if (modal == QLatin1String("sheet")) {
             QVERIFY(press(tr_("moreOptions")));
             QTRY_VERIFY(node(tr_("editClient"), QAccessible::Button));
+        } else {
+            QVERIFY(press(tr_("type"), QAccessible::ComboBox));
+            QTRY_VERIFY(node(tr_("type"), QAccessible::List));
+            QTRY_VERIFY(node(tr_("income"), QAccessible::ListItem));
         }
+        // No modal is an unnamed dialog.
+        for (const AccessibleNode &entry : accessibleTree(windowInterface(app.view.get())))
+            QVERIFY2(entry.node->role() != QAccessible::Dialog || !entry.node->text(QAccessible::Name).isEmpty(),
+                     qPrintable(describeNode(entry.node)));
         QTRY_VERIFY2(pageNodesShown().isEmpty(), qPrintable(pageNodesShown().join('\n')));
         QVERIFY(app.find(QStringLiteral("pageStill"))->isVisible());
 
-        // Closing it (the sheet by choosing one of its options) brings the
-        // page back into the tree.
+        // Closing it (the sheet and the list by choosing one of their
+        // options) brings the page back into the tree.
         if (modal == QLatin1String("dialog"))
             QVERIFY(press(tr_("ok")));
-        else
+        else if (modal == QLatin1String("sheet"))
             QVERIFY(press(tr_("editClient")));
+        else
+            QVERIFY(press(tr_("income"), QAccessible::ListItem));
         QTRY_VERIFY(!pageNodesShown().isEmpty());
         QVERIFY(!app.find(QStringLiteral("pageStill"))->isVisible());
+        if (modal == QLatin1String("list"))
+            QTRY_COMPARE(QAccessible::queryAccessibleInterface(app.find(QStringLiteral("dropdown"), app.onScreen(QStringLiteral("typeDropdown"))))
+                             ->text(QAccessible::Description),
+                         tr_("income"));
     }
 
     // A password's characters are in no name, value, description or text a
@@ -203,7 +223,9 @@ private Q_SLOTS:
         QCOMPARE(box->text(QAccessible::Name), tr_("type"));
     }
 
-    // A notice is announced as it appears, as an alert with its title.
+    // A notice is announced as it appears, as an alert with its title, and
+    // once it has left the window it has left the tree, hidden parts
+    // included (a reader going back over the window does not meet it).
     void aNoticeIsAnnounced()
     {
         QVERIFY(startExample(QStringLiteral("/dashboard")));
@@ -220,6 +242,17 @@ private Q_SLOTS:
             3000);
         QAccessible::installUpdateHandler(nullptr);
         QVERIFY(heard);
+        const auto alerts = [this] {
+            QStringList out;
+            for (const AccessibleNode &entry : accessibleTree(windowInterface(app.view.get()), true)) {
+                if (entry.node->role() == QAccessible::AlertMessage)
+                    out << describeNode(entry.node);
+            }
+            return out;
+        };
+        QVERIFY(!alerts().isEmpty());
+        QTRY_VERIFY(!app.find(QStringLiteral("snackbar"))->isVisible());
+        QTRY_VERIFY2(alerts().isEmpty(), qPrintable(alerts().join('\n')));
     }
 };
 

@@ -38,6 +38,11 @@ QtObject {
     function r(units) { return units * scaleRadius }
     function w(units) { return units * scaleWidth }
     function h(units) { return units * scaleHeight }
+    // The width of a form's rows and of a list's cards in `available`
+    // pixels: all of it up to 560 design units, no more. Text grows with the
+    // window, so on a very wide one a full-width card would put its title
+    // and its buttons a screen apart; callers centre what they cap.
+    function readable(available) { return Math.min(available, r(560)) }
 
     // A single-colour SVG icon in the given colour (see TintedIconProvider).
     function icon(path, tint) {

@@ -17,9 +17,8 @@ Rectangle {
                         : iconPath.indexOf("keyboard_hide") >= 0 ? Tr.text("hideKeyboard", Tr.revision) : ""
     signal clicked()
 
-    Accessible.role: Accessible.Button
-    Accessible.name: root.name
-    Accessible.onPressAction: root.clicked()
+    // The click area inside, which takes the keyboard focus, is the
+    // reader's button (see ClickArea).
 
     width: size
     height: size
@@ -37,6 +36,7 @@ Rectangle {
         id: area
         objectName: "circleButtonArea"
         toolTip: root.toolTip
+        accessibleName: root.name.length > 0 ? root.name : root.toolTip
         onActivated: root.clicked()
     }
 }

@@ -11,6 +11,16 @@ MouseArea {
     id: area
     property string toolTip
     property bool hoverTint: true
+    // What a reader hears for it. An area that takes the keyboard focus is
+    // the reader's control too (a reader announces what has the focus), so
+    // the item it fills names it here, with its role and description, and
+    // carries no accessible part of its own.
+    property string accessibleName: toolTip
+    property string accessibleDescription
+    // A second way to the action of a control beside it (the splash's arrow
+    // beside its button): left out of the tree, so a reader meets the
+    // action once.
+    property bool repeatsAControl: false
     property real radius: parent && parent.radius !== undefined ? parent.radius : 0
     signal activated()
 
@@ -21,10 +31,11 @@ MouseArea {
     onClicked: area.activated()
     // A reader meets it as a button named by its tooltip (a use with text of
     // its own names it so), and its press action is the click. Without a
-    // name it stays out of the tree: the card or button it fills is the
-    // control a reader meets, with its own name and press action.
+    // name it stays out of the tree: the card it fills, which then takes
+    // the keyboard focus itself, is the control a reader meets.
     Accessible.role: Accessible.Button
-    Accessible.name: area.toolTip
+    Accessible.name: area.repeatsAControl ? "" : area.accessibleName
+    Accessible.description: area.accessibleDescription
     Accessible.ignored: !Accessible.name
     Accessible.focusable: true
     Accessible.onPressAction: if (area.enabled) area.activated()

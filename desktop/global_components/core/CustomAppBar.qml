@@ -35,10 +35,6 @@ Rectangle {
     Item {
         id: leading
         objectName: "appBarLeading"
-        Accessible.role: Accessible.Button
-        Accessible.name: Tr.text("goBack", Tr.revision)
-        Accessible.description: root.title
-        Accessible.onPressAction: root.leadingTapped()
         visible: root.type === "withLeading" || root.type === "withTwoIcon"
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(8)
@@ -73,6 +69,9 @@ Rectangle {
             anchors.rightMargin: -AppTheme.r(4)
             radius: AppTheme.r(6)
             toolTip: root.title.length > 0 ? "" : Tr.text("tipBack", Tr.revision)
+            // The reader's back button (it has the focus): "Back", then the title.
+            accessibleName: Tr.text("goBack", Tr.revision)
+            accessibleDescription: root.title
             onActivated: root.leadingTapped()
         }
     }
@@ -95,9 +94,6 @@ Rectangle {
     Item {
         id: trailing
         objectName: "appBarTrailing"
-        Accessible.role: Accessible.Button
-        Accessible.name: root.trailingName
-        Accessible.onPressAction: root.trailingTapped()
         visible: (root.type === "withTrailing" || root.type === "withTwoIcon") && root.effectiveTrailingIcon.length > 0
         anchors.right: parent.right
         anchors.rightMargin: AppTheme.r(12)
@@ -116,6 +112,7 @@ Rectangle {
             objectName: "appBarTrailingArea"
             radius: width / 2
             toolTip: root.trailingToolTip
+            accessibleName: root.trailingName.length > 0 ? root.trailingName : root.trailingToolTip
             onActivated: root.trailingTapped()
         }
     }

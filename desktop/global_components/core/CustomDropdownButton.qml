@@ -62,7 +62,10 @@ Column {
         id: box
         objectName: "dropdown"
         Accessible.name: root.label.length > 0 ? root.label : root.hint
-        Accessible.description: root.errorText.length > 0 ? displayText + "\n" + root.errorText : displayText
+        // What it holds, then what is wrong with it. Before a pick it shows
+        // the hint, which is not said again when it is the label itself.
+        readonly property string heldText: currentIndex < 0 && root.hint === Accessible.name ? "" : displayText
+        Accessible.description: [box.heldText, root.errorText].filter(part => part.length > 0).join("\n")
         // A reader opens the list as a click does; its choices then read
         // and press as buttons of their own.
         Accessible.onPressAction: box.popup.open()
@@ -105,6 +108,7 @@ Column {
             background: Rectangle { color: highlighted ? AppTheme.accent : AppTheme.panel }
         }
         popup.background: Rectangle { color: AppTheme.panel; radius: AppTheme.r(4) }
+        DropdownListForReaders { box: box; name: box.Accessible.name }
     }
 
     Text {

@@ -197,9 +197,6 @@ Column {
         Item {
             id: eye
             objectName: "eyeToggle"
-            Accessible.role: Accessible.Button
-            Accessible.name: Tr.text(root.obscured ? "showPassword" : "hidePassword", Tr.revision)
-            Accessible.onPressAction: root.obscured = !root.obscured
             visible: root.password
             width: AppTheme.r(28)
             height: width
@@ -216,6 +213,7 @@ Column {
                 objectName: "eyeToggleArea"
                 radius: width / 2
                 toolTip: Tr.text(root.obscured ? "tipShowPassword" : "tipHidePassword", Tr.revision)
+                accessibleName: Tr.text(root.obscured ? "showPassword" : "hidePassword", Tr.revision)
                 onActivated: root.obscured = !root.obscured
             }
         }

@@ -10,6 +10,8 @@ Text {
     // Read by a screen reader as the text it is (headings, figures, messages).
     Accessible.role: Accessible.StaticText
     Accessible.name: plainText.length > 0 ? plainText : text
+    // An empty text (a value not given yet) is no node: a reader would stop at a blank label.
+    Accessible.ignored: text.length === 0
     // Rich text is read without its tags.
     readonly property string plainText: textFormat === Text.PlainText ? text : text.replace(/<[^>]*>/g, "")
 

@@ -4,6 +4,7 @@ import Brivane.App
 // The transient notice at the bottom of the window.
 Rectangle {
     id: root
+    objectName: "snackbar"
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
     anchors.bottomMargin: AppTheme.r(24)
@@ -15,6 +16,11 @@ Rectangle {
     border.width: 1
     visible: opacity > 0
     // Announced as it appears: a reader says an alert when it is shown.
+    // Once faded out it leaves the tree altogether (a hidden alert with the
+    // last notice's words would still be met by a reader going back over
+    // the window). It rejoins the tree as it starts to fade in, before it
+    // shows, so the showing is still announced.
+    Accessible.ignored: !Dialogs.snackbarVisible && root.opacity === 0
     Accessible.role: Accessible.AlertMessage
     Accessible.name: Dialogs.snackbarTitle.length > 0 ? Dialogs.snackbarTitle : Dialogs.snackbarMessage
     Accessible.description: Dialogs.snackbarTitle.length > 0 ? Dialogs.snackbarMessage : ""

@@ -65,6 +65,7 @@ ScreenBase {
 
     BottomSheet {
         objectName: "clientOptionsSheet"
+        title: Tr.text("moreOptions", Tr.revision)
         shown: root.page ? root.page.optionsSheetOpen && root.current : false
         onDismissed: root.page.closeOptions()
         ClientOptionsBottomSheetContent { page: root.page }

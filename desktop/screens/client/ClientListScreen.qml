@@ -35,9 +35,10 @@ ScreenBase {
         SearchField {
             id: search
             objectName: "clientSearch"
-            x: AppTheme.r(16)
+            // As wide as the cards below it, centred with them.
+            width: AppTheme.readable(parent.width - 2 * AppTheme.r(16))
+            x: (parent.width - width) / 2
             y: AppTheme.r(12)
-            width: parent.width - 2 * AppTheme.r(16)
             controller: root.page ? root.page.searchInput : null
             placeholder: Tr.text("searchClients", Tr.revision)
         }
@@ -55,7 +56,8 @@ ScreenBase {
             footer: Item { height: AppTheme.r(72) }
             delegate: ClientListCard {
                 required property var model
-                width: ListView.view.width
+                width: AppTheme.readable(ListView.view.width)
+                x: (ListView.view.width - width) / 2
                 page: root.page
                 clientId: model.clientId !== undefined && model.clientId !== null ? model.clientId : -1
                 name: model.name || ""

@@ -16,9 +16,6 @@ Column {
         signal chosen()
         width: root.width
         height: AppTheme.r(48)
-        Accessible.role: Accessible.Button
-        Accessible.name: row.label
-        Accessible.onPressAction: row.chosen()
         Row {
             anchors.left: parent.left
             anchors.leftMargin: AppTheme.r(20)
@@ -32,7 +29,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        ClickArea { onActivated: row.chosen() }
+        // The row's Tab stop, so the reader's button (see ClickArea).
+        ClickArea { accessibleName: row.label; onActivated: row.chosen() }
     }
 
     OptionRow {

@@ -12,9 +12,10 @@ ScreenFlickable {
 
     Column {
         id: column
-        x: AppTheme.r(16)
+        // A readable width in the middle of a very wide window, as the lists are.
+        width: AppTheme.readable(root.width - 2 * AppTheme.r(16))
+        x: (root.width - width) / 2
         y: AppTheme.r(12)
-        width: root.width - 2 * AppTheme.r(16)
         spacing: AppTheme.r(12)
 
         Row {

@@ -13,8 +13,8 @@ ScreenListView {
     Component.onCompleted: if (page) page.loadTransactions()
     delegate: TransactionHistoryCardWidget {
         required property var model
-        x: AppTheme.r(16)
-        width: ListView.view.width - 2 * AppTheme.r(16)
+        width: AppTheme.readable(ListView.view.width - 2 * AppTheme.r(16))
+        x: (ListView.view.width - width) / 2
         row: model
     }
 }

@@ -74,6 +74,9 @@ Rectangle {
                 ClickArea {
                     id: mouse
                     hoverTint: false
+                    // The entry's Tab stop, so the reader's button: the sum owed, then its line.
+                    accessibleName: modelData.total
+                    accessibleDescription: Tr.format("owedLine", [modelData.count, modelData.oldestDays], Tr.revision)
                     onActivated: root.page.openTransaction(modelData.transactionId)
                 }
             }

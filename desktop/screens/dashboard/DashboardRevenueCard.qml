@@ -46,10 +46,6 @@ Row {
             }
             Item {
                 objectName: "balanceButton"
-                Accessible.role: Accessible.Button
-                Accessible.name: Tr.text("totalRevenue", Tr.revision)
-                Accessible.description: balanceValue.text
-                Accessible.onPressAction: root.page.changeCurrency()
                 width: balanceButtonRow.implicitWidth
                 height: balanceButtonRow.implicitHeight
                 Row {
@@ -78,14 +74,14 @@ Row {
                     anchors.topMargin: -AppTheme.r(2)
                     anchors.bottomMargin: -AppTheme.r(2)
                     radius: AppTheme.r(6)
+                    // The reader's button (it has the focus): the balance as shown.
+                    accessibleName: Tr.text("totalRevenue", Tr.revision)
+                    accessibleDescription: balanceValue.text
                     onActivated: root.page.changeCurrency()
                 }
             }
             Item {
                 objectName: "periodButton"
-                Accessible.role: Accessible.Button
-                Accessible.name: periodText.text
-                Accessible.onPressAction: root.page.changeDashbordReportDay()
                 width: periodButtonRow.implicitWidth
                 height: periodButtonRow.implicitHeight
                 Row {
@@ -115,6 +111,7 @@ Row {
                     anchors.topMargin: -AppTheme.r(2)
                     anchors.bottomMargin: -AppTheme.r(2)
                     radius: AppTheme.r(6)
+                    accessibleName: periodText.text
                     onActivated: root.page.changeDashbordReportDay()
                 }
             }

@@ -16,16 +16,20 @@ Rectangle {
     implicitHeight: Math.max(AppTheme.r(96), texts.implicitHeight + 2 * AppTheme.r(14))
     radius: AppTheme.r(10)
     color: cardColor
+    // A card that does not act is read as its title and figure; one that
+    // does is read through its click area, which has the keyboard focus.
     Accessible.role: Accessible.Button
     Accessible.name: root.title
     Accessible.description: root.value
-    Accessible.onPressAction: root.tapped()
+    Accessible.ignored: root.clickable
 
     // Only a card whose click goes somewhere looks and acts like a button.
     property bool clickable: true
     ClickArea {
         objectName: "smallCardArea"
         enabled: root.clickable
+        accessibleName: root.clickable ? root.title : ""
+        accessibleDescription: root.value
         onActivated: root.tapped()
     }
 

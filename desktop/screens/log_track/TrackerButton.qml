@@ -37,6 +37,8 @@ Rectangle {
         id: mouse
         objectName: "trackerButtonArea"
         hoverTint: false
+        // The pill's Tab stop, so the reader's button, named by its label.
+        accessibleName: root.text
         onActivated: root.tapped()
     }
 }

@@ -7,6 +7,9 @@ import Brivane.App
 Item {
     id: root
     objectName: "logHistoryCard"
+    // One group per log, so its billable box and delete button are told
+    // apart from the next log's.
+    Accessible.role: Accessible.Grouping
     property var row
     property ProjectPageController page
     // Read again whenever the billing rules change.
@@ -20,6 +23,11 @@ Item {
     ClickArea {
         objectName: "logCardArea"
         radius: AppTheme.r(6)
+        // The card's Tab stop, so the reader's button: its title (else its
+        // day), then the day, how long and whether it is billed.
+        accessibleName: root.row && root.row.title ? root.row.title : (root.row && root.row.dateText ? root.row.dateText : "")
+        accessibleDescription: [root.row && root.row.title && root.row.dateText ? root.row.dateText : "",
+                                duration.text, billableText.text].filter(part => part.length > 0).join(", ")
         onActivated: root.page.openLog(root.row ? root.row.logId : -1)
         Keys.onDeletePressed: root.page.askDeleteLog(root.row ? root.row.logId : -1)
     }
@@ -53,6 +61,7 @@ Item {
                 Accessible.checkable: true
                 Accessible.checked: root.billable
                 Accessible.name: billableText.text
+                Accessible.onPressAction: root.page.toggleLogBillable(root.row ? root.row.logId : -1)
                 Text {
                     id: billableText
                     objectName: "logBillableText"

@@ -11,6 +11,9 @@ Rectangle {
     height: AppTheme.r(64)
     radius: AppTheme.r(10)
     color: AppTheme.panel
+    // Read as one text, the caption then the figure as shown.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.caption + ": " + valueText.text
     Column {
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(12)
@@ -23,6 +26,7 @@ Rectangle {
             font: AppTextStyle.largeText(12)
         }
         Text {
+            id: valueText
             objectName: "infoValue"
             text: Tr.format("minutesValue", [root.value], Tr.revision)
             color: AppTheme.white

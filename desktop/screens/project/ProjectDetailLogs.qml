@@ -9,8 +9,8 @@ ScreenListView {
     spacing: AppTheme.r(6)
     model: page ? page.projectLogs : null
     header: Row {
-        width: root.width - 2 * AppTheme.r(16)
-        x: AppTheme.r(16)
+        width: AppTheme.readable(root.width - 2 * AppTheme.r(16))
+        x: (root.width - width) / 2
         topPadding: AppTheme.r(12)
         bottomPadding: AppTheme.r(12)
         spacing: AppTheme.r(12)
@@ -31,8 +31,8 @@ ScreenListView {
     }
     delegate: LogHistoryCardWidget {
         required property var model
-        x: AppTheme.r(16)
-        width: ListView.view.width - 2 * AppTheme.r(16)
+        width: AppTheme.readable(ListView.view.width - 2 * AppTheme.r(16))
+        x: (ListView.view.width - width) / 2
         row: model
         page: root.page
     }

@@ -30,9 +30,10 @@ ScreenFlickable {
 
     Column {
         id: column
-        x: AppTheme.r(16)
+        // A readable width in the middle of a very wide window, as the lists are.
+        width: AppTheme.readable(root.width - 2 * AppTheme.r(16))
+        x: (root.width - width) / 2
         y: AppTheme.r(12)
-        width: root.width - 2 * AppTheme.r(16)
         spacing: AppTheme.r(12)
 
         Caption { text: Tr.text("projectName", Tr.revision) }
@@ -153,6 +154,7 @@ ScreenFlickable {
                 objectName: "projectNote"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                Accessible.ignored: text.length === 0
                 anchors.fill: parent
                 anchors.margins: AppTheme.r(12)
                 text: root.project.privateNoteText || ""

@@ -11,8 +11,8 @@ ScreenListView {
     model: page ? page.projectTransactions : null
     delegate: TransactionHistoryCardWidget {
         required property var model
-        x: AppTheme.r(16)
-        width: ListView.view.width - 2 * AppTheme.r(16)
+        width: AppTheme.readable(ListView.view.width - 2 * AppTheme.r(16))
+        x: (ListView.view.width - width) / 2
         row: model
     }
 }

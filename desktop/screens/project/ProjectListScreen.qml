@@ -37,7 +37,9 @@ ScreenBase {
         SearchField {
             id: search
             objectName: "projectSearch"
-            width: parent.width
+            // As wide as the cards below it, centred with them.
+            width: AppTheme.readable(parent.width)
+            x: (parent.width - width) / 2
             controller: root.page ? root.page.searchInput : null
             placeholder: Tr.text("searchProjects", Tr.revision)
         }
@@ -53,7 +55,8 @@ ScreenBase {
             footer: Item { height: AppTheme.r(56) }
             delegate: ProjectListCard {
                 required property var model
-                width: ListView.view.width
+                width: AppTheme.readable(ListView.view.width)
+                x: (ListView.view.width - width) / 2
                 page: root.page
                 row: model
             }

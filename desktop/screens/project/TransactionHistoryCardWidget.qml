@@ -13,6 +13,10 @@ Rectangle {
     height: column.implicitHeight + 2 * AppTheme.r(12)
     radius: AppTheme.r(10)
     color: AppTheme.panel
+    // Nothing to act on: read as one text, its name, date and price as shown.
+    Accessible.role: Accessible.StaticText
+    Accessible.name: [root.row && root.row.name ? root.row.name : "", root.row && root.row.dateText ? root.row.dateText : "",
+                      root.row && root.row.priceText ? root.row.priceText : ""].filter(part => part.length > 0).join(", ")
 
     Column {
         id: column

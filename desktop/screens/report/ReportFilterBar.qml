@@ -20,8 +20,13 @@ Column {
         color: segment.selected ? AppTheme.accent : AppTheme.panel
         Accessible.role: Accessible.Button
         Accessible.name: segment.label
+        Accessible.checkable: true
+        Accessible.checked: segment.selected
+        Accessible.onPressAction: segment.tapped()
         Paragraph {
             id: segmentText
+            // The segment says it as its name.
+            Accessible.ignored: true
             anchors.centerIn: parent
             text: segment.label
             fontSize: 13
@@ -39,6 +44,11 @@ Column {
         id: choice
         property var choices: []
         property var current: 0
+        // Read by what it chooses; the choice made is its description.
+        property string label
+        Accessible.name: choice.label
+        Accessible.description: choice.displayText
+        DropdownListForReaders { box: choice; name: choice.label }
         model: choices
         textRole: "name"
         valueRole: "id"
@@ -84,7 +94,7 @@ Column {
             objectName: "reportPrevious"
             size: AppTheme.r(32)
             iconPath: "ui/icons/arrow_left.svg"
-            Accessible.name: Tr.text("reportPrevious", Tr.revision)
+            name: Tr.text("reportPrevious", Tr.revision)
             onClicked: if (root.page) root.page.previous()
         }
         Paragraph {
@@ -102,7 +112,7 @@ Column {
             objectName: "reportNext"
             size: AppTheme.r(32)
             iconPath: "ui/icons/arrow_right.svg"
-            Accessible.name: Tr.text("reportNext", Tr.revision)
+            name: Tr.text("reportNext", Tr.revision)
             onClicked: if (root.page) root.page.next()
         }
     }
@@ -148,6 +158,7 @@ Column {
         spacing: AppTheme.r(8)
         Choice {
             objectName: "reportClientChoice"
+            label: Tr.text("client", Tr.revision)
             width: Math.min(AppTheme.r(220), (root.width - AppTheme.r(8)) / 2)
             choices: root.page ? root.page.clientChoices : []
             current: root.page ? root.page.clientId : 0
@@ -155,6 +166,7 @@ Column {
         }
         Choice {
             objectName: "reportProjectChoice"
+            label: Tr.text("project", Tr.revision)
             width: Math.min(AppTheme.r(220), (root.width - AppTheme.r(8)) / 2)
             choices: root.page ? root.page.projectChoices : []
             current: root.page ? root.page.projectId : 0

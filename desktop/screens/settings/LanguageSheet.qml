@@ -33,6 +33,10 @@ Item {
     Item {
         id: sheet
         objectName: "languageSheet"
+        // A reader is told a sheet opened, as with the other sheets: a
+        // dialog named by what it asks.
+        Accessible.role: Accessible.Dialog
+        Accessible.name: Tr.text("chooseLanguage", Tr.revision)
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

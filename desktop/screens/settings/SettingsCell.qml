@@ -44,6 +44,8 @@ Rectangle {
             color: AppTheme.white
             horizontalAlignment: Text.AlignHCenter
             maxLines: 2
+            // The tile says it as its name.
+            Accessible.ignored: true
         }
         Paragraph {
             objectName: "settingsCellNote"
@@ -54,6 +56,8 @@ Rectangle {
             color: AppTheme.mutedText
             horizontalAlignment: Text.AlignHCenter
             maxLines: 2
+            // The tile says it as its name.
+            Accessible.ignored: true
         }
     }
 

@@ -30,8 +30,6 @@ ScreenBase {
             iconPath: "assets/icons/add.svg"
             size: AppTheme.r(44)
             toolTip: Tr.text("suggestFeature", Tr.revision)
-            Accessible.role: Accessible.Button
-            Accessible.name: Tr.text("suggestFeature", Tr.revision)
             onClicked: root.page.showSuggestFeature()
         }
 

@@ -48,7 +48,9 @@ ScreenBase {
             spacing: AppTheme.r(10)
             model: root.page ? root.page.transactions : null
             delegate: TransactionListCard {
-                width: list.width - AppTheme.r(8)
+                // Clear of the scroll bar, at most a readable width, centred.
+                width: AppTheme.readable(list.width - AppTheme.r(8))
+                x: (list.width - AppTheme.r(8) - width) / 2
                 page: root.page
                 transactionId: model.transactionId
                 name: model.name || ""

@@ -12,6 +12,12 @@ Flickable {
         signal opened()
         anchors.fill: parent
         activeFocusOnTab: true
+        // The reader's link too: one control for each document, followed
+        // by its press action as Enter follows it.
+        Accessible.role: Accessible.Link
+        Accessible.name: stop.document
+        Accessible.focusable: true
+        Accessible.onPressAction: stop.opened()
         Keys.onReturnPressed: stop.opened()
         Keys.onEnterPressed: stop.opened()
         Keys.onSpacePressed: stop.opened()
@@ -23,6 +29,14 @@ Flickable {
         FocusRing { radius: AppTheme.r(4) }
     }
     property int currentIndex: 0
+    // Whether the page is in the window; a page out of it is left out of
+    // a reader's tree (see the pager).
+    property bool inView: true
+    Accessible.role: Accessible.Pane
+    Accessible.name: root.heading
+    // Drawn nowhere while out of view anyway (the pager clips it); a
+    // transparent page is one a reader is told is not showing.
+    opacity: root.inView ? 1 : 0
     // The keyboard arrives on a page at its button.
     function focusMainAction() { mainAction.focusButton() }
     property string imagePath
@@ -93,9 +107,13 @@ Flickable {
         }
 
         Text {
+            id: policyLinks
             objectName: "policyLinks"
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text.replace(/<[^>]*>/g, "")
+            // Qt reads the sentence's own links as links a reader cannot
+            // follow (they have no action), beside the two stops below that
+            // it can: the sentence is read by the item inside it instead,
+            // and the stops are its only links.
+            Accessible.ignored: true
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -106,27 +124,19 @@ Flickable {
             text: Tr.rich("byContinuingAgree", [Tr.text("termsAndConditions", Tr.revision),
                                                 Tr.text("privacyPolicy", Tr.revision)], Tr.revision, ["terms", "privacy"])
             onLinkActivated: link => link === "terms" ? Dialogs.showTermsConditions() : Dialogs.showPrivacyPolicy()
-            // The two links of the sentence as a reader's links, which it can
-            // follow without a pointer.
-            Item {
-                anchors.fill: parent
-                Accessible.role: Accessible.Link
-                Accessible.name: Tr.text("termsAndConditions", Tr.revision)
-                Accessible.onPressAction: Dialogs.showTermsConditions()
-            }
-            Item {
-                anchors.fill: parent
-                Accessible.role: Accessible.Link
-                Accessible.name: Tr.text("privacyPolicy", Tr.revision)
-                Accessible.onPressAction: Dialogs.showPrivacyPolicy()
-            }
             HoverHandler {
                 cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor
             }
+            Item {
+                anchors.fill: parent
+                Accessible.role: Accessible.StaticText
+                Accessible.name: policyLinks.text.replace(/<[^>]*>/g, "")
+            }
 
-            // The two links from the keyboard: two Tab stops over the
-            // sentence, each named by its tooltip, Enter or Space opening
-            // its text. The mouse keeps using the links themselves.
+            // The two links from the keyboard and for a reader: two Tab
+            // stops over the sentence, each named by its document, Enter,
+            // Space or a reader's press opening its text. The mouse keeps
+            // using the links themselves.
             LinkStop {
                 objectName: "termsLinkStop"
                 document: Tr.text("termsAndConditions", Tr.revision)

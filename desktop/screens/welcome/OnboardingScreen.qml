@@ -77,6 +77,9 @@ ScreenBase {
         anchors.fill: parent
         // The pages' own controls take the Tab stops; the keys above turn them.
         focusPolicy: Qt.NoFocus
+        // A Container keeps its own Tab stop whatever its policy says: the
+        // pager itself is never one (a stop with nothing to read or do).
+        activeFocusOnTab: false
         Component.onCompleted: contentItem.boundsBehavior = Flickable.StopAtBounds
         onCurrentIndexChanged: if (!contentItem.moving) root.currentPage = currentIndex
 
@@ -84,6 +87,12 @@ ScreenBase {
             model: root.pages
             delegate: OnboardingContent {
                 required property var modelData
+                // A reader meets only the page in view. The others stay in
+                // the Tab order (Tab goes on to the next page and the pager
+                // follows), so they leave the tree without being hidden:
+                // out of it while they are out of the window, back as they
+                // slide in.
+                inView: Math.abs(x - pager.contentItem.contentX) < width - 1
                 currentIndex: root.currentPage
                 imagePath: modelData.image
                 heading: Tr.text(modelData.heading, Tr.revision)

@@ -48,6 +48,9 @@ ScreenBase {
                     spacing: AppTheme.r(4)
                     Text {
                         objectName: "productLine"
+                        // The product's name is the first thing on the page.
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: Tr.text("appName", Tr.revision)
                         // Machines without an emoji font draw the sparkle as an icon.
                         text: FontSupport.canDraw("✨") ? root.productLine : Tr.text("appName", Tr.revision)
                         color: AppTheme.secondary
@@ -82,9 +85,9 @@ ScreenBase {
             Image {
                 id: arrow
                 objectName: "rightArrow"
-                Accessible.role: Accessible.Button
-                Accessible.name: Tr.text("getStarted", Tr.revision)
-                Accessible.onPressAction: root.start()
+                // The button beside it says and does the same: a reader meets
+                // "Get Started" once.
+                Accessible.ignored: true
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: AppTheme.r(56)
@@ -97,6 +100,7 @@ ScreenBase {
                     hoverTint: false
                     // The button beside it is the keyboard's way; one Tab stop for one action.
                     activeFocusOnTab: false
+                    repeatsAControl: true
                     toolTip: Tr.text("getStarted", Tr.revision)
                     onActivated: root.start()
                 }
