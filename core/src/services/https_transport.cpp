@@ -3,12 +3,15 @@
 #include "brivane_build_config.h"
 #include "helpers/logging.h"
 
+#include <QCoroAbstractSocket>
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace brivane {
@@ -28,10 +31,11 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 } // namespace
 
-HttpsTransport::HttpsTransport()
-    : m_ssl(baseConfiguration())
-{
-}
+// TLS (Qt's OpenSSL back end, libssl and libcrypto: about 4 MiB resident) is
+// set up at the first request that finds its service listening, not when the
+// transport is made: example mode, or a start without the network, may never
+// reach a service at all.
+HttpsTransport::HttpsTransport() = default;
 
 QSslConfiguration HttpsTransport::baseConfiguration()
 {
@@ -113,10 +117,23 @@ void HttpsTransport::setServiceAuthority(std::optional<QSslCertificate> authorit
 
 void HttpsTransport::rebuildAuthorities()
 {
+    // Built again at the next use. Once set up, it is built at once: the
+    // libraries are loaded by then, and the connection cache was cleared for
+    // this trust.
+    const bool wasSetUp = m_ssl.has_value();
+    m_ssl.reset();
+    if (wasSetUp)
+        tls();
+}
+
+const QSslConfiguration &HttpsTransport::tls() const
+{
+    if (m_ssl)
+        return *m_ssl;
     m_ssl = baseConfiguration();
     if (m_added.isEmpty() && !m_serviceAuthority)
-        return;
-    QList<QSslCertificate> trusted = m_ssl.caCertificates();
+        return *m_ssl;
+    QList<QSslCertificate> trusted = m_ssl->caCertificates();
     // An empty list means "the system's, looked up on demand" (see
     // baseConfiguration): made explicit before anything is added to it.
     if (trusted.isEmpty())
@@ -127,7 +144,39 @@ void HttpsTransport::rebuildAuthorities()
     }
     if (m_serviceAuthority && !trusted.contains(*m_serviceAuthority))
         trusted.append(*m_serviceAuthority);
-    m_ssl.setCaCertificates(trusted);
+    m_ssl->setCaCertificates(trusted);
+    return *m_ssl;
+}
+
+QCoro::Task<void> HttpsTransport::checkReachable(const QNetworkRequest &request)
+{
+    const QUrl url = request.url();
+    // A proxy, if one is set, makes the connection: the request goes to it as
+    // it would have.
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    if (!proxies.isEmpty() && proxies.constFirst().type() != QNetworkProxy::NoProxy
+        && proxies.constFirst().type() != QNetworkProxy::DefaultProxy)
+        co_return;
+
+    QTcpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    // Like the request: its originator going away ends it.
+    QMetaObject::Connection ending;
+    if (QObject *owner = request.originatingObject())
+        ending = QObject::connect(owner, &QObject::destroyed, &socket, &QAbstractSocket::abort);
+    const std::chrono::milliseconds limit = m_timeout.count() > 0 ? m_timeout : std::chrono::milliseconds(-1);
+    const bool reached = co_await qCoro(socket).connectToHost(url.host(), quint16(url.port(443)), QIODevice::ReadWrite,
+                                                              QAbstractSocket::AnyIPProtocol, limit);
+    QObject::disconnect(ending);
+    if (reached) {
+        socket.abort();
+        co_return;
+    }
+    if (socket.state() != QAbstractSocket::UnconnectedState || socket.error() == QAbstractSocket::SocketTimeoutError) {
+        socket.abort();
+        throw TransportError(ApiErrorKind::Timeout, "no answer within " + std::to_string(m_timeout.count()) + " ms");
+    }
+    throw TransportError(ApiErrorKind::Network, socket.errorString().toStdString());
 }
 
 QNetworkAccessManager &HttpsTransport::network()
@@ -152,7 +201,11 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setSslConfiguration(m_ssl);
+    if (!m_ssl) {
+        QCoro::Task<void> checking = checkReachable(request);
+        co_await std::move(checking);
+    }
+    request.setSslConfiguration(tls());
 
     QNetworkAccessManager &nam = network();
     QNetworkReply *raw = nullptr;
