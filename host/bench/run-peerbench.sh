@@ -101,47 +101,63 @@ QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software \
 rm -rf "$template/run"
 ls "$template/.local/share/keyrings/" >/dev/null
 
-# What peerbench starts for the signed-in user: the copy of that home, the
+# What peerbench starts: for the signed-in user, the copy of that home, the
 # keyring daemon unlocked as a desktop session's login does it, then the
-# probe in its place (exec), with the moment of the hand-over.
-cat >"$work/signed-in.sh" <<EOF
+# probe in its place (exec), with the moment of the hand-over; for example
+# mode, a start after the first one, never signed in ("/auth", where the
+# probe turns example mode on).
+wrappers() { # <name suffix> <probe>
+  cat >"$work/signed-in$1.sh" <<EOF
 #!/usr/bin/env bash
 cp -a "$template/." "\$HOME/"
 printf benchmark | gnome-keyring-daemon --unlock --components=secrets >/dev/null
 echo "wrapper: handed over at \$(( \${EPOCHREALTIME/./} / 1000 ))" >&2
-exec "$probe" --signed-in --stay
+exec "$2" --signed-in --stay
 EOF
-cat >"$work/example.sh" <<EOF
+  cat >"$work/example$1.sh" <<EOF
 #!/usr/bin/env bash
-# A start after the first one, never signed in: "/auth", where the probe
-# turns example mode on.
 mkdir -p "\$XDG_CONFIG_HOME/Brivane" && printf '[General]\nseen=false\n' >"\$XDG_CONFIG_HOME/Brivane/Brivane.conf"
-exec "$probe" --dashboard --settled --stay
+echo "wrapper: handed over at \$(( \${EPOCHREALTIME/./} / 1000 ))" >&2
+exec "$2" --dashboard --settled --stay
 EOF
-chmod +x "$work/signed-in.sh" "$work/example.sh"
+  chmod +x "$work/signed-in$1.sh" "$work/example$1.sh"
+}
+wrappers "" "$probe"
+progs=(--prog "brivane=$build/host/Brivane" --prog "brivane-example=$work/example.sh"
+       --prog "brivane-signed-in=$work/signed-in.sh")
+if [ -n "${BEFORE:-}" ]; then
+  before=$(cd "$BEFORE" && pwd)
+  wrappers "-before" "$before/host/bench/brivane_startup_probe"
+  progs+=(--prog "brivane-before=$before/host/Brivane" --prog "brivane-before-example=$work/example-before.sh"
+          --prog "brivane-before-signed-in=$work/signed-in-before.sh")
+fi
 
 (cd "$work/peerbench" && PEERBENCH_DIR=$work/runs python3 peerbench.py --runs "$RUNS" --warmup 1 --only "$PEERS" \
-  --prog "brivane=$build/host/Brivane" --prog "brivane-example=$work/example.sh" \
-  --prog "brivane-signed-in=$work/signed-in.sh" --display "$DISPLAY_NUM" --out "$OUT")
+  "${progs[@]}" --display "$DISPLAY_NUM" --out "$OUT")
 
-# The signed-in start to its dashboard with figures, beside the first windows.
-python3 - "$OUT" <<'EOF'
-import json, re, statistics, sys
+# The probes' screens (from the hand-over), beside the first windows.
+python3 - "$OUT" "$work/runs/runs" <<'EOF'
+import json, os, re, statistics, sys
 rows = [json.loads(l) for l in open(sys.argv[1])]
 rows = [r for r in rows if not r.get("warmup")]
 def med(v):
     v = [x for x in v if x is not None]
     return f"{statistics.median(v):.0f}" if v else "n/a"
 def dashboard_ms(r):
-    log = r.get("log_tail", "")
+    # The whole log of that run (peerbench's JSON keeps only its end).
+    try:
+        with open(os.path.join(sys.argv[2], f"{r['name']}-{r['round']:02d}", "app.log"), errors="replace") as f:
+            log = f.read()
+    except OSError:
+        log = r.get("log_tail", "")
     start = re.search(r"wrapper: handed over at (\d+)", log)
     frame = re.search(r"probe: frame presented at (\d+)", log)
     return int(frame.group(1)) - int(start.group(1)) if start and frame else None
-print("\n| program | first window mapped, ms (median) | dashboard with the user's figures, ms (median, min-max) | VmHWM MB (median) |")
+print("\n| program | first window mapped, ms (median) | to the probe's screen (example: the dashboard with its charts; signed-in: with the user's figures), ms (median, min-max) | VmHWM MB (median) |")
 print("|---|---|---|---|")
 for name in dict.fromkeys(r["name"] for r in rows):
     rs = [r for r in rows if r["name"] == name]
-    dash = [dashboard_ms(r) for r in rs] if name == "brivane-signed-in" else []
+    dash = [dashboard_ms(r) for r in rs] if name.startswith("brivane-") else []
     d = [x for x in dash if x is not None]
     dtext = f"{statistics.median(d):.0f} ({min(d)}-{max(d)}, {len(d)} runs)" if d else "-"
     hwm = [r["vmhwm_kb"] / 1024 for r in rs if r["vmhwm_kb"]]

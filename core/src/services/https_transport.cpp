@@ -3,8 +3,9 @@
 #include "brivane_build_config.h"
 #include "helpers/logging.h"
 
-#include <QCoroAbstractSocket>
+#include <QCoroSignal>
 #include <QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -164,19 +165,30 @@ QCoro::Task<void> HttpsTransport::checkReachable(const QNetworkRequest &request)
     QMetaObject::Connection ending;
     if (QObject *owner = request.originatingObject())
         ending = QObject::connect(owner, &QObject::destroyed, &socket, &QAbstractSocket::abort);
-    const std::chrono::milliseconds limit = m_timeout.count() > 0 ? m_timeout : std::chrono::milliseconds(-1);
-    const bool reached = co_await qCoro(socket).connectToHost(url.host(), quint16(url.port(443)), QIODevice::ReadWrite,
-                                                              QAbstractSocket::AnyIPProtocol, limit);
+    // Connected, refused, unknown host, or silence for the transfer time-out.
+    // (Every state change is looked at: a refusal has no signal of its own
+    // that an await on "connected" would see.)
+    socket.connectToHost(url.host(), quint16(url.port(443)));
+    QDeadlineTimer deadline = m_timeout.count() > 0 ? QDeadlineTimer(m_timeout) : QDeadlineTimer::Forever;
+    bool timedOut = false;
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
+        const auto left = deadline.isForever() ? std::chrono::milliseconds(-1)
+                                               : std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
+        if (!co_await qCoro(&socket, &QAbstractSocket::stateChanged, left)) {
+            timedOut = true;
+            break;
+        }
+    }
     QObject::disconnect(ending);
-    if (reached) {
+    if (socket.state() == QAbstractSocket::ConnectedState) {
         socket.abort();
         co_return;
     }
-    if (socket.state() != QAbstractSocket::UnconnectedState || socket.error() == QAbstractSocket::SocketTimeoutError) {
-        socket.abort();
+    const std::string why = socket.errorString().toStdString();
+    socket.abort();
+    if (timedOut)
         throw TransportError(ApiErrorKind::Timeout, "no answer within " + std::to_string(m_timeout.count()) + " ms");
-    }
-    throw TransportError(ApiErrorKind::Network, socket.errorString().toStdString());
+    throw TransportError(ApiErrorKind::Network, why);
 }
 
 QNetworkAccessManager &HttpsTransport::network()

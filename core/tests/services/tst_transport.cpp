@@ -9,6 +9,7 @@
 #include "services/https_transport.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
@@ -201,10 +202,15 @@ private Q_SLOTS:
             }
             co_return std::nullopt;
         };
+        // A refusal is told as it comes, not once the silence ran out.
+        transport.setTransferTimeout(std::chrono::seconds(20));
         for (int attempt = 0; attempt < 2; ++attempt) {
+            QElapsedTimer waited;
+            waited.start();
             const std::optional<ApiErrorKind> refused =
                 await(outcome(transport, QUrl(QStringLiteral("https://127.0.0.1:%1/echo").arg(nobody))));
             QCOMPARE(refused, std::optional(ApiErrorKind::Network));
+            QVERIFY2(waited.elapsed() < 20000, "the refusal waited for the transfer time-out");
             QVERIFY(!transport.isTlsSetUp());
         }
 
