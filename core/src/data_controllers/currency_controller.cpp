@@ -1,6 +1,7 @@
 #include "data_controllers/currency_controller.h"
 
 #include "helpers/detach.h"
+#include "services/first_screen_gate.h"
 
 #include <QPointer>
 
@@ -14,7 +15,17 @@ CurrencyController::CurrencyController(QObject *parent)
 void CurrencyController::onInit()
 {
     Controller::onInit();
-    detach(load(), "loading the currencies");
+    detach(loadAfterFirstScreen(), "loading the currencies");
+}
+
+QCoro::Task<void> CurrencyController::loadAfterFirstScreen()
+{
+    // Every screen that shows a currency follows the list when it arrives
+    // (currenciesChanged), so the first one is not kept waiting for it.
+    QPointer self(this);
+    co_await FirstScreenGate::untilOpen();
+    if (self)
+        co_await load();
 }
 
 QCoro::Task<void> CurrencyController::load()

@@ -33,6 +33,8 @@ Q_SIGNALS:
     void currenciesChanged();
 
 private:
+    QCoro::Task<void> loadAfterFirstScreen();
+
     RecordList<Currency> m_currencies;
 };
 

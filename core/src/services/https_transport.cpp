@@ -3,7 +3,6 @@
 #include "brivane_build_config.h"
 #include "helpers/logging.h"
 
-#include <QCoroSignal>
 #include <QCoroNetworkReply>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,11 +14,67 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <coroutine>
+#include <memory>
+
 namespace brivane {
 
 namespace {
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Resumes the awaiting coroutine at the socket's next state change (true) or
+// once `limit` has passed (false; a negative limit never passes). A change
+// resumes it from inside the signal, not from a queued call: when the
+// request's originator goes away and the socket is aborted, the caller hears
+// of it while its owner is still there, as it does from an aborted reply.
+class NextStateChange
+{
+public:
+    NextStateChange(QAbstractSocket *socket, std::chrono::milliseconds limit)
+        : m_socket(socket)
+        , m_limit(limit)
+        , m_state(std::make_unique<State>())
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // Connections die with the state's context, so a coroutine destroyed
+        // while waiting is never resumed.
+        State *state = m_state.get();
+        QObject::connect(m_socket, &QAbstractSocket::stateChanged, &state->context, [socket = m_socket, state, waiting] {
+            QObject::disconnect(socket, nullptr, &state->context, nullptr);
+            state->timer.stop();
+            state->changed = true;
+            waiting.resume();
+        });
+        if (m_limit.count() >= 0) {
+            // Queued: the timer must not be destroyed (with this awaiter)
+            // while it is still sending its own signal.
+            state->timer.setSingleShot(true);
+            QObject::connect(
+                &state->timer, &QTimer::timeout, &state->context,
+                [socket = m_socket, state, waiting] {
+                    QObject::disconnect(socket, nullptr, &state->context, nullptr);
+                    waiting.resume();
+                },
+                Qt::QueuedConnection);
+            state->timer.start(m_limit);
+        }
+    }
+    bool await_resume() const noexcept { return m_state->changed; }
+
+private:
+    struct State {
+        QObject context;
+        QTimer timer;
+        bool changed = false;
+    };
+    QAbstractSocket *m_socket;
+    std::chrono::milliseconds m_limit;
+    std::unique_ptr<State> m_state;
 };
 
 // Transport-level failures: no usable HTTP answer arrived (connection, TLS,
@@ -159,33 +214,43 @@ QCoro::Task<void> HttpsTransport::checkReachable(const QNetworkRequest &request)
         && proxies.constFirst().type() != QNetworkProxy::DefaultProxy)
         co_return;
 
-    QTcpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
+    // Deleted later: this coroutine resumes from the socket's own signals
+    // and may end inside one of them.
+    const std::unique_ptr<QTcpSocket, DeleteLater> socket(new QTcpSocket);
+    socket->setProxy(QNetworkProxy::NoProxy);
     // Like the request: its originator going away ends it.
-    QMetaObject::Connection ending;
-    if (QObject *owner = request.originatingObject())
-        ending = QObject::connect(owner, &QObject::destroyed, &socket, &QAbstractSocket::abort);
+    bool ended = false;
+    struct Disconnecting {
+        QMetaObject::Connection connection;
+        ~Disconnecting() { QObject::disconnect(connection); }
+    } ending;
+    if (QObject *owner = request.originatingObject()) {
+        ending.connection = QObject::connect(owner, &QObject::destroyed, socket.get(), [&ended, raw = socket.get()] {
+            ended = true;
+            raw->abort();
+        });
+    }
     // Connected, refused, unknown host, or silence for the transfer time-out.
     // (Every state change is looked at: a refusal has no signal of its own
     // that an await on "connected" would see.)
-    socket.connectToHost(url.host(), quint16(url.port(443)));
+    socket->connectToHost(url.host(), quint16(url.port(443)));
     QDeadlineTimer deadline = m_timeout.count() > 0 ? QDeadlineTimer(m_timeout) : QDeadlineTimer::Forever;
     bool timedOut = false;
-    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState) {
+    while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
         const auto left = deadline.isForever() ? std::chrono::milliseconds(-1)
                                                : std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
-        if (!co_await qCoro(&socket, &QAbstractSocket::stateChanged, left)) {
+        if (!co_await NextStateChange(socket.get(), left)) {
             timedOut = true;
             break;
         }
     }
-    QObject::disconnect(ending);
-    if (socket.state() == QAbstractSocket::ConnectedState) {
-        socket.abort();
+    QObject::disconnect(ending.connection);
+    const bool reached = socket->state() == QAbstractSocket::ConnectedState;
+    const std::string why = ended ? std::string("Operation canceled") : socket->errorString().toStdString();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    if (reached && !ended)
         co_return;
-    }
-    const std::string why = socket.errorString().toStdString();
-    socket.abort();
     if (timedOut)
         throw TransportError(ApiErrorKind::Timeout, "no answer within " + std::to_string(m_timeout.count()) + " ms");
     throw TransportError(ApiErrorKind::Network, why);
