@@ -126,6 +126,11 @@ int main(int argc, char **argv)
     }
 
     auto &router = brivane::Router::instance();
+    // Where a signed-in start spends its time, in the milestones: the route
+    // changes, and the first frame that lists the user's transactions.
+    QObject::connect(&router, &brivane::Router::stackChanged, &app, [&router] {
+        brivane::startupMark(qPrintable(QStringLiteral("probe: route ") + router.currentPath()));
+    });
     if (dashboard) {
         // The sign-in route's controller answers example mode by replacing
         // the stack with "/dashboard"; done here, inside the first stack
@@ -148,6 +153,7 @@ int main(int argc, char **argv)
     // The bare window ends the same way.
     auto framesWithCharts = std::make_shared<int>(0);
     auto done = std::make_shared<bool>(false);
+    auto listed = std::make_shared<bool>(false);
     // At the measured frame: the moment, the picture, then the end (or not).
     auto reached = [&window, hwm, grabFile, stay, signedIn, done](const char *mark) {
         *done = true;
@@ -169,7 +175,7 @@ int main(int argc, char **argv)
         brivane::bench::endAfterFrame(hwm);
     };
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app,
-                     [&window, &router, target, settled, signedIn, framesWithCharts, firstFrame, done, reached] {
+                     [&window, &router, target, settled, signedIn, framesWithCharts, firstFrame, done, listed, reached] {
                          if (*done)
                              return;
                          if (firstFrame && window.isVisible()) {
@@ -178,6 +184,13 @@ int main(int argc, char **argv)
                          }
                          if (!window.isVisible() || !window.rootObject() || router.currentPath() != target)
                              return;
+                         if (signedIn && !*listed) {
+                             auto *transactions = brivane::Get::find<brivane::TransactionController>();
+                             if (transactions && !transactions->transactions().empty()) {
+                                 *listed = true;
+                                 brivane::startupMark("probe: a frame with the transactions listed");
+                             }
+                         }
                          if (signedIn && !showsFigures(window.rootObject()))
                              return;
                          // Settled: two frames drawn since the charts exist

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <coroutine>
+#include <future>
 #include <memory>
 
 namespace brivane {
@@ -77,6 +78,25 @@ private:
     std::unique_ptr<State> m_state;
 };
 
+// The system's certificate authorities as a list, for a configuration that
+// trusts one more (the build's, a pinned service's): without one, Qt looks
+// them up on demand instead. Reading and decoding every file of the
+// system's store takes tens of milliseconds with OpenSSL 3, so it is done
+// once, on a thread of its own, started as soon as such a configuration is
+// in sight (a service authority being set) rather than when the first
+// request needs it.
+std::shared_future<QList<QSslCertificate>> &systemAuthoritiesReading()
+{
+    static std::shared_future<QList<QSslCertificate>> reading =
+        std::async(std::launch::async, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+    return reading;
+}
+
+QList<QSslCertificate> systemAuthorities()
+{
+    return systemAuthoritiesReading().get();
+}
+
 // Transport-level failures: no usable HTTP answer arrived (connection, TLS,
 // proxy, or a protocol error). HTTP error statuses map to the other codes
 // and still carry a status and a body we must read.
@@ -119,7 +139,7 @@ QSslConfiguration HttpsTransport::baseConfiguration()
         // on demand, and it stops doing so once a configuration carries a
         // list of its own: adding one CA to the default list would drop all
         // the others.
-        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+        QList<QSslCertificate> trusted = systemAuthorities();
         trusted.append(buildAuthorities);
         ssl.setCaCertificates(trusted);
     }
@@ -164,6 +184,8 @@ void HttpsTransport::addTrustedCaCertificates(const QList<QSslCertificate> &cert
 
 void HttpsTransport::setServiceAuthority(std::optional<QSslCertificate> authority)
 {
+    if (authority)
+        systemAuthoritiesReading();
     m_serviceAuthority = std::move(authority);
     rebuildAuthorities();
     // Connections made under the former trust are not reused under this one.
@@ -193,7 +215,7 @@ const QSslConfiguration &HttpsTransport::tls() const
     // An empty list means "the system's, looked up on demand" (see
     // baseConfiguration): made explicit before anything is added to it.
     if (trusted.isEmpty())
-        trusted = QSslConfiguration::systemCaCertificates();
+        trusted = systemAuthorities();
     for (const QSslCertificate &certificate : m_added) {
         if (!trusted.contains(certificate))
             trusted.append(certificate);
