@@ -1,7 +1,6 @@
 #include "data_controllers/currency_controller.h"
 
 #include "helpers/detach.h"
-#include "services/first_screen_gate.h"
 
 #include <QPointer>
 
@@ -15,17 +14,10 @@ CurrencyController::CurrencyController(QObject *parent)
 void CurrencyController::onInit()
 {
     Controller::onInit();
-    detach(loadAfterFirstScreen(), "loading the currencies");
-}
-
-QCoro::Task<void> CurrencyController::loadAfterFirstScreen()
-{
-    // Every screen that shows a currency follows the list when it arrives
-    // (currenciesChanged), so the first one is not kept waiting for it.
-    QPointer self(this);
-    co_await FirstScreenGate::untilOpen();
-    if (self)
-        co_await load();
+    // At once, not after the first screen like the configuration: the
+    // dashboard's balance waits for a currency, and a signed-in start shows
+    // it on its first screen.
+    detach(load(), "loading the currencies");
 }
 
 QCoro::Task<void> CurrencyController::load()

@@ -33,8 +33,6 @@ Q_SIGNALS:
     void currenciesChanged();
 
 private:
-    QCoro::Task<void> loadAfterFirstScreen();
-
     RecordList<Currency> m_currencies;
 };
 

@@ -4,12 +4,12 @@
 
 namespace brivane {
 
-// The start-up requests that the first screen does not wait for (the
-// service's configuration and its currency list) are sent once that screen
-// has been drawn: building it then does not share the event loop with the
-// TLS set-up, and the memory those requests take comes after it. The window
-// closes the gate when it is made and opens it at the first frame of the
-// root view; without a window (the logic tests) it is open.
+// The start-up requests that no first screen waits for (the service's
+// configuration, whose version check runs seconds later) are sent once that
+// screen has been drawn: building it then does not share the event loop with
+// their TLS set-up and answers. The window closes the gate when it is made
+// and opens it at the first frame of the root view; without a window (the
+// logic tests) it is open.
 class FirstScreenGate
 {
 public:
