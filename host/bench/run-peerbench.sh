@@ -153,13 +153,18 @@ def dashboard_ms(r):
     start = re.search(r"wrapper: handed over at (\d+)", log)
     frame = re.search(r"probe: frame presented at (\d+)", log)
     return int(frame.group(1)) - int(start.group(1)) if start and frame else None
-print("\n| program | first window mapped, ms (median) | to the probe's screen (example: the dashboard with its charts; signed-in: with the user's figures), ms (median, min-max) | VmHWM MB (median) |")
-print("|---|---|---|---|")
+bare = [r["vmhwm_kb"] for r in rows if r["name"] == "qt6hello" and r["vmhwm_kb"]]
+bare_kib = statistics.median(bare) if bare else None
+print("\n| program | first window mapped, ms (median) | the probe's screen from the hand-over (example: the dashboard "
+      "with its charts; signed-in: with the user's figures), ms (median, min-max) | VmHWM KiB (median) | over the bare window |")
+print("|---|---|---|---|---|")
 for name in dict.fromkeys(r["name"] for r in rows):
     rs = [r for r in rows if r["name"] == name]
     dash = [dashboard_ms(r) for r in rs] if name.startswith("brivane-") else []
     d = [x for x in dash if x is not None]
     dtext = f"{statistics.median(d):.0f} ({min(d)}-{max(d)}, {len(d)} runs)" if d else "-"
-    hwm = [r["vmhwm_kb"] / 1024 for r in rs if r["vmhwm_kb"]]
-    print(f"| {name} | {med([r['map_ms'] for r in rs])} | {dtext} | {statistics.median(hwm):.1f} |" if hwm else f"| {name} | n/a | {dtext} | n/a |")
+    hwm = [r["vmhwm_kb"] for r in rs if r["vmhwm_kb"]]
+    h = statistics.median(hwm) if hwm else None
+    over = f"+{h - bare_kib:,.0f} KiB = {(h - bare_kib) * 1024 / 1e6:.1f} MB" if h and bare_kib and name != "qt6hello" else "-"
+    print(f"| {name} | {med([r['map_ms'] for r in rs])} | {dtext} | {h:,.0f} | {over} |" if h else f"| {name} | n/a | {dtext} | n/a | - |")
 EOF
