@@ -5,6 +5,7 @@
 #include "global_components/tinted_icon_provider.h"
 #include "main.h"
 #include "router/router.h"
+#include "services/first_screen_gate.h"
 #include "startup_trace.h"
 #include "translations.h"
 
@@ -194,6 +195,9 @@ AppEngine::AppEngine(QQuickView *view, QObject *parent)
 {
     g_current = this;
     startupMark("engine: start");
+    // This window will draw a first screen: the requests that can wait for
+    // it do (opened in mountRootView).
+    FirstScreenGate::close();
     // Our components draw themselves; the Basic style is the one that takes
     // every colour from them without native look in between.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -340,6 +344,17 @@ QCoro::Task<void> AppEngine::mountRootView(QString initialRoute)
         // An error leaves the view in its Error status, and the window open.
         view->setContent(url, component, root);
         dropStartScreen();
+        // The first screen is drawn at the next frame; a window that is not
+        // drawn (minimised, no display) holds nothing back past a moment.
+        auto opened = std::make_shared<QMetaObject::Connection>();
+        *opened = connect(view, &QQuickWindow::frameSwapped, this, [opened] {
+            disconnect(*opened);
+            startupMark("first screen presented");
+            FirstScreenGate::open();
+        });
+        QTimer::singleShot(std::chrono::seconds(2), this, [] { FirstScreenGate::open(); });
+    } else {
+        FirstScreenGate::open();
     }
     startupMark("root view: loaded");
     m_mounted = true;

@@ -4,6 +4,7 @@
 #include "helpers/detach.h"
 #include "helpers/logging.h"
 #include "helpers/tools_helper.h"
+#include "services/first_screen_gate.h"
 #include "state/observable.h"
 #include "translations.h"
 
@@ -62,6 +63,11 @@ void ConfigController::onInit()
 QCoro::Task<void> ConfigController::initialise()
 {
     QPointer self(this);
+    // The version check is minutes away from mattering; the first screen
+    // is not.
+    co_await FirstScreenGate::untilOpen();
+    if (!self)
+        co_return;
     co_await getConfigs();
     if (!self)
         co_return;

@@ -14,6 +14,9 @@ CurrencyController::CurrencyController(QObject *parent)
 void CurrencyController::onInit()
 {
     Controller::onInit();
+    // At once, not after the first screen like the configuration: the
+    // dashboard's balance waits for a currency, and a signed-in start shows
+    // it on its first screen.
     detach(load(), "loading the currencies");
 }
 

@@ -4,12 +4,19 @@
 #include "helpers/logging.h"
 
 #include <QCoroNetworkReply>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
+
+#include <coroutine>
+#include <future>
+#include <memory>
 
 namespace brivane {
 
@@ -17,6 +24,78 @@ namespace {
 struct DeleteLater {
     void operator()(QObject *object) const { object->deleteLater(); }
 };
+
+// Resumes the awaiting coroutine at the socket's next state change (true) or
+// once `limit` has passed (false; a negative limit never passes). A change
+// resumes it from inside the signal, not from a queued call: when the
+// request's originator goes away and the socket is aborted, the caller hears
+// of it while its owner is still there, as it does from an aborted reply.
+class NextStateChange
+{
+public:
+    NextStateChange(QAbstractSocket *socket, std::chrono::milliseconds limit)
+        : m_socket(socket)
+        , m_limit(limit)
+        , m_state(std::make_unique<State>())
+    {
+    }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        // Connections die with the state's context, so a coroutine destroyed
+        // while waiting is never resumed.
+        State *state = m_state.get();
+        QObject::connect(m_socket, &QAbstractSocket::stateChanged, &state->context, [socket = m_socket, state, waiting] {
+            QObject::disconnect(socket, nullptr, &state->context, nullptr);
+            state->timer.stop();
+            state->changed = true;
+            waiting.resume();
+        });
+        if (m_limit.count() >= 0) {
+            // Queued: the timer must not be destroyed (with this awaiter)
+            // while it is still sending its own signal.
+            state->timer.setSingleShot(true);
+            QObject::connect(
+                &state->timer, &QTimer::timeout, &state->context,
+                [socket = m_socket, state, waiting] {
+                    QObject::disconnect(socket, nullptr, &state->context, nullptr);
+                    waiting.resume();
+                },
+                Qt::QueuedConnection);
+            state->timer.start(m_limit);
+        }
+    }
+    bool await_resume() const noexcept { return m_state->changed; }
+
+private:
+    struct State {
+        QObject context;
+        QTimer timer;
+        bool changed = false;
+    };
+    QAbstractSocket *m_socket;
+    std::chrono::milliseconds m_limit;
+    std::unique_ptr<State> m_state;
+};
+
+// The system's certificate authorities as a list, for a configuration that
+// trusts one more (the build's, a pinned service's): without one, Qt looks
+// them up on demand instead. Reading and decoding every file of the
+// system's store takes tens of milliseconds with OpenSSL 3, so it is done
+// once, on a thread of its own, started as soon as such a configuration is
+// in sight (a service authority being set) rather than when the first
+// request needs it.
+std::shared_future<QList<QSslCertificate>> &systemAuthoritiesReading()
+{
+    static std::shared_future<QList<QSslCertificate>> reading =
+        std::async(std::launch::async, [] { return QSslConfiguration::systemCaCertificates(); }).share();
+    return reading;
+}
+
+QList<QSslCertificate> systemAuthorities()
+{
+    return systemAuthoritiesReading().get();
+}
 
 // Transport-level failures: no usable HTTP answer arrived (connection, TLS,
 // proxy, or a protocol error). HTTP error statuses map to the other codes
@@ -28,10 +107,11 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 } // namespace
 
-HttpsTransport::HttpsTransport()
-    : m_ssl(baseConfiguration())
-{
-}
+// TLS (Qt's OpenSSL back end, libssl and libcrypto: about 4 MiB resident) is
+// set up at the first request that finds its service listening, not when the
+// transport is made: example mode, or a start without the network, may never
+// reach a service at all.
+HttpsTransport::HttpsTransport() = default;
 
 QSslConfiguration HttpsTransport::baseConfiguration()
 {
@@ -59,7 +139,7 @@ QSslConfiguration HttpsTransport::baseConfiguration()
         // on demand, and it stops doing so once a configuration carries a
         // list of its own: adding one CA to the default list would drop all
         // the others.
-        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+        QList<QSslCertificate> trusted = systemAuthorities();
         trusted.append(buildAuthorities);
         ssl.setCaCertificates(trusted);
     }
@@ -104,6 +184,8 @@ void HttpsTransport::addTrustedCaCertificates(const QList<QSslCertificate> &cert
 
 void HttpsTransport::setServiceAuthority(std::optional<QSslCertificate> authority)
 {
+    if (authority)
+        systemAuthoritiesReading();
     m_serviceAuthority = std::move(authority);
     rebuildAuthorities();
     // Connections made under the former trust are not reused under this one.
@@ -113,21 +195,87 @@ void HttpsTransport::setServiceAuthority(std::optional<QSslCertificate> authorit
 
 void HttpsTransport::rebuildAuthorities()
 {
+    // Built again at the next use. Once set up, it is built at once: the
+    // libraries are loaded by then, and the connection cache was cleared for
+    // this trust.
+    const bool wasSetUp = m_ssl.has_value();
+    m_ssl.reset();
+    if (wasSetUp)
+        tls();
+}
+
+const QSslConfiguration &HttpsTransport::tls() const
+{
+    if (m_ssl)
+        return *m_ssl;
     m_ssl = baseConfiguration();
     if (m_added.isEmpty() && !m_serviceAuthority)
-        return;
-    QList<QSslCertificate> trusted = m_ssl.caCertificates();
+        return *m_ssl;
+    QList<QSslCertificate> trusted = m_ssl->caCertificates();
     // An empty list means "the system's, looked up on demand" (see
     // baseConfiguration): made explicit before anything is added to it.
     if (trusted.isEmpty())
-        trusted = QSslConfiguration::systemCaCertificates();
+        trusted = systemAuthorities();
     for (const QSslCertificate &certificate : m_added) {
         if (!trusted.contains(certificate))
             trusted.append(certificate);
     }
     if (m_serviceAuthority && !trusted.contains(*m_serviceAuthority))
         trusted.append(*m_serviceAuthority);
-    m_ssl.setCaCertificates(trusted);
+    m_ssl->setCaCertificates(trusted);
+    return *m_ssl;
+}
+
+QCoro::Task<void> HttpsTransport::checkReachable(const QNetworkRequest &request)
+{
+    const QUrl url = request.url();
+    // A proxy, if one is set, makes the connection: the request goes to it as
+    // it would have.
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url));
+    if (!proxies.isEmpty() && proxies.constFirst().type() != QNetworkProxy::NoProxy
+        && proxies.constFirst().type() != QNetworkProxy::DefaultProxy)
+        co_return;
+
+    // Deleted later: this coroutine resumes from the socket's own signals
+    // and may end inside one of them.
+    const std::unique_ptr<QTcpSocket, DeleteLater> socket(new QTcpSocket);
+    socket->setProxy(QNetworkProxy::NoProxy);
+    // Like the request: its originator going away ends it.
+    bool ended = false;
+    struct Disconnecting {
+        QMetaObject::Connection connection;
+        ~Disconnecting() { QObject::disconnect(connection); }
+    } ending;
+    if (QObject *owner = request.originatingObject()) {
+        ending.connection = QObject::connect(owner, &QObject::destroyed, socket.get(), [&ended, raw = socket.get()] {
+            ended = true;
+            raw->abort();
+        });
+    }
+    // Connected, refused, unknown host, or silence for the transfer time-out.
+    // (Every state change is looked at: a refusal has no signal of its own
+    // that an await on "connected" would see.)
+    socket->connectToHost(url.host(), quint16(url.port(443)));
+    QDeadlineTimer deadline = m_timeout.count() > 0 ? QDeadlineTimer(m_timeout) : QDeadlineTimer::Forever;
+    bool timedOut = false;
+    while (socket->state() != QAbstractSocket::ConnectedState && socket->state() != QAbstractSocket::UnconnectedState) {
+        const auto left = deadline.isForever() ? std::chrono::milliseconds(-1)
+                                               : std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime()));
+        if (!co_await NextStateChange(socket.get(), left)) {
+            timedOut = true;
+            break;
+        }
+    }
+    QObject::disconnect(ending.connection);
+    const bool reached = socket->state() == QAbstractSocket::ConnectedState;
+    const std::string why = ended ? std::string("Operation canceled") : socket->errorString().toStdString();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->abort();
+    if (reached && !ended)
+        co_return;
+    if (timedOut)
+        throw TransportError(ApiErrorKind::Timeout, "no answer within " + std::to_string(m_timeout.count()) + " ms");
+    throw TransportError(ApiErrorKind::Network, why);
 }
 
 QNetworkAccessManager &HttpsTransport::network()
@@ -152,7 +300,11 @@ QCoro::Task<HttpsAnswer> HttpsTransport::send(QNetworkRequest request, QByteArra
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setSslConfiguration(m_ssl);
+    if (!m_ssl) {
+        QCoro::Task<void> checking = checkReachable(request);
+        co_await std::move(checking);
+    }
+    request.setSslConfiguration(tls());
 
     QNetworkAccessManager &nam = network();
     QNetworkReply *raw = nullptr;

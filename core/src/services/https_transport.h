@@ -77,7 +77,11 @@ public:
     // left as it was.
     bool addTrustedCaCertificates(const QString &pemPath);
     void addTrustedCaCertificates(const QList<QSslCertificate> &certificates);
-    [[nodiscard]] QSslConfiguration sslConfiguration() const { return m_ssl; }
+    // Sets TLS up (loads the back end and its libraries) on first use.
+    [[nodiscard]] QSslConfiguration sslConfiguration() const { return tls(); }
+    // Whether TLS has been set up by this transport: not before a request
+    // found something listening at its address (or a proxy carries it).
+    [[nodiscard]] bool isTlsSetUp() const { return m_ssl.has_value(); }
 
     // The one authority the user trusted for the service in use (see
     // PinnedAuthorities), beside the system's and the build's; none clears
@@ -95,8 +99,14 @@ private:
     QNetworkAccessManager &network();
 
     void rebuildAuthorities();
+    const QSslConfiguration &tls() const;
+    // Before TLS is set up: a plain TCP connection to the request's address,
+    // so that a service nobody can reach costs no TLS set-up. Throws
+    // TransportError as the request itself would have failed.
+    QCoro::Task<void> checkReachable(const QNetworkRequest &request);
 
-    QSslConfiguration m_ssl;
+    // Built at first use from the pieces below; reset when they change.
+    mutable std::optional<QSslConfiguration> m_ssl;
     // Added by addTrustedCaCertificates (the build's, a test's).
     QList<QSslCertificate> m_added;
     std::optional<QSslCertificate> m_serviceAuthority;

@@ -76,6 +76,11 @@ QJsonObject PinnedAuthorities::read() const
 std::optional<QSslCertificate> PinnedAuthorities::pinnedFor(const QUrl &base) const
 {
     const QJsonObject entry = read().value(key(base)).toObject();
+    // Most services are trusted through the system's authorities and have no
+    // entry: reading a certificate loads the TLS libraries, which a program
+    // that never reaches its service does not need.
+    if (entry.value(kPem).toString().isEmpty())
+        return std::nullopt;
     const QList<QSslCertificate> found =
         QSslCertificate::fromData(entry.value(kPem).toString().toLatin1(), QSsl::Pem);
     if (found.isEmpty())

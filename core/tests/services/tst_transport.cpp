@@ -9,10 +9,12 @@
 #include "services/https_transport.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace brivane;
@@ -174,6 +176,51 @@ private Q_SLOTS:
         QVERIFY(failed || !owner);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(f.peer->waitForRequests(1));
+    }
+
+    // TLS is set up by the first request that finds something listening:
+    // until then a request to an address where nothing listens fails as a
+    // network failure, as it always did, and leaves TLS as it was; a later
+    // request that reaches its peer sets it up and is answered.
+    void tlsIsSetUpOnlyOnceTheServiceIsReached()
+    {
+        f.peer->setHandler(echoDigest);
+        HttpsTransport transport;
+        QVERIFY(transport.addTrustedCaCertificates(TestHttpsPeer::caCertificatePath()));
+        QVERIFY(!transport.isTlsSetUp());
+
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 nobody = closed.serverPort();
+        closed.close();
+        auto outcome = [](HttpsTransport &via, QUrl url) -> QCoro::Task<std::optional<ApiErrorKind>> {
+            try {
+                QCoro::Task<HttpsAnswer> sending = via.send(QNetworkRequest(url), "GET", std::nullopt);
+                co_await std::move(sending);
+            } catch (const TransportError &error) {
+                co_return error.kind();
+            }
+            co_return std::nullopt;
+        };
+        // A refusal is told as it comes, not once the silence ran out.
+        transport.setTransferTimeout(std::chrono::seconds(20));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QElapsedTimer waited;
+            waited.start();
+            const std::optional<ApiErrorKind> refused =
+                await(outcome(transport, QUrl(QStringLiteral("https://127.0.0.1:%1/echo").arg(nobody))));
+            QCOMPARE(refused, std::optional(ApiErrorKind::Network));
+            QVERIFY2(waited.elapsed() < 20000, "the refusal waited for the transfer time-out");
+            QVERIFY(!transport.isTlsSetUp());
+        }
+
+        const HttpsAnswer answer =
+            await(sendMade(transport, QUrl(f.peer->baseUrl().toString() + QStringLiteral("/echo")), "POST", 10, true));
+        QCOMPARE(answer.status, 200);
+        QVERIFY(transport.isTlsSetUp());
+        // The certificate added before TLS existed is part of it.
+        QVERIFY(transport.sslConfiguration().caCertificates().contains(
+            QSslCertificate::fromPath(TestHttpsPeer::caCertificatePath()).constFirst()));
     }
 
     // A task nobody holds any more still finishes on its own and frees its
