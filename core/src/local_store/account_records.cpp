@@ -140,16 +140,12 @@ void AccountRecords::refreshStatus(bool setAsideMoved)
 {
     if (!m_store)
         return;
-    const StoreResult<std::vector<QueuedChange>> all = m_store->changes();
-    if (!all.ok()) {
-        qCWarning(lcData).noquote() << "The local store cannot say what waits:" << all.error().message;
+    const StoreResult<LocalStore::ChangeCounts> counts = m_store->changeCounts();
+    if (!counts.ok()) {
+        qCWarning(lcData).noquote() << "The local store cannot say what waits:" << counts.error().message;
         return;
     }
-    int waiting = 0;
-    int setAside = 0;
-    for (const QueuedChange &change : all.value())
-        ++(change.state == ChangeState::Waiting ? waiting : setAside);
-    m_status->setCounts(waiting, setAside, setAsideMoved);
+    m_status->setCounts(int(counts.value().waiting), int(counts.value().setAside), setAsideMoved);
 }
 
 void AccountRecords::replayed(const ChangeQueue::Outcome &outcome)
