@@ -44,7 +44,7 @@ bool AccountRecords::openFor(const QUrl &service, qint64 userId)
     m_store = std::move(opened).value();
     m_service = service;
     m_userId = userId;
-    m_queue = std::make_unique<ChangeQueue>(*m_store, Api::instance());
+    m_queue = std::make_unique<ChangeQueue>(*m_store);
     connect(m_queue.get(), &ChangeQueue::replayed, this, &AccountRecords::replayed);
     connect(m_queue.get(), &ChangeQueue::runningChanged, m_status, &SyncStatus::setSending);
     m_status->setActive(true);
