@@ -47,6 +47,10 @@ bool AccountRecords::openFor(const QUrl &service, qint64 userId)
     m_queue = std::make_unique<ChangeQueue>(*m_store);
     connect(m_queue.get(), &ChangeQueue::replayed, this, &AccountRecords::replayed);
     connect(m_queue.get(), &ChangeQueue::runningChanged, m_status, &SyncStatus::setSending);
+    connect(m_queue.get(), &ChangeQueue::answered, this, [this] {
+        m_status->setReachable(true);
+        refreshStatus();
+    });
     m_status->setActive(true);
     refreshStatus(true);
     // What a previous run left waiting goes now.
