@@ -10,9 +10,7 @@
 
 namespace brivane {
 
-namespace {
-
-QString collection(RecordKind kind)
+QString collectionPath(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Client:
@@ -26,6 +24,8 @@ QString collection(RecordKind kind)
     }
     return {};
 }
+
+namespace {
 
 QByteArray revisionTag(qint64 revision)
 {
@@ -70,18 +70,65 @@ std::chrono::seconds RetryBackoff::delayAfter(int failures)
 }
 
 ChangeQueue::ChangeQueue(LocalStore &store, Api &api, QObject *parent)
+    : ChangeQueue(store, parent)
+{
+    m_api = &api;
+}
+
+ChangeQueue::ChangeQueue(LocalStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_api(api)
 {
     m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, [this] { detach(replayAndSchedule(), "replaying the change queue"); });
+    connect(&m_retry, &QTimer::timeout, this, [this] { detach(replayInBackground(), "replaying the change queue"); });
 }
 
 void ChangeQueue::start()
 {
     m_retry.stop();
-    detach(replayAndSchedule(), "replaying the change queue");
+    detach(replayInBackground(), "replaying the change queue");
+}
+
+QCoro::Task<void> ChangeQueue::replayInBackground()
+{
+    QCoro::Task<Outcome> replaying = replayAndSchedule();
+    const Outcome outcome = co_await std::move(replaying);
+    Q_UNUSED(outcome);
+}
+
+void ChangeQueue::claim(qint64 order, std::optional<StoredRecord> before)
+{
+    m_claims.insert(order, Claim{std::move(before), std::nullopt});
+}
+
+std::optional<ChangeQueue::Settled> ChangeQueue::takeSettled(qint64 order)
+{
+    const auto it = m_claims.find(order);
+    if (it == m_claims.end())
+        return std::nullopt;
+    return std::exchange(it->settled, std::nullopt);
+}
+
+void ChangeQueue::release(qint64 order)
+{
+    m_claims.remove(order);
+}
+
+void ChangeQueue::touch(Outcome &outcome, const Settled &settled)
+{
+    const RecordKind kind = settled.change.kind;
+    outcome.touched.emplace_back(kind, settled.change.recordId);
+    if (!settled.record || settled.record->id == settled.change.recordId)
+        return;
+    outcome.touched.emplace_back(kind, settled.record->id);
+    // The store rewrote what named the local id; the lists holding those
+    // records read them again.
+    if (settled.result == Settled::Result::Applied && settled.change.operation == ChangeOperation::Create) {
+        const StoreResult<std::vector<std::pair<RecordKind, qint64>>> referring =
+            m_store.referringTo(kind, settled.record->id);
+        if (referring.ok())
+            outcome.touched.insert(outcome.touched.end(), referring.value().begin(), referring.value().end());
+    }
 }
 
 void ChangeQueue::stop()
@@ -89,19 +136,28 @@ void ChangeQueue::stop()
     m_retry.stop();
 }
 
-QCoro::Task<void> ChangeQueue::replayAndSchedule()
+void ChangeQueue::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    Q_EMIT runningChanged(running);
+}
+
+QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replayAndSchedule()
 {
     const QPointer<ChangeQueue> self(this);
     QCoro::Task<Outcome> replaying = replay();
-    const Outcome outcome = co_await std::move(replaying);
+    Outcome outcome = co_await std::move(replaying);
     if (!self)
-        co_return;
+        co_return outcome;
     if (outcome.stop == Stop::Unreachable) {
         const std::chrono::seconds wait = m_backoff.failed();
         qCInfo(lcData).noquote() << "The service is not reachable; the waiting changes go again in" << wait.count()
                                  << "s";
         m_retry.start(wait);
     }
+    co_return outcome;
 }
 
 QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
@@ -111,7 +167,7 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
         outcome.stop = Stop::AlreadyRunning;
         co_return outcome;
     }
-    m_running = true;
+    setRunning(true);
     for (;;) {
         const StoreResult<std::optional<QueuedChange>> next = m_store.nextWaiting();
         if (!next.ok()) {
@@ -124,14 +180,27 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
             break;
         }
         QString detail;
+        Settled settled;
         const QPointer<ChangeQueue> self(this);
-        QCoro::Task<Step> sending = send(*next.value(), &detail);
+        m_store.setInFlight(next.value()->order);
+        QCoro::Task<Step> sending = send(*next.value(), &detail, &settled);
         const Step step = co_await std::move(sending);
         if (!self) {
             // The queue (and with it the store's owner) went while the
             // change was under way; its outcome is read again next time.
             outcome.stop = Stop::StoreFailed;
             co_return outcome;
+        }
+        m_store.setInFlight(0);
+        if (step == Step::Applied || step == Step::Refused || step == Step::Conflict) {
+            settled.result = step == Step::Applied ? Settled::Result::Applied
+                : step == Step::Refused           ? Settled::Result::Refused
+                                                  : Settled::Result::Conflict;
+            touch(outcome, settled);
+            if (const auto claimed = m_claims.find(settled.change.order); claimed != m_claims.end())
+                claimed->settled = settled;
+            outcome.settled.push_back(std::move(settled));
+            Q_EMIT answered();
         }
         if (step == Step::Applied) {
             ++outcome.applied;
@@ -151,15 +220,16 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
     }
     if (outcome.stop == Stop::Drained)
         m_backoff.succeeded();
-    m_running = false;
+    setRunning(false);
     Q_EMIT replayed(outcome);
     co_return outcome;
 }
 
-QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QString *detail)
+QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QString *detail, Settled *settled)
 {
+    settled->change = change;
     RecordChangeRequest request;
-    const QString base = collection(change.kind);
+    const QString base = collectionPath(change.kind);
     if (change.operation != ChangeOperation::Create && change.recordId < 0) {
         // Its creation was set aside: there is nothing on the service to change.
         const StoreResult<Done> kept = m_store.setAside(
@@ -195,7 +265,7 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
     }
 
     const QPointer<ChangeQueue> self(this);
-    QCoro::Task<ApiResult<RecordExchange>> exchanging = m_api.sendRecordChange(std::move(request));
+    QCoro::Task<ApiResult<RecordExchange>> exchanging = api().sendRecordChange(std::move(request));
     const ApiResult<RecordExchange> result = co_await std::move(exchanging);
     if (!self)
         co_return Step::StoreFailed;
@@ -204,6 +274,8 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         co_return result.error().kind == ApiErrorKind::NoSession ? Step::NoSession : Step::Unreachable;
     }
     const RecordExchange &answer = result.value();
+    settled->status = answer.status;
+    settled->body = answer.body;
     if (answer.status == 401) {
         // The session is not accepted: nothing about the change itself was
         // judged, so it waits for the next sign-in instead of being set aside.
@@ -228,6 +300,7 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
                 co_return Step::Unreachable;
             }
         }
+        settled->record = record;
         recorded = m_store.acknowledge(change, std::move(record));
     } else if (answer.status == 412 || (answer.status == 404 && change.operation != ChangeOperation::Create)
                || (answer.status == 410 && change.operation == ChangeOperation::Create)) {
@@ -237,29 +310,37 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         std::optional<StoredRecord> current;
         if (answer.status == 412)
             current = recordOf(change.kind, answer);
+        settled->record = current;
         recorded = m_store.setAside(change, ChangeState::Conflict, reasonOf(answer.body), std::move(current));
     } else {
         step = Step::Refused;
-        // A refused change or deletion left the record on the service as it
-        // was; the record here goes back to that version, read now. Without
-        // it the change waits and is sent again (a refusal changes nothing).
-        std::optional<StoredRecord> current;
-        if (change.operation != ChangeOperation::Create) {
-            RecordChangeRequest reading;
-            reading.method = "GET";
-            reading.path = base + QLatin1Char('/') + QString::number(change.recordId);
-            QCoro::Task<ApiResult<RecordExchange>> asking = m_api.sendRecordChange(std::move(reading));
-            const ApiResult<RecordExchange> read = co_await std::move(asking);
-            if (!self)
-                co_return Step::StoreFailed;
-            if (read.ok() && read.value().status == 200)
-                current = recordOf(change.kind, read.value());
-            if (!current && !(read.ok() && read.value().status == 404)) {
-                *detail = QStringLiteral("the refused record could not be read again");
-                co_return read.ok() && read.value().status == 401 ? Step::NoSession : Step::Unreachable;
+        if (const auto claimed = m_claims.constFind(change.order); claimed != m_claims.cend()) {
+            // Its caller shows the service's reasons and keeps what the user
+            // typed: set aside as well, it would be told twice.
+            settled->withdrawn = true;
+            recorded = m_store.withdraw(change, claimed->before);
+        } else {
+            // A refused change or deletion left the record on the service as it
+            // was; the record here goes back to that version, read now. Without
+            // it the change waits and is sent again (a refusal changes nothing).
+            std::optional<StoredRecord> current;
+            if (change.operation != ChangeOperation::Create) {
+                RecordChangeRequest reading;
+                reading.method = "GET";
+                reading.path = base + QLatin1Char('/') + QString::number(change.recordId);
+                QCoro::Task<ApiResult<RecordExchange>> asking = api().sendRecordChange(std::move(reading));
+                const ApiResult<RecordExchange> read = co_await std::move(asking);
+                if (!self)
+                    co_return Step::StoreFailed;
+                if (read.ok() && read.value().status == 200)
+                    current = recordOf(change.kind, read.value());
+                if (!current && !(read.ok() && read.value().status == 404)) {
+                    *detail = QStringLiteral("the refused record could not be read again");
+                    co_return read.ok() && read.value().status == 401 ? Step::NoSession : Step::Unreachable;
+                }
             }
+            recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::move(current));
         }
-        recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::move(current));
     }
     if (!recorded.ok()) {
         *detail = recorded.error().message;

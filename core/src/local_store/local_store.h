@@ -122,15 +122,36 @@ public:
 
     // --- the queue (each one step: the record here changes with it)
     // A new record under a local (negative) id and a fresh creation key.
-    StoreResult<QueuedChange> queueCreate(RecordKind kind, QJsonObject values);
-    // The change is made on the revision stored for the record now.
-    StoreResult<QueuedChange> queueUpdate(RecordKind kind, qint64 id, QJsonObject values);
-    StoreResult<QueuedChange> queueDelete(RecordKind kind, qint64 id);
+    // `values` are what is sent; `shown`, what the record here holds
+    // meanwhile, in the form the service answers with (the values
+    // themselves when none; an empty object leaves the record here as it
+    // is: the service's answer puts it there).
+    StoreResult<QueuedChange> queueCreate(RecordKind kind, QJsonObject values,
+                                          std::optional<QJsonObject> shown = std::nullopt);
+    // The change is made on the revision stored for the record now (an
+    // edit of a record whose creation waits goes out after it, on the
+    // revision the creation gets).
+    StoreResult<QueuedChange> queueUpdate(RecordKind kind, qint64 id, QJsonObject values,
+                                          std::optional<QJsonObject> shown = std::nullopt);
+    // The deletion of a record made here whose creation has not gone out
+    // yet takes that creation back instead: nothing of it is sent.
+    // Completes with the deletion, or with no change when it only took a
+    // creation that had not gone out yet back.
+    StoreResult<std::optional<QueuedChange>> queueDelete(RecordKind kind, qint64 id);
+    // The change that is on its way to the service now (none: 0): a
+    // creation under way cannot be taken back, its deletion follows it.
+    void setInFlight(qint64 order) { m_inFlight = order; }
 
     // The oldest change still waiting.
     StoreResult<std::optional<QueuedChange>> nextWaiting();
     StoreResult<std::vector<QueuedChange>> changes(std::optional<ChangeState> state = std::nullopt);
     StoreResult<qint64> waitingCount();
+    // Changes waiting, and set aside (refused or in conflict).
+    struct ChangeCounts {
+        qint64 waiting = 0;
+        qint64 setAside = 0;
+    };
+    StoreResult<ChangeCounts> changeCounts();
 
     // The service took the change; `answer` is the record it answered with
     // (none for a deletion). A creation's record takes its real id here, and
@@ -144,12 +165,20 @@ public:
                                std::optional<StoredRecord> serviceVersion);
     // The user let a set-aside change go.
     StoreResult<Done> dismiss(qint64 order);
+    // The service refused a change whose user was shown why: it never
+    // happened. The record here goes back to `before` (none: a creation, it
+    // goes).
+    StoreResult<Done> withdraw(const QueuedChange &change, std::optional<StoredRecord> before);
+    // The records here that name this one (projects of a client,
+    // transactions and logs of a project).
+    StoreResult<std::vector<std::pair<RecordKind, qint64>>> referringTo(RecordKind kind, qint64 id);
 
 private:
     LocalStore(sqlite3 *db, QString path);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    qint64 m_inFlight = 0;
 };
 
 } // namespace brivane

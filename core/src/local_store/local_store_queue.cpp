@@ -9,7 +9,8 @@ namespace brivane {
 
 using namespace store_rows;
 
-StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject values)
+StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject values,
+                                                  std::optional<QJsonObject> shown)
 {
     try {
         SqliteTransaction transaction(m_db);
@@ -22,7 +23,12 @@ StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject v
         change.recordId = localId;
         change.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         change.values = values;
-        putRecord(m_db, StoredRecord{kind, localId, 0, values});
+        if (!shown) {
+            putRecord(m_db, StoredRecord{kind, localId, 0, values});
+        } else if (!shown->isEmpty()) {
+            shown->insert(QStringLiteral("id"), localId);
+            putRecord(m_db, StoredRecord{kind, localId, 0, *shown});
+        }
         change = appendChange(m_db, std::move(change));
         transaction.commit();
         return change;
@@ -31,7 +37,8 @@ StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject v
     }
 }
 
-StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJsonObject values)
+StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJsonObject values,
+                                                  std::optional<QJsonObject> shown)
 {
     try {
         SqliteTransaction transaction(m_db);
@@ -45,7 +52,12 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
         change.recordId = id;
         change.baseRevision = current->revision;
         change.values = values;
-        putRecord(m_db, StoredRecord{kind, id, current->revision, values});
+        if (!shown) {
+            putRecord(m_db, StoredRecord{kind, id, current->revision, values});
+        } else if (!shown->isEmpty()) {
+            shown->insert(QStringLiteral("id"), id);
+            putRecord(m_db, StoredRecord{kind, id, current->revision, *shown});
+        }
         change = appendChange(m_db, std::move(change));
         transaction.commit();
         return change;
@@ -54,13 +66,23 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
     }
 }
 
-StoreResult<QueuedChange> LocalStore::queueDelete(RecordKind kind, qint64 id)
+StoreResult<std::optional<QueuedChange>> LocalStore::queueDelete(RecordKind kind, qint64 id)
 {
     try {
         SqliteTransaction transaction(m_db);
         const std::optional<StoredRecord> current = findRecord(m_db, kind, id);
         if (!current)
             return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
+        if (std::optional<QueuedChange> creation = waitingCreation(m_db, kind, id);
+            creation && creation->order != m_inFlight) {
+            // Never sent: the service need not hear of it, nor of the
+            // edits waiting behind the creation.
+            SqliteStatement s(m_db, "DELETE FROM changes WHERE kind = ? AND record_id = ? AND state = 'waiting'");
+            s.bind(1, recordKindName(kind)).bind(2, id).run();
+            removeRecord(m_db, kind, id);
+            transaction.commit();
+            return std::optional<QueuedChange>();
+        }
         QueuedChange change;
         change.kind = kind;
         change.operation = ChangeOperation::Delete;
@@ -69,7 +91,7 @@ StoreResult<QueuedChange> LocalStore::queueDelete(RecordKind kind, qint64 id)
         removeRecord(m_db, kind, id);
         change = appendChange(m_db, std::move(change));
         transaction.commit();
-        return change;
+        return std::optional<QueuedChange>(std::move(change));
     } catch (const StoreError &error) {
         return error;
     }
@@ -114,6 +136,18 @@ StoreResult<qint64> LocalStore::waitingCount()
         SqliteStatement s(m_db, "SELECT COUNT(*) FROM changes WHERE state = 'waiting'");
         s.step();
         return s.integer(0);
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<LocalStore::ChangeCounts> LocalStore::changeCounts()
+{
+    try {
+        SqliteStatement s(m_db, "SELECT COALESCE(SUM(state = 'waiting'), 0), COALESCE(SUM(state <> 'waiting'), 0) "
+                                "FROM changes");
+        s.step();
+        return ChangeCounts{s.integer(0), s.integer(1)};
     } catch (const StoreError &error) {
         return error;
     }
@@ -224,6 +258,46 @@ StoreResult<Done> LocalStore::dismiss(qint64 order)
         s.bind(1, order).run();
         transaction.commit();
         return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<Done> LocalStore::withdraw(const QueuedChange &change, std::optional<StoredRecord> before)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        {
+            SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
+            s.bind(1, change.order).run();
+        }
+        // A later change of the record was made on what the user saw after
+        // this one: the record shows that until it goes out.
+        if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
+            if (before)
+                putRecord(m_db, *before);
+            else
+                removeRecord(m_db, change.kind, change.recordId);
+        }
+        transaction.commit();
+        return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<std::vector<std::pair<RecordKind, qint64>>> LocalStore::referringTo(RecordKind kind, qint64 id)
+{
+    try {
+        std::vector<std::pair<RecordKind, qint64>> out;
+        for (RecordKind referring : kindsReferring(kind)) {
+            const QByteArray field = QByteArray("$.") + referenceField(referring);
+            SqliteStatement s(m_db, "SELECT id FROM records WHERE kind = ? AND json_extract(json, ?) = ?");
+            s.bind(1, recordKindName(referring)).bind(2, field).bind(3, id);
+            while (s.step())
+                out.emplace_back(referring, s.integer(0));
+        }
+        return out;
     } catch (const StoreError &error) {
         return error;
     }

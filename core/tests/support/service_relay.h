@@ -38,6 +38,11 @@ public:
                 m_lines.append(in);
                 auto *out = new QTcpSocket(in);
                 out->connectToHost(QHostAddress::LocalHost, m_target);
+                // Relayed pieces go on at once: with Nagle's algorithm each
+                // request would wait for the delayed acknowledgement.
+                in->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                connect(out, &QTcpSocket::connected, out,
+                        [out] { out->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
                 connect(in, &QTcpSocket::readyRead, out, [this, in, out] {
                     out->write(in->readAll());
                     if (onRequestBytes)
@@ -93,7 +98,12 @@ public:
         }
         m_lines.clear();
     }
-    void restore() { m_cut = false; }
+    // True once lines are taken again (the relay's port never changes).
+    bool restore()
+    {
+        m_cut = false;
+        return true;
+    }
     [[nodiscard]] bool isCut() const { return m_cut; }
 
     bool hold = false;
