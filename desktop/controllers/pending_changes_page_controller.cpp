@@ -1,0 +1,196 @@
+#include "controllers/pending_changes_page_controller.h"
+
+#include "controllers/parts/pending_change_view.h"
+#include "data_controllers/client_controller.h"
+#include "data_controllers/core_auth_controller.h"
+#include "data_controllers/currency_controller.h"
+#include "data_controllers/project_controller.h"
+#include "global_components/dialog_presenter.h"
+#include "local_store/account_records.h"
+#include "local_store/sync_status.h"
+#include "router/route_names.h"
+#include "router/router.h"
+#include "state/controller_registry.h"
+#include "translations.h"
+
+#include <QTimer>
+
+namespace brivane {
+
+namespace {
+QString tr(const char *key)
+{
+    return allTranslations().text(QLatin1String(key));
+}
+
+PendingChangeNames listedNames()
+{
+    PendingChangeNames names;
+    names.currencySymbol = [](qint64 id) -> QString {
+        if (auto *currencies = Get::find<CurrencyController>()) {
+            for (const auto &currency : currencies->currencies()) {
+                if (currency && currency->id == id)
+                    return currency->symbols.value_or(currency->code.value_or(QString()));
+            }
+        }
+        return {};
+    };
+    names.clientName = [](qint64 id) -> QString {
+        auto *clients = Get::find<ClientController>();
+        const auto client = clients ? clients->findById(id) : nullptr;
+        return client ? client->name.value_or(QString()) : QString();
+    };
+    names.projectName = [](qint64 id) -> QString {
+        auto *projects = Get::find<ProjectController>();
+        const auto project = projects ? projects->findById(id) : nullptr;
+        return project ? project->name.value_or(QString()) : QString();
+    };
+    return names;
+}
+} // namespace
+
+PendingChangesPageController::PendingChangesPageController() = default;
+
+void PendingChangesPageController::onInit()
+{
+    m_session = Get::find<CoreAuthController>();
+    if (m_session)
+        connect(m_session, &CoreAuthController::sessionOwnerChanged, this, &PendingChangesPageController::reload);
+    connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &PendingChangesPageController::reload);
+    reload();
+}
+
+AccountRecords *PendingChangesPageController::records() const
+{
+    if (!m_session || m_session->getExampleMode())
+        return nullptr;
+    AccountRecords *records = m_session->accountRecords();
+    return records && records->store() ? records : nullptr;
+}
+
+void PendingChangesPageController::follow()
+{
+    // The status object can change with the account: listen to the one of now.
+    SyncStatus *status = nullptr;
+    if (AccountRecords *held = records())
+        status = held->status();
+    if (status == m_status)
+        return;
+    if (m_status)
+        disconnect(m_status, nullptr, this, nullptr);
+    m_status = status;
+    if (status)
+        connect(status, &SyncStatus::setAsideChanged, this, &PendingChangesPageController::reload);
+}
+
+void PendingChangesPageController::reload()
+{
+    follow();
+    m_changes.clear();
+    m_readError.clear();
+    if (AccountRecords *held = records()) {
+        StoreResult<std::vector<QueuedChange>> read = held->setAsideChanges();
+        if (read.ok()) {
+            const PendingChangeNames names = listedNames();
+            for (const QueuedChange &change : read.value())
+                m_changes.append(pendingChangeEntry(change, names));
+        } else {
+            m_readError = tr("pendingNotRead").arg(read.error().message);
+        }
+    }
+    Q_EMIT changesChanged();
+}
+
+QVariantMap PendingChangesPageController::entryOf(qint64 order) const
+{
+    for (const QVariant &entry : m_changes) {
+        const QVariantMap map = entry.toMap();
+        if (map.value(QStringLiteral("order")).toLongLong() == order)
+            return map;
+    }
+    return {};
+}
+
+void PendingChangesPageController::tellFailure(const char *key, const QString &why)
+{
+    showMessageDialog(tr(key).arg(why), tr("error"), desktopMessageOptions());
+}
+
+StoreResult<Done> PendingChangesPageController::reapplyChange(qint64 order)
+{
+    AccountRecords *held = records();
+    if (!held)
+        return StoreError{tr("pendingNoStore")};
+    StoreResult<Done> done = held->reapply(order);
+    if (done.ok())
+        held->sendNow();
+    reload();
+    return done;
+}
+
+void PendingChangesPageController::reapply(qint64 order)
+{
+    const StoreResult<Done> done = reapplyChange(order);
+    if (!done.ok())
+        tellFailure("pendingNotReapplied", done.error().message);
+}
+
+StoreResult<Done> PendingChangesPageController::dismissChange(qint64 order)
+{
+    AccountRecords *held = records();
+    if (!held)
+        return StoreError{tr("pendingNoStore")};
+    StoreResult<Done> done = held->dismiss(order);
+    reload();
+    return done;
+}
+
+void PendingChangesPageController::askDismiss(qint64 order)
+{
+    const QVariantMap entry = entryOf(order);
+    if (entry.isEmpty())
+        return;
+    auto close = [] {
+        if (auto *presenter = DialogPresenter::instance())
+            presenter->closeDialog();
+    };
+    auto request = std::make_shared<CommonDialogRequest>();
+    request->title = tr("pendingDismissTitle");
+    request->contentText = tr("pendingDismissBody")
+                               .arg(entry.value(QStringLiteral("title")).toString(),
+                                    entry.value(QStringLiteral("lost")).toString());
+    request->confirmText = tr("pendingDismissConfirm");
+    request->cancelButtonText = tr("pendingKeep");
+    request->analyticsName = QStringLiteral("Discard Set Aside Change");
+    request->width = desktopDialogWidth();
+    QPointer self(this);
+    request->confirm = [self, close, order] {
+        close();
+        // After the dialog has gone, so a failure's message is not closed with it.
+        QTimer::singleShot(0, self, [self, order] {
+            if (!self)
+                return;
+            const StoreResult<Done> done = self->dismissChange(order);
+            if (!done.ok())
+                self->tellFailure("pendingNotDismissed", done.error().message);
+        });
+    };
+    request->onCancel = close;
+    showCommonDialog(std::move(request));
+}
+
+void PendingChangesPageController::back()
+{
+    Router &router = Router::instance();
+    if (router.routes().size() > 1)
+        router.back();
+    else
+        router.replaceAll(Routes::dashboard);
+}
+
+void PendingChangesPageBinding::dependencies()
+{
+    Get::lazyPut<PendingChangesPageController>();
+}
+
+} // namespace brivane
