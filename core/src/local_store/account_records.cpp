@@ -9,10 +9,14 @@ namespace brivane {
 
 AccountRecords::AccountRecords(QObject *parent)
     : QObject(parent)
+    , m_status(new SyncStatus(this))
 {
 }
 
-AccountRecords::~AccountRecords() = default;
+AccountRecords::~AccountRecords()
+{
+    m_queue.reset();
+}
 
 QString AccountRecords::folder()
 {
@@ -36,11 +40,20 @@ bool AccountRecords::openFor(const QUrl &service, qint64 userId)
     m_store = std::move(opened).value();
     m_service = service;
     m_userId = userId;
+    m_queue = std::make_unique<ChangeQueue>(*m_store, Api::instance());
+    connect(m_queue.get(), &ChangeQueue::replayed, this, &AccountRecords::replayed);
+    connect(m_queue.get(), &ChangeQueue::runningChanged, m_status, &SyncStatus::setSending);
+    m_status->setActive(true);
+    refreshStatus(true);
+    // What a previous run left waiting goes now.
+    m_queue->start();
     return true;
 }
 
 void AccountRecords::close()
 {
+    m_queue.reset();
+    m_status->setActive(false);
     m_store.reset();
     m_userId = 0;
     m_service = QUrl();
@@ -110,6 +123,67 @@ StoreResult<Done> AccountRecords::removeStore()
     const qint64 userId = m_userId;
     close();
     return LocalStore::remove(folder(), service, userId);
+}
+
+void AccountRecords::refreshStatus(bool setAsideMoved)
+{
+    if (!m_store)
+        return;
+    const StoreResult<std::vector<QueuedChange>> all = m_store->changes();
+    if (!all.ok()) {
+        qCWarning(lcData).noquote() << "The local store cannot say what waits:" << all.error().message;
+        return;
+    }
+    int waiting = 0;
+    int setAside = 0;
+    for (const QueuedChange &change : all.value())
+        ++(change.state == ChangeState::Waiting ? waiting : setAside);
+    m_status->setCounts(waiting, setAside, setAsideMoved);
+}
+
+void AccountRecords::replayed(const ChangeQueue::Outcome &outcome)
+{
+    if (outcome.stop == ChangeQueue::Stop::Unreachable)
+        m_status->setReachable(false);
+    else if (outcome.stop != ChangeQueue::Stop::NoSession && outcome.stop != ChangeQueue::Stop::AlreadyRunning)
+        m_status->setReachable(true);
+    refreshStatus(outcome.refused + outcome.conflicts > 0);
+}
+
+StoreResult<std::vector<QueuedChange>> AccountRecords::setAsideChanges()
+{
+    if (!m_store)
+        return std::vector<QueuedChange>{};
+    StoreResult<std::vector<QueuedChange>> all = m_store->changes();
+    if (!all.ok())
+        return all.error();
+    std::vector<QueuedChange> out;
+    for (QueuedChange &change : std::move(all).value()) {
+        if (change.state != ChangeState::Waiting)
+            out.push_back(std::move(change));
+    }
+    return out;
+}
+
+StoreResult<Done> AccountRecords::reapply(qint64 order)
+{
+    Q_UNUSED(order);
+    return StoreError{QStringLiteral("not yet")};
+}
+
+StoreResult<Done> AccountRecords::dismiss(qint64 order)
+{
+    if (!m_store)
+        return StoreError{QStringLiteral("no local store is open")};
+    StoreResult<Done> dismissed = m_store->dismiss(order);
+    refreshStatus(true);
+    return dismissed;
+}
+
+void AccountRecords::sendNow()
+{
+    if (m_queue)
+        m_queue->start();
 }
 
 } // namespace brivane

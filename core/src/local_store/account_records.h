@@ -1,6 +1,8 @@
 #pragma once
 
+#include "local_store/change_queue.h"
 #include "local_store/changes_feed.h"
+#include "local_store/sync_status.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -51,6 +53,26 @@ public:
     // Closes and deletes the file of the account that was open.
     StoreResult<Done> removeStore();
 
+    // --- the queue of changes, as the window shows it
+    // Never null; lives as long as this object (inactive while no store is open).
+    [[nodiscard]] SyncStatus *status() const { return m_status; }
+    // The changes the service refused and those that met a newer version,
+    // oldest first.
+    StoreResult<std::vector<QueuedChange>> setAsideChanges();
+    // A conflict: the user's values are queued again on the service's
+    // current version (an update; a creation when the record is gone), the
+    // old entry goes and a replay starts. A refused change is an error here:
+    // the user edits the record and saves it instead.
+    StoreResult<Done> reapply(qint64 order);
+    // The user lets a set-aside change go.
+    StoreResult<Done> dismiss(qint64 order);
+    // Replays the queue now (the indicator's "try again").
+    void sendNow();
+    // Null while no store is open.
+    [[nodiscard]] ChangeQueue *queue() const { return m_queue.get(); }
+    // Reads the store's figures into status() again.
+    void refreshStatus(bool setAsideMoved = false);
+
 Q_SIGNALS:
     // A pull brought these changes into the store (a resync: reread all).
     void changesArrived(const brivane::ChangesFeed::Outcome &outcome);
@@ -59,7 +81,12 @@ Q_SIGNALS:
     void feedUnavailable();
 
 private:
+    void replayed(const ChangeQueue::Outcome &outcome);
+
+    SyncStatus *m_status = nullptr;
     std::shared_ptr<LocalStore> m_store;
+    // Destroyed before the store it sends from.
+    std::unique_ptr<ChangeQueue> m_queue;
     QUrl m_service;
     qint64 m_userId = 0;
     bool m_pulling = false;

@@ -89,6 +89,14 @@ void ChangeQueue::stop()
     m_retry.stop();
 }
 
+void ChangeQueue::setRunning(bool running)
+{
+    if (running == m_running)
+        return;
+    m_running = running;
+    Q_EMIT runningChanged(running);
+}
+
 QCoro::Task<void> ChangeQueue::replayAndSchedule()
 {
     const QPointer<ChangeQueue> self(this);
@@ -111,7 +119,7 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
         outcome.stop = Stop::AlreadyRunning;
         co_return outcome;
     }
-    m_running = true;
+    setRunning(true);
     for (;;) {
         const StoreResult<std::optional<QueuedChange>> next = m_store.nextWaiting();
         if (!next.ok()) {
@@ -151,7 +159,7 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
     }
     if (outcome.stop == Stop::Drained)
         m_backoff.succeeded();
-    m_running = false;
+    setRunning(false);
     Q_EMIT replayed(outcome);
     co_return outcome;
 }

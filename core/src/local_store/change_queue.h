@@ -67,9 +67,11 @@ public:
 
     [[nodiscard]] const RetryBackoff &backoff() const { return m_backoff; }
     [[nodiscard]] bool retryScheduled() const { return m_retry.isActive(); }
+    [[nodiscard]] bool running() const { return m_running; }
 
 Q_SIGNALS:
     void replayed(const brivane::ChangeQueue::Outcome &outcome);
+    void runningChanged(bool running);
 
 private:
     enum class Step { Applied, Refused, Conflict, Unreachable, NoSession, StoreFailed };
@@ -80,6 +82,8 @@ private:
     Api &m_api;
     RetryBackoff m_backoff;
     QTimer m_retry;
+    void setRunning(bool running);
+
     bool m_running = false;
 };
 
