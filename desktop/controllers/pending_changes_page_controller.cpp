@@ -18,10 +18,13 @@
 namespace brivane {
 
 namespace {
-QString tr(const char *key)
+// The text of a key in the interface language (not QObject::tr, which a
+// member function would otherwise find first).
+QString phrase(const char *key)
 {
     return allTranslations().text(QLatin1String(key));
 }
+
 
 PendingChangeNames listedNames()
 {
@@ -95,7 +98,7 @@ void PendingChangesPageController::reload()
             for (const QueuedChange &change : read.value())
                 m_changes.append(pendingChangeEntry(change, names));
         } else {
-            m_readError = tr("pendingNotRead").arg(read.error().message);
+            m_readError = phrase("pendingNotRead").arg(read.error().message);
         }
     }
     Q_EMIT changesChanged();
@@ -113,17 +116,16 @@ QVariantMap PendingChangesPageController::entryOf(qint64 order) const
 
 void PendingChangesPageController::tellFailure(const char *key, const QString &why)
 {
-    showMessageDialog(tr(key).arg(why), tr("error"), desktopMessageOptions());
+    showMessageDialog(phrase(key).arg(why), phrase("error"), desktopMessageOptions());
 }
 
 StoreResult<Done> PendingChangesPageController::reapplyChange(qint64 order)
 {
     AccountRecords *held = records();
     if (!held)
-        return StoreError{tr("pendingNoStore")};
+        return StoreError{phrase("pendingNoStore")};
+    // The store queues the values again and starts sending them itself.
     StoreResult<Done> done = held->reapply(order);
-    if (done.ok())
-        held->sendNow();
     reload();
     return done;
 }
@@ -139,7 +141,7 @@ StoreResult<Done> PendingChangesPageController::dismissChange(qint64 order)
 {
     AccountRecords *held = records();
     if (!held)
-        return StoreError{tr("pendingNoStore")};
+        return StoreError{phrase("pendingNoStore")};
     StoreResult<Done> done = held->dismiss(order);
     reload();
     return done;
@@ -155,12 +157,12 @@ void PendingChangesPageController::askDismiss(qint64 order)
             presenter->closeDialog();
     };
     auto request = std::make_shared<CommonDialogRequest>();
-    request->title = tr("pendingDismissTitle");
-    request->contentText = tr("pendingDismissBody")
+    request->title = phrase("pendingDismissTitle");
+    request->contentText = phrase("pendingDismissBody")
                                .arg(entry.value(QStringLiteral("title")).toString(),
                                     entry.value(QStringLiteral("lost")).toString());
-    request->confirmText = tr("pendingDismissConfirm");
-    request->cancelButtonText = tr("pendingKeep");
+    request->confirmText = phrase("pendingDismissConfirm");
+    request->cancelButtonText = phrase("pendingKeep");
     request->analyticsName = QStringLiteral("Discard Set Aside Change");
     request->width = desktopDialogWidth();
     QPointer self(this);

@@ -12,7 +12,9 @@
 namespace brivane {
 
 namespace {
-QString tr(const char *key)
+// The text of a key in the interface language (not QObject::tr, which a
+// member function would otherwise find first).
+QString phrase(const char *key)
 {
     return allTranslations().text(QLatin1String(key));
 }
@@ -22,7 +24,7 @@ QString tr(const char *key)
 // two keys say the same.
 QString counted(int count, const char *one, const char *many)
 {
-    return count == 1 ? tr(one) : tr(many).arg(count);
+    return count == 1 ? phrase(one) : phrase(many).arg(count);
 }
 } // namespace
 
@@ -82,12 +84,11 @@ QString SyncIndicatorController::sinceText(const QDateTime &since, const QDateTi
 
 void SyncIndicatorController::refresh()
 {
-    SyncStatus *status = nullptr;
     AccountRecords *records = m_session ? m_session->accountRecords() : nullptr;
+    // Listened to whether or not a store is open: it turns active when one opens.
+    SyncStatus *status = records ? records->status() : nullptr;
     const bool account = m_session && !m_session->getExampleMode() && m_session->getUser()
                          && m_session->getUser()->id.value_or(0) > 0;
-    if (account && records && records->store())
-        status = records->status();
 
     if (status != m_status) {
         if (m_status)
@@ -100,35 +101,36 @@ void SyncIndicatorController::refresh()
     }
 
     const Kind before = m_kind;
-    m_waiting = m_status ? m_status->property("waiting").toInt() : 0;
-    m_setAside = m_status ? m_status->property("setAside").toInt() : 0;
-    const bool reachable = m_status ? m_status->property("reachable").toBool() : true;
-    const QDateTime since = m_status ? m_status->property("unreachableSince").toDateTime() : QDateTime();
+    m_shown = account && m_status && m_status->active();
+    m_waiting = m_shown ? m_status->waiting() : 0;
+    m_setAside = m_shown ? m_status->setAside() : 0;
+    const bool reachable = m_shown ? m_status->reachable() : true;
+    const QDateTime since = m_shown ? m_status->unreachableSince() : QDateTime();
 
     if (m_setAside > 0) {
         m_kind = Kind::Decision;
         m_text = counted(m_setAside, "syncDecisionOne", "syncDecisionMany");
-        m_toolTip = tr("syncTipDecision");
+        m_toolTip = phrase("syncTipDecision");
     } else if (!reachable) {
         m_kind = Kind::Offline;
         const QString at = since.isValid()
                                ? sinceText(since, QDateTime::currentDateTime(), allTranslations().currentLanguage())
                                : QString();
         if (m_waiting == 0)
-            m_text = tr("syncOffline").arg(at);
+            m_text = phrase("syncOffline").arg(at);
         else if (m_waiting == 1)
-            m_text = tr("syncOfflineWaitingOne").arg(at);
+            m_text = phrase("syncOfflineWaitingOne").arg(at);
         else
-            m_text = tr("syncOfflineWaitingMany").arg(at).arg(m_waiting);
-        m_toolTip = tr("syncTipOffline");
+            m_text = phrase("syncOfflineWaitingMany").arg(at).arg(m_waiting);
+        m_toolTip = phrase("syncTipOffline");
     } else if (m_waiting > 0) {
         m_kind = Kind::Waiting;
         m_text = counted(m_waiting, "syncWaitingOne", "syncWaitingMany");
-        m_toolTip = tr("syncTipWaiting");
+        m_toolTip = phrase("syncTipWaiting");
     } else {
         m_kind = Kind::Saved;
-        m_text = tr("syncAllSaved");
-        m_toolTip = tr("syncTipSaved");
+        m_text = phrase("syncAllSaved");
+        m_toolTip = phrase("syncTipSaved");
     }
     Q_EMIT changed();
     if (m_kind != before) {
@@ -139,7 +141,7 @@ void SyncIndicatorController::refresh()
 
 void SyncIndicatorController::activate()
 {
-    if (!m_status)
+    if (!m_shown)
         return;
     if (m_setAside > 0) {
         openSetAside();

@@ -42,7 +42,7 @@ public:
 
     void onInit() override;
 
-    [[nodiscard]] bool shown() const { return m_status != nullptr; }
+    [[nodiscard]] bool shown() const { return m_shown; }
     [[nodiscard]] QString kind() const;
     [[nodiscard]] Kind kindValue() const { return m_kind; }
     [[nodiscard]] QString text() const { return m_text; }
@@ -74,6 +74,7 @@ private:
 
     QPointer<CoreAuthController> m_session;
     QPointer<SyncStatus> m_status;
+    bool m_shown = false;
     Kind m_kind = Kind::Saved;
     QString m_text;
     QString m_toolTip;

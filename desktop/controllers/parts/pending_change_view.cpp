@@ -15,7 +15,7 @@ namespace brivane {
 
 namespace {
 
-QString tr(const char *key)
+QString phrase(const char *key)
 {
     return allTranslations().text(QLatin1String(key));
 }
@@ -70,13 +70,13 @@ QString kindLabel(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Client:
-        return tr("client");
+        return phrase("client");
     case RecordKind::Project:
-        return tr("project");
+        return phrase("project");
     case RecordKind::Transaction:
-        return tr("transaction");
+        return phrase("transaction");
     case RecordKind::Log:
-        return tr("pendingKindLog");
+        return phrase("pendingKindLog");
     }
     return {};
 }
@@ -142,7 +142,7 @@ QString statusText(const QString &wire, std::initializer_list<const char *> keys
     const QString lower = wire.toLower();
     for (const char *key : keys) {
         if (lower == QLatin1String(key))
-            return tr(key);
+            return phrase(key);
     }
     return wire;
 }
@@ -160,19 +160,19 @@ QString shownValue(const FieldSpec &field, RecordKind kind, const QJsonObject &r
         if (!amount)
             return value.toString();
         // The sign of a transaction is its direction, shown on its own row.
-        return tr("reportMoneyPattern").arg(LocaleNumber::write(std::fabs(*amount)), symbolOf(kind, record, names)).trimmed();
+        return phrase("reportMoneyPattern").arg(LocaleNumber::write(std::fabs(*amount)), symbolOf(kind, record, names)).trimmed();
     }
     case Shown::Direction: {
         const auto amount = numberOf(value);
         if (!amount)
             return {};
-        return *amount < 0 ? tr("outcome") : tr("income");
+        return *amount < 0 ? phrase("outcome") : phrase("income");
     }
     case Shown::Date:
         return dateText(value);
     case Shown::Minutes: {
         const auto seconds = numberOf(value);
-        return seconds ? tr("minutesCount").arg(qint64(std::llround(*seconds / 60.0))) : QString();
+        return seconds ? phrase("minutesCount").arg(qint64(std::llround(*seconds / 60.0))) : QString();
     }
     case Shown::Client:
     case Shown::Project: {
@@ -237,12 +237,12 @@ QVariantMap pendingChangeEntry(const QueuedChange &change, const PendingChangeNa
             continue;
         const bool differs = hasTheirs && !deletion && my != their;
         rows.append(QVariantMap{{QStringLiteral("key"), QString::fromLatin1(field.key) + QLatin1Char('.') + QLatin1String(field.label)},
-                                {QStringLiteral("label"), tr(field.label)},
+                                {QStringLiteral("label"), phrase(field.label)},
                                 {QStringLiteral("mine"), my},
                                 {QStringLiteral("theirs"), their},
                                 {QStringLiteral("differs"), differs}});
         if (!my.isEmpty() && (!hasTheirs || differs))
-            lost << tr(field.label) + QStringLiteral(": ") + my;
+            lost << phrase(field.label) + QStringLiteral(": ") + my;
     }
 
     QString title = titleOf(change.kind, mine);
@@ -256,25 +256,25 @@ QVariantMap pendingChangeEntry(const QueuedChange &change, const PendingChangeNa
     switch (change.operation) {
     case ChangeOperation::Create:
         operation = QStringLiteral("create");
-        operationText = tr("pendingMadeHere");
+        operationText = phrase("pendingMadeHere");
         break;
     case ChangeOperation::Update:
         operation = QStringLiteral("update");
-        operationText = tr("pendingChangedHere");
+        operationText = phrase("pendingChangedHere");
         break;
     case ChangeOperation::Delete:
         operation = QStringLiteral("delete");
-        operationText = tr("pendingDeletedHere");
-        lost << tr("pendingLostDeletion");
+        operationText = phrase("pendingDeletedHere");
+        lost << phrase("pendingLostDeletion");
         break;
     }
 
     const bool conflict = change.state == ChangeState::Conflict;
     QString reason;
     if (conflict)
-        reason = hasTheirs ? tr("changedElsewhere") : tr("deletedElsewhere");
+        reason = hasTheirs ? phrase("changedElsewhere") : phrase("deletedElsewhere");
     else
-        reason = tr("pendingRefused").arg(change.reason.trimmed().isEmpty() ? tr("somethingWrong") : change.reason.trimmed());
+        reason = phrase("pendingRefused").arg(change.reason.trimmed().isEmpty() ? phrase("somethingWrong") : change.reason.trimmed());
 
     return QVariantMap{
         {QStringLiteral("order"), change.order},
