@@ -65,7 +65,7 @@ inline bool setAsideSamples()
                                                                                 {"phone", "555 0101"}}));
     if (!update.ok())
         return false;
-    const QJsonObject theirs{{"id", 41}, {"name", "Grace B. Hopper"}, {"email", "grace@navy.mil"}, {"phone", "555 0199"}};
+    const QJsonObject theirs{{"id", 41}, {"name", "Grace B. Hopper"}, {"email", "grace@example.org"}, {"phone", "555 0199"}};
     if (!held->setAside(update.value(), ChangeState::Conflict, QString(), StoredRecord{RecordKind::Client, 41, 4, theirs})
              .ok())
         return false;

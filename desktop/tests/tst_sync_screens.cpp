@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(column(conflict, QStringLiteral("pendingMineValue")),
                  (QStringList{"Grace Hopper", "grace@example.org", "555 0101"}));
         QCOMPARE(column(conflict, QStringLiteral("pendingTheirsValue")),
-                 (QStringList{"Grace B. Hopper", "grace@navy.mil", "555 0199"}));
+                 (QStringList{"Grace B. Hopper", "grace@example.org", "555 0199"}));
         // The differing rows, and only they, are marked.
         QStringList marked;
         std::function<void(QQuickItem *)> collectMarked = [&](QQuickItem *item) {
@@ -201,7 +201,7 @@ private Q_SLOTS:
         };
         collectMarked(conflict);
         marked.sort();
-        QCOMPARE(marked, (QStringList{"pendingField_email.email", "pendingField_name.name", "pendingField_phone.phone"}));
+        QCOMPARE(marked, (QStringList{"pendingField_name.name", "pendingField_phone.phone"}));
         QVERIFY(app.find(QStringLiteral("reapplyButton"), conflict)->isVisible());
 
         // The refusal: the service's words, money with its currency, the
@@ -232,7 +232,9 @@ private Q_SLOTS:
         QTRY_VERIFY(inTopDialog(app, QStringLiteral("dialogTitle")));
         QCOMPARE(textOf(inTopDialog(app, QStringLiteral("dialogTitle"))), t("pendingDismissTitle"));
         const QString body = textOf(inTopDialog(app, QStringLiteral("dialogMessage")));
-        QVERIFY2(body.contains(QStringLiteral("“Grace Hopper”")) && body.contains(QLatin1String("grace@example.org")),
+        // Named, with the values that would go (the e-mail is the service's too).
+        QVERIFY2(body.contains(QStringLiteral("“Grace Hopper”")) && body.contains(QLatin1String("555 0101"))
+                     && !body.contains(QLatin1String("grace@example.org")),
                  qPrintable(body));
         app.screenshot(QStringLiteral("pending-discard-en"));
         QVERIFY(app.click(inTopDialog(app, QStringLiteral("dialogCancel"))));
