@@ -24,6 +24,22 @@
 
 namespace brivane {
 
+// A save as its caller learns of it: the record as listed now, and whether
+// it is only kept on this computer so far (the service was not reached;
+// the account's queue sends it when it can, and the list shows the record
+// meanwhile, a new one under a local negative id).
+template <typename T>
+struct SaveOutcome {
+    RecordPtr<T> record;
+    bool queued = false;
+};
+
+// A removal as its caller learns of it: the record left the list; `queued`:
+// the service has not heard of it yet.
+struct RemoveOutcome {
+    bool queued = false;
+};
+
 // The part of a data controller that does not depend on the record type:
 // following the session. The list belongs to one owner at a time (see
 // SessionOwner): an account, the samples of example mode, or nobody. When the
@@ -167,6 +183,50 @@ public:
                 out.push_back(record);
         }
         return out;
+    }
+
+    // The saves with their whole outcome. While an account's store is open
+    // every write goes through its queue: it is recorded there first (a
+    // creation with its key, a change with the revision it was made on),
+    // sent with everything waiting before it, and the caller hears of that
+    // change's outcome. The service's refusal comes back as its error, as
+    // without the store (shown, and the record here goes back to what it
+    // was); no answer keeps the change waiting and completes as queued. In
+    // example mode and without a store the service is asked directly.
+    QCoro::Task<ApiResult<SaveOutcome<T>>> saveNew(RecordPtr<T> record)
+    {
+        if (!record)
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to create")};
+        if (!exampleMode() && storedKind() && openStore())
+            co_return co_await createQueued(std::move(record));
+        ApiResult<RecordPtr<T>> direct = co_await createDirect(std::move(record));
+        if (!direct.ok())
+            co_return direct.error();
+        co_return SaveOutcome<T>{std::move(direct).value(), false};
+    }
+
+    QCoro::Task<ApiResult<SaveOutcome<T>>> saveChange(RecordPtr<T> record)
+    {
+        if (!record)
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to update")};
+        if (std::optional<StoredRecord> before = storedBefore(*record))
+            co_return co_await updateQueued(std::move(record), std::move(*before));
+        ApiResult<RecordPtr<T>> direct = co_await updateDirect(std::move(record));
+        if (!direct.ok())
+            co_return direct.error();
+        co_return SaveOutcome<T>{std::move(direct).value(), false};
+    }
+
+    QCoro::Task<ApiResult<RemoveOutcome>> saveRemoval(RecordPtr<T> record)
+    {
+        if (!record)
+            co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to remove")};
+        if (std::optional<StoredRecord> before = storedBefore(*record))
+            co_return co_await removeQueued(std::move(record), std::move(*before));
+        ApiResult<bool> direct = co_await removeDirect(std::move(record));
+        if (!direct.ok())
+            co_return direct.error();
+        co_return RemoveOutcome{false};
     }
 
 protected:
@@ -383,8 +443,18 @@ protected:
     }
 
     // The same, with why the service did not store it: a form tells its
-    // user whether the service refused, timed out or was out of reach.
+    // user whether the service refused, timed out or was out of reach. A
+    // record kept on this computer to be sent later is a success here (see
+    // saveNew for the difference).
     QCoro::Task<ApiResult<RecordPtr<T>>> createRecord(RecordPtr<T> record)
+    {
+        ApiResult<SaveOutcome<T>> outcome = co_await saveNew(std::move(record));
+        if (!outcome.ok())
+            co_return outcome.error();
+        co_return std::move(outcome).value().record;
+    }
+
+    QCoro::Task<ApiResult<RecordPtr<T>>> createDirect(RecordPtr<T> record)
     {
         if (!record)
             co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to create")};
@@ -430,6 +500,14 @@ protected:
     // service did not store it (the list then stays as it was).
     QCoro::Task<ApiResult<RecordPtr<T>>> updateRecord(RecordPtr<T> record)
     {
+        ApiResult<SaveOutcome<T>> outcome = co_await saveChange(std::move(record));
+        if (!outcome.ok())
+            co_return outcome.error();
+        co_return std::move(outcome).value().record;
+    }
+
+    QCoro::Task<ApiResult<RecordPtr<T>>> updateDirect(RecordPtr<T> record)
+    {
         if (!record)
             co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to update")};
         if (exampleMode()) {
@@ -471,8 +549,17 @@ protected:
     }
 
     // The same, with whether the record went: true once it is out of the
-    // list (the service confirmed, or example mode), else why it stays.
+    // list (the service confirmed, the queue holds the removal, or example
+    // mode), else why it stays.
     QCoro::Task<ApiResult<bool>> removeRecord(RecordPtr<T> record)
+    {
+        ApiResult<RemoveOutcome> outcome = co_await saveRemoval(std::move(record));
+        if (!outcome.ok())
+            co_return outcome.error();
+        co_return true;
+    }
+
+    QCoro::Task<ApiResult<bool>> removeDirect(RecordPtr<T> record)
     {
         if (!record)
             co_return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("no record to remove")};
@@ -523,6 +610,190 @@ protected:
 
 private:
     static constexpr qsizetype kChangesTakenOneByOne = 64;
+
+    using Submitted = AccountRecords::Submitted;
+
+    // The stored record an edit or removal of `record` goes on, when the
+    // write goes through the queue: none in example mode, without a store,
+    // or for a record the store does not hold (read in full from a service
+    // without the changes feed), which the service is asked about directly.
+    [[nodiscard]] std::optional<StoredRecord> storedBefore(const T &record) const
+    {
+        const std::optional<RecordKind> kind = storedKind();
+        if (exampleMode() || !kind || !record.id)
+            return std::nullopt;
+        const std::shared_ptr<LocalStore> store = openStore();
+        if (!store)
+            return std::nullopt;
+        StoreResult<std::optional<StoredRecord>> stored = store->record(*kind, *record.id);
+        if (!stored.ok())
+            return std::nullopt;
+        return std::move(stored).value();
+    }
+
+    // The record's JSON as the service's calls send it; a record that
+    // cannot be written fails only this save.
+    [[nodiscard]] static std::optional<QJsonObject> valuesOf(const T &record, QString *why)
+    {
+        try {
+            return record.toJson().toJsonObject();
+        } catch (const std::exception &error) {
+            *why = QString::fromUtf8(error.what());
+            return std::nullopt;
+        }
+    }
+
+    // The list shows these records as the store holds them now.
+    void showStored(std::vector<std::pair<RecordKind, qint64>> touched)
+    {
+        ChangesFeed::Outcome changed;
+        changed.touched = std::move(touched);
+        takeChanges(changed);
+    }
+
+    [[nodiscard]] RecordPtr<T> listedOrStored(qint64 id)
+    {
+        if (RecordPtr<T> listed = findById(id))
+            return listed;
+        const std::shared_ptr<LocalStore> store = openStore();
+        if (!store || !storedKind())
+            return nullptr;
+        StoreResult<std::optional<StoredRecord>> stored = store->record(*storedKind(), id);
+        return stored.ok() && stored.value() ? fromStored(*stored.value()) : nullptr;
+    }
+
+    // Why a change did not stand, as its caller hears it. A refusal is shown
+    // as the service's direct answer is; a conflict is not, it waits among
+    // the set-aside changes with the service's version listed.
+    [[nodiscard]] static ApiError notStored(const Submitted &submitted)
+    {
+        if (submitted.result == Submitted::Result::Ended || !submitted.settled)
+            return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the save")};
+        const ChangeQueue::Settled &settled = *submitted.settled;
+        if (submitted.result == Submitted::Result::Conflict) {
+            const QString reason = settled.body.toObject().value(QLatin1String("message")).toString();
+            return ApiError{ApiErrorKind::Refused, settled.status, reason};
+        }
+        if (settled.status == 0)
+            return ApiError{ApiErrorKind::Refused, 0, settled.change.reason};
+        try {
+            return ApiError{ApiErrorKind::Refused, settled.status, api().handleError(settled.body)};
+        } catch (const std::exception &error) {
+            qCWarning(lcApi).noquote() << "A refusal could not be read:" << error.what();
+            return ApiError{ApiErrorKind::Malformed, settled.status, QString::fromUtf8(error.what())};
+        }
+    }
+
+    QCoro::Task<ApiResult<SaveOutcome<T>>> createQueued(RecordPtr<T> record)
+    {
+        const RecordKind kind = *storedKind();
+        AccountRecords *records = accountRecords();
+        const std::shared_ptr<LocalStore> store = openStore();
+        QString why;
+        std::optional<QJsonObject> values = valuesOf(*record, &why);
+        if (!values)
+            co_return ApiError{ApiErrorKind::Malformed, 0, why};
+        StoreResult<QueuedChange> queued = store->queueCreate(kind, std::move(*values));
+        if (!queued.ok())
+            co_return ApiError{ApiErrorKind::Malformed, 0, queued.error().message};
+        const qint64 localId = queued.value().recordId;
+        showStored({{kind, localId}});
+        QPointer self(this);
+        const quint64 madeIn = generation();
+        const Submitted submitted = co_await records->submit(queued.value(), std::nullopt);
+        if (!self)
+            co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the save")};
+        if (!stillCurrent(madeIn))
+            co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the save")};
+        co_return savedOrWhy(submitted, localId);
+    }
+
+    QCoro::Task<ApiResult<SaveOutcome<T>>> updateQueued(RecordPtr<T> record, StoredRecord before)
+    {
+        const RecordKind kind = *storedKind();
+        AccountRecords *records = accountRecords();
+        const std::shared_ptr<LocalStore> store = openStore();
+        const qint64 id = *record->id;
+        QString why;
+        std::optional<QJsonObject> values = valuesOf(*record, &why);
+        if (!values)
+            co_return ApiError{ApiErrorKind::Malformed, 0, why};
+        StoreResult<QueuedChange> queued = store->queueUpdate(kind, id, std::move(*values));
+        if (!queued.ok())
+            co_return ApiError{ApiErrorKind::Malformed, 0, queued.error().message};
+        showStored({{kind, id}});
+        QPointer self(this);
+        const quint64 madeIn = generation();
+        const Submitted submitted = co_await records->submit(queued.value(), std::move(before));
+        if (!self)
+            co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the save")};
+        if (!stillCurrent(madeIn))
+            co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the save")};
+        co_return savedOrWhy(submitted, id);
+    }
+
+    ApiResult<SaveOutcome<T>> savedOrWhy(const Submitted &submitted, qint64 idHere)
+    {
+        switch (submitted.result) {
+        case Submitted::Result::Applied: {
+            ++m_storedChanges;
+            // The queue's answer has put the service's record in the list
+            // (under its real id for a creation).
+            const qint64 id = submitted.settled->record ? submitted.settled->record->id : idHere;
+            RecordPtr<T> listed = listedOrStored(id);
+            if (!listed)
+                return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the service answered without a record")};
+            return SaveOutcome<T>{std::move(listed), false};
+        }
+        case Submitted::Result::Kept: {
+            RecordPtr<T> listed = listedOrStored(idHere);
+            if (!listed)
+                return ApiError{ApiErrorKind::Malformed, 0, QStringLiteral("the kept record cannot be read")};
+            return SaveOutcome<T>{std::move(listed), true};
+        }
+        case Submitted::Result::Refused:
+        case Submitted::Result::Conflict:
+        case Submitted::Result::Ended:
+            break;
+        }
+        return notStored(submitted);
+    }
+
+    QCoro::Task<ApiResult<RemoveOutcome>> removeQueued(RecordPtr<T> record, StoredRecord before)
+    {
+        const RecordKind kind = *storedKind();
+        AccountRecords *records = accountRecords();
+        const std::shared_ptr<LocalStore> store = openStore();
+        const qint64 id = *record->id;
+        StoreResult<std::optional<QueuedChange>> queued = store->queueDelete(kind, id);
+        if (!queued.ok())
+            co_return ApiError{ApiErrorKind::Malformed, 0, queued.error().message};
+        showStored({{kind, id}});
+        records->refreshStatus();
+        // Made here and never sent: taking its creation back was all.
+        if (!queued.value())
+            co_return RemoveOutcome{false};
+        QPointer self(this);
+        const quint64 madeIn = generation();
+        const Submitted submitted = co_await records->submit(*queued.value(), std::move(before));
+        if (!self)
+            co_return ApiError{ApiErrorKind::Network, 0, QStringLiteral("the list went away during the removal")};
+        if (!stillCurrent(madeIn))
+            co_return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the removal")};
+        if (submitted.result == Submitted::Result::Kept)
+            co_return RemoveOutcome{true};
+        if (submitted.result != Submitted::Result::Applied)
+            co_return notStored(submitted);
+        ++m_storedChanges;
+        // What went with it on the service (a client's projects and their
+        // transactions) is read again.
+        co_await afterServiceRemoval();
+        if (self && stillCurrent(madeIn)) {
+            restoreOrder();
+            notifyListeners();
+        }
+        co_return RemoveOutcome{false};
+    }
 
     [[nodiscard]] static RecordPtr<T> fromStored(const StoredRecord &stored)
     {

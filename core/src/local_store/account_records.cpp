@@ -1,9 +1,13 @@
 #include "local_store/account_records.h"
 
+#include "helpers/detach.h"
 #include "helpers/logging.h"
 #include "platform/platform_services.h"
 
+#include <QCoroSignal>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace brivane {
 
@@ -52,9 +56,16 @@ bool AccountRecords::openFor(const QUrl &service, qint64 userId)
 
 void AccountRecords::close()
 {
+    const bool wasOpen = m_queue != nullptr;
     m_queue.reset();
     m_status->setActive(false);
     m_store.reset();
+    if (wasOpen) {
+        // Callers waiting for a change's outcome hear that there is none.
+        ChangeQueue::Outcome ended;
+        ended.stop = ChangeQueue::Stop::NoSession;
+        Q_EMIT replayFinished(ended);
+    }
     m_userId = 0;
     m_service = QUrl();
 }
@@ -143,11 +154,72 @@ void AccountRecords::refreshStatus(bool setAsideMoved)
 
 void AccountRecords::replayed(const ChangeQueue::Outcome &outcome)
 {
-    if (outcome.stop == ChangeQueue::Stop::Unreachable)
-        m_status->setReachable(false);
-    else if (outcome.stop != ChangeQueue::Stop::NoSession && outcome.stop != ChangeQueue::Stop::AlreadyRunning)
+    if (outcome.stop == ChangeQueue::Stop::AlreadyRunning)
+        return;
+    // An answer of any kind means the service is there, even if the replay
+    // then stopped at a change it could not finish.
+    if (!outcome.settled.empty() || outcome.stop == ChangeQueue::Stop::Drained)
         m_status->setReachable(true);
+    else if (outcome.stop == ChangeQueue::Stop::Unreachable)
+        m_status->setReachable(false);
     refreshStatus(outcome.refused + outcome.conflicts > 0);
+    if (!outcome.touched.empty()) {
+        ChangesFeed::Outcome changed;
+        changed.touched = outcome.touched;
+        Q_EMIT changesArrived(changed);
+    }
+    Q_EMIT replayFinished(outcome);
+    // A write burst went through: what other clients did meanwhile comes
+    // with one pull, and the revisions of what was just written with it.
+    if (outcome.applied > 0 && m_store)
+        detach(catchUp(), "reading the changes after a write burst");
+}
+
+QCoro::Task<AccountRecords::Submitted> AccountRecords::submit(QueuedChange change, std::optional<StoredRecord> before)
+{
+    Submitted out;
+    if (!m_queue) {
+        out.result = Submitted::Result::Ended;
+        co_return out;
+    }
+    refreshStatus();
+    // Being waited out: asking now would only wait for the same silence.
+    if (m_queue->retryScheduled() && m_queue->backoff().failures() > 0)
+        co_return out;
+    const QPointer self(this);
+    const std::shared_ptr<LocalStore> store = m_store;
+    const qint64 order = change.order;
+    m_queue->claim(order, std::move(before));
+    // A replay under way takes the change in when it reaches it; one that
+    // ended just before it was queued did not, and another goes.
+    for (int round = 0; round < 3; ++round) {
+        ChangeQueue::Outcome outcome;
+        if (!m_queue->running()) {
+            QCoro::Task<ChangeQueue::Outcome> replaying = m_queue->replayAndSchedule();
+            outcome = co_await std::move(replaying);
+        } else {
+            outcome = co_await qCoro(this, &AccountRecords::replayFinished);
+        }
+        if (!self || store != m_store || !m_queue) {
+            out.result = Submitted::Result::Ended;
+            co_return out;
+        }
+        if (std::optional<ChangeQueue::Settled> settled = m_queue->takeSettled(order)) {
+            m_queue->release(order);
+            using Result = ChangeQueue::Settled::Result;
+            out.result = settled->result == Result::Applied ? Submitted::Result::Applied
+                : settled->result == Result::Refused       ? Submitted::Result::Refused
+                                                           : Submitted::Result::Conflict;
+            out.settled = std::move(settled);
+            co_return out;
+        }
+        if (outcome.stop != ChangeQueue::Stop::Drained && outcome.stop != ChangeQueue::Stop::AlreadyRunning)
+            break;
+    }
+    // From here on it is one of the queue's: a refusal later is set aside
+    // and shown with the others.
+    m_queue->release(order);
+    co_return out;
 }
 
 StoreResult<std::vector<QueuedChange>> AccountRecords::setAsideChanges()
@@ -167,14 +239,57 @@ StoreResult<std::vector<QueuedChange>> AccountRecords::setAsideChanges()
 
 StoreResult<Done> AccountRecords::reapply(qint64 order)
 {
-    Q_UNUSED(order);
-    return StoreError{QStringLiteral("not yet")};
+    if (!m_store)
+        return StoreError{QStringLiteral("no local store is open")};
+    StoreResult<std::vector<QueuedChange>> all = m_store->changes(ChangeState::Conflict);
+    if (!all.ok())
+        return all.error();
+    const auto found = std::find_if(all.value().begin(), all.value().end(),
+                                    [order](const QueuedChange &c) { return c.order == order; });
+    if (found == all.value().end())
+        return StoreError{QStringLiteral("no conflict %1 is set aside (a refused change is edited and saved again)")
+                              .arg(order)};
+    const QueuedChange conflict = *found;
+    StoreResult<std::optional<StoredRecord>> current = m_store->record(conflict.kind, conflict.recordId);
+    if (!current.ok())
+        return current.error();
+    ChangesFeed::Outcome changed;
+    changed.touched.emplace_back(conflict.kind, conflict.recordId);
+    // The user's values on the service's current version: a change of the
+    // record as it stands there, or the record made again when it is gone.
+    if (conflict.operation == ChangeOperation::Delete) {
+        if (current.value()) {
+            const StoreResult<std::optional<QueuedChange>> queued = m_store->queueDelete(conflict.kind, conflict.recordId);
+            if (!queued.ok())
+                return queued.error();
+        }
+    } else if (current.value() && conflict.operation == ChangeOperation::Update) {
+        const StoreResult<QueuedChange> queued = m_store->queueUpdate(conflict.kind, conflict.recordId, conflict.values);
+        if (!queued.ok())
+            return queued.error();
+    } else {
+        QJsonObject values = conflict.values;
+        values.remove(QStringLiteral("id"));
+        const StoreResult<QueuedChange> queued = m_store->queueCreate(conflict.kind, values);
+        if (!queued.ok())
+            return queued.error();
+        changed.touched.emplace_back(conflict.kind, queued.value().recordId);
+    }
+    const StoreResult<Done> dismissed = m_store->dismiss(order);
+    if (!dismissed.ok())
+        return dismissed;
+    refreshStatus(true);
+    Q_EMIT changesArrived(changed);
+    sendNow();
+    return Done{};
 }
 
 StoreResult<Done> AccountRecords::dismiss(qint64 order)
 {
     if (!m_store)
         return StoreError{QStringLiteral("no local store is open")};
+    // The record here already shows the service's version (set aside
+    // put it there): letting the change go changes no list.
     StoreResult<Done> dismissed = m_store->dismiss(order);
     refreshStatus(true);
     return dismissed;

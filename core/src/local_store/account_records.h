@@ -70,15 +70,38 @@ public:
     void sendNow();
     // Null while no store is open.
     [[nodiscard]] ChangeQueue *queue() const { return m_queue.get(); }
+
+    // What became of a change a list made and waited for.
+    struct Submitted {
+        enum class Result {
+            Applied,  // the service took it (settled holds its record)
+            Refused,  // the service refused it; it was taken back (settled holds the answer)
+            Conflict, // it met a newer version and was set aside
+            Kept,     // no answer: it waits here and goes with the queue
+            Ended     // the store closed meanwhile (signed out)
+        };
+        Result result = Result::Kept;
+        std::optional<ChangeQueue::Settled> settled;
+    };
+    // Sends a change just queued (with everything waiting before it) and
+    // completes with its outcome. While the service is being waited out
+    // (the back-off runs), nothing is tried: the change is kept at once and
+    // goes behind the others. `before`: the record as it was, which a
+    // refusal puts back.
+    QCoro::Task<Submitted> submit(QueuedChange change, std::optional<StoredRecord> before);
     // Reads the store's figures into status() again.
     void refreshStatus(bool setAsideMoved = false);
 
 Q_SIGNALS:
-    // A pull brought these changes into the store (a resync: reread all).
+    // These records changed in the store: a pull brought them (a resync:
+    // reread all), or the queue's answers or a set-aside decision did.
     void changesArrived(const brivane::ChangesFeed::Outcome &outcome);
     // The feed answered but cannot serve this client (an older service
     // without it, or one that would not catch up even from the start).
     void feedUnavailable();
+    // A replay of the queue ended (also, with NoSession, when the store
+    // closes under waiting callers).
+    void replayFinished(const brivane::ChangeQueue::Outcome &outcome);
 
 private:
     void replayed(const ChangeQueue::Outcome &outcome);

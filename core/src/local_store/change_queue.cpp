@@ -75,13 +75,55 @@ ChangeQueue::ChangeQueue(LocalStore &store, Api &api, QObject *parent)
     , m_api(api)
 {
     m_retry.setSingleShot(true);
-    connect(&m_retry, &QTimer::timeout, this, [this] { detach(replayAndSchedule(), "replaying the change queue"); });
+    connect(&m_retry, &QTimer::timeout, this, [this] { detach(replayInBackground(), "replaying the change queue"); });
 }
 
 void ChangeQueue::start()
 {
     m_retry.stop();
-    detach(replayAndSchedule(), "replaying the change queue");
+    detach(replayInBackground(), "replaying the change queue");
+}
+
+QCoro::Task<void> ChangeQueue::replayInBackground()
+{
+    QCoro::Task<Outcome> replaying = replayAndSchedule();
+    const Outcome outcome = co_await std::move(replaying);
+    Q_UNUSED(outcome);
+}
+
+void ChangeQueue::claim(qint64 order, std::optional<StoredRecord> before)
+{
+    m_claims.insert(order, Claim{std::move(before), std::nullopt});
+}
+
+std::optional<ChangeQueue::Settled> ChangeQueue::takeSettled(qint64 order)
+{
+    const auto it = m_claims.find(order);
+    if (it == m_claims.end())
+        return std::nullopt;
+    return std::exchange(it->settled, std::nullopt);
+}
+
+void ChangeQueue::release(qint64 order)
+{
+    m_claims.remove(order);
+}
+
+void ChangeQueue::touch(Outcome &outcome, const Settled &settled)
+{
+    const RecordKind kind = settled.change.kind;
+    outcome.touched.emplace_back(kind, settled.change.recordId);
+    if (!settled.record || settled.record->id == settled.change.recordId)
+        return;
+    outcome.touched.emplace_back(kind, settled.record->id);
+    // The store rewrote what named the local id; the lists holding those
+    // records read them again.
+    if (settled.result == Settled::Result::Applied && settled.change.operation == ChangeOperation::Create) {
+        const StoreResult<std::vector<std::pair<RecordKind, qint64>>> referring =
+            m_store.referringTo(kind, settled.record->id);
+        if (referring.ok())
+            outcome.touched.insert(outcome.touched.end(), referring.value().begin(), referring.value().end());
+    }
 }
 
 void ChangeQueue::stop()
@@ -97,19 +139,20 @@ void ChangeQueue::setRunning(bool running)
     Q_EMIT runningChanged(running);
 }
 
-QCoro::Task<void> ChangeQueue::replayAndSchedule()
+QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replayAndSchedule()
 {
     const QPointer<ChangeQueue> self(this);
     QCoro::Task<Outcome> replaying = replay();
-    const Outcome outcome = co_await std::move(replaying);
+    Outcome outcome = co_await std::move(replaying);
     if (!self)
-        co_return;
+        co_return outcome;
     if (outcome.stop == Stop::Unreachable) {
         const std::chrono::seconds wait = m_backoff.failed();
         qCInfo(lcData).noquote() << "The service is not reachable; the waiting changes go again in" << wait.count()
                                  << "s";
         m_retry.start(wait);
     }
+    co_return outcome;
 }
 
 QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
@@ -132,14 +175,26 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
             break;
         }
         QString detail;
+        Settled settled;
         const QPointer<ChangeQueue> self(this);
-        QCoro::Task<Step> sending = send(*next.value(), &detail);
+        m_store.setInFlight(next.value()->order);
+        QCoro::Task<Step> sending = send(*next.value(), &detail, &settled);
         const Step step = co_await std::move(sending);
         if (!self) {
             // The queue (and with it the store's owner) went while the
             // change was under way; its outcome is read again next time.
             outcome.stop = Stop::StoreFailed;
             co_return outcome;
+        }
+        m_store.setInFlight(0);
+        if (step == Step::Applied || step == Step::Refused || step == Step::Conflict) {
+            settled.result = step == Step::Applied ? Settled::Result::Applied
+                : step == Step::Refused           ? Settled::Result::Refused
+                                                  : Settled::Result::Conflict;
+            touch(outcome, settled);
+            if (const auto claimed = m_claims.find(settled.change.order); claimed != m_claims.end())
+                claimed->settled = settled;
+            outcome.settled.push_back(std::move(settled));
         }
         if (step == Step::Applied) {
             ++outcome.applied;
@@ -164,8 +219,9 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
     co_return outcome;
 }
 
-QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QString *detail)
+QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QString *detail, Settled *settled)
 {
+    settled->change = change;
     RecordChangeRequest request;
     const QString base = collection(change.kind);
     if (change.operation != ChangeOperation::Create && change.recordId < 0) {
@@ -212,6 +268,8 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         co_return result.error().kind == ApiErrorKind::NoSession ? Step::NoSession : Step::Unreachable;
     }
     const RecordExchange &answer = result.value();
+    settled->status = answer.status;
+    settled->body = answer.body;
     if (answer.status == 401) {
         // The session is not accepted: nothing about the change itself was
         // judged, so it waits for the next sign-in instead of being set aside.
@@ -236,6 +294,7 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
                 co_return Step::Unreachable;
             }
         }
+        settled->record = record;
         recorded = m_store.acknowledge(change, std::move(record));
     } else if (answer.status == 412 || (answer.status == 404 && change.operation != ChangeOperation::Create)
                || (answer.status == 410 && change.operation == ChangeOperation::Create)) {
@@ -245,10 +304,18 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         std::optional<StoredRecord> current;
         if (answer.status == 412)
             current = recordOf(change.kind, answer);
+        settled->record = current;
         recorded = m_store.setAside(change, ChangeState::Conflict, reasonOf(answer.body), std::move(current));
     } else {
         step = Step::Refused;
-        recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::nullopt);
+        if (const auto claimed = m_claims.constFind(change.order); claimed != m_claims.cend()) {
+            // Its caller shows the service's reasons and keeps what the user
+            // typed: set aside as well, it would be told twice.
+            settled->withdrawn = true;
+            recorded = m_store.withdraw(change, claimed->before);
+        } else {
+            recorded = m_store.setAside(change, ChangeState::Refused, reasonOf(answer.body), std::nullopt);
+        }
     }
     if (!recorded.ok()) {
         *detail = recorded.error().message;

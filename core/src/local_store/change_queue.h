@@ -4,6 +4,8 @@
 #include "services/api.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QJsonValue>
 #include <QObject>
 #include <QTimer>
 
@@ -48,22 +50,53 @@ public:
         StoreFailed,   // the store could not record an outcome
         AlreadyRunning // another replay is under way; this one did nothing
     };
+    // What became of one change the service answered.
+    struct Settled {
+        enum class Result { Applied, Refused, Conflict };
+        Result result = Result::Applied;
+        QueuedChange change;
+        // Applied: the service's record (none for a deletion); a conflict:
+        // the service's version (none when the record is gone).
+        std::optional<StoredRecord> record;
+        // The service's answer as it came (a refusal's reasons).
+        int status = 0;
+        QJsonValue body;
+        // Refused and taken back instead of set aside (a claimed change).
+        bool withdrawn = false;
+    };
     struct Outcome {
         int applied = 0;
         int refused = 0;
         int conflicts = 0;
         Stop stop = Stop::Drained;
         QString detail; // why it stopped, for the log
+        // Every change the service answered, in the order sent.
+        std::vector<Settled> settled;
+        // The records here those answers changed: the records themselves
+        // under their ids before and after, and those naming a record that
+        // took its real id.
+        std::vector<std::pair<RecordKind, qint64>> touched;
     };
 
     ChangeQueue(LocalStore &store, Api &api, QObject *parent = nullptr);
 
     // One replay of everything waiting.
     QCoro::Task<Outcome> replay();
+    // One replay and, when the service could not be reached, the next one
+    // after the back-off.
+    QCoro::Task<Outcome> replayAndSchedule();
     // Replays now and, while the service cannot be reached, again after the
     // back-off, until the queue drains.
     void start();
     void stop();
+
+    // A caller waits for this change's outcome and shows a refusal to the
+    // user itself: a refused claimed change is withdrawn (the record goes
+    // back to `before`) instead of set aside. Its outcome is kept for
+    // takeSettled until the claim is released.
+    void claim(qint64 order, std::optional<StoredRecord> before);
+    [[nodiscard]] std::optional<Settled> takeSettled(qint64 order);
+    void release(qint64 order);
 
     [[nodiscard]] const RetryBackoff &backoff() const { return m_backoff; }
     [[nodiscard]] bool retryScheduled() const { return m_retry.isActive(); }
@@ -75,8 +108,9 @@ Q_SIGNALS:
 
 private:
     enum class Step { Applied, Refused, Conflict, Unreachable, NoSession, StoreFailed };
-    QCoro::Task<Step> send(const QueuedChange &change, QString *detail);
-    QCoro::Task<void> replayAndSchedule();
+    QCoro::Task<Step> send(const QueuedChange &change, QString *detail, Settled *settled);
+    QCoro::Task<void> replayInBackground();
+    void touch(Outcome &outcome, const Settled &settled);
 
     LocalStore &m_store;
     Api &m_api;
@@ -85,6 +119,11 @@ private:
     void setRunning(bool running);
 
     bool m_running = false;
+    struct Claim {
+        std::optional<StoredRecord> before;
+        std::optional<Settled> settled;
+    };
+    QHash<qint64, Claim> m_claims;
 };
 
 } // namespace brivane

@@ -123,9 +123,17 @@ public:
     // --- the queue (each one step: the record here changes with it)
     // A new record under a local (negative) id and a fresh creation key.
     StoreResult<QueuedChange> queueCreate(RecordKind kind, QJsonObject values);
-    // The change is made on the revision stored for the record now.
+    // The change is made on the revision stored for the record now. A
+    // record made here whose creation has not gone out yet takes the new
+    // values into that creation (the change answered is the creation), and
+    // its deletion takes the creation out: nothing of it is sent.
     StoreResult<QueuedChange> queueUpdate(RecordKind kind, qint64 id, QJsonObject values);
-    StoreResult<QueuedChange> queueDelete(RecordKind kind, qint64 id);
+    // Completes with the deletion, or with no change when it only took a
+    // creation that had not gone out yet back.
+    StoreResult<std::optional<QueuedChange>> queueDelete(RecordKind kind, qint64 id);
+    // The change that is on its way to the service now (none: 0): a
+    // creation under way no longer takes later values in, they follow it.
+    void setInFlight(qint64 order) { m_inFlight = order; }
 
     // The oldest change still waiting.
     StoreResult<std::optional<QueuedChange>> nextWaiting();
@@ -144,12 +152,21 @@ public:
                                std::optional<StoredRecord> serviceVersion);
     // The user let a set-aside change go.
     StoreResult<Done> dismiss(qint64 order);
+    // The service refused a change whose user was shown why: it never
+    // happened. The record here goes back to `before` (none: a creation, it
+    // goes); a creation that had taken an edit in goes back to the values it
+    // had before that edit and waits again.
+    StoreResult<Done> withdraw(const QueuedChange &change, std::optional<StoredRecord> before);
+    // The records here that name this one (projects of a client,
+    // transactions and logs of a project).
+    StoreResult<std::vector<std::pair<RecordKind, qint64>>> referringTo(RecordKind kind, qint64 id);
 
 private:
     LocalStore(sqlite3 *db, QString path);
 
     sqlite3 *m_db = nullptr;
     QString m_path;
+    qint64 m_inFlight = 0;
 };
 
 } // namespace brivane

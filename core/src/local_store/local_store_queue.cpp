@@ -39,6 +39,18 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
         if (!current)
             return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
         values.insert(QStringLiteral("id"), id);
+        if (std::optional<QueuedChange> creation = waitingCreation(m_db, kind, id);
+            creation && creation->order != m_inFlight) {
+            // One creation with the last values instead of a creation and a
+            // change after it: one request, and the change cannot be left
+            // behind if the creation is refused.
+            SqliteStatement s(m_db, "UPDATE changes SET json = ? WHERE seq = ?");
+            s.bind(1, jsonText(values)).bind(2, creation->order).run();
+            putRecord(m_db, StoredRecord{kind, id, current->revision, values});
+            transaction.commit();
+            creation->values = values;
+            return *creation;
+        }
         QueuedChange change;
         change.kind = kind;
         change.operation = ChangeOperation::Update;
@@ -54,13 +66,22 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
     }
 }
 
-StoreResult<QueuedChange> LocalStore::queueDelete(RecordKind kind, qint64 id)
+StoreResult<std::optional<QueuedChange>> LocalStore::queueDelete(RecordKind kind, qint64 id)
 {
     try {
         SqliteTransaction transaction(m_db);
         const std::optional<StoredRecord> current = findRecord(m_db, kind, id);
         if (!current)
             return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
+        if (std::optional<QueuedChange> creation = waitingCreation(m_db, kind, id);
+            creation && creation->order != m_inFlight) {
+            // Never sent: the service need not hear of it at all.
+            SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
+            s.bind(1, creation->order).run();
+            removeRecord(m_db, kind, id);
+            transaction.commit();
+            return std::optional<QueuedChange>();
+        }
         QueuedChange change;
         change.kind = kind;
         change.operation = ChangeOperation::Delete;
@@ -69,7 +90,7 @@ StoreResult<QueuedChange> LocalStore::queueDelete(RecordKind kind, qint64 id)
         removeRecord(m_db, kind, id);
         change = appendChange(m_db, std::move(change));
         transaction.commit();
-        return change;
+        return std::optional<QueuedChange>(std::move(change));
     } catch (const StoreError &error) {
         return error;
     }
@@ -224,6 +245,54 @@ StoreResult<Done> LocalStore::dismiss(qint64 order)
         s.bind(1, order).run();
         transaction.commit();
         return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<Done> LocalStore::withdraw(const QueuedChange &change, std::optional<StoredRecord> before)
+{
+    try {
+        SqliteTransaction transaction(m_db);
+        if (change.operation == ChangeOperation::Create && before) {
+            QJsonObject values = before->record;
+            values.insert(QStringLiteral("id"), change.recordId);
+            SqliteStatement s(m_db, "UPDATE changes SET json = ? WHERE seq = ?");
+            s.bind(1, jsonText(values)).bind(2, change.order).run();
+            putRecord(m_db, StoredRecord{change.kind, change.recordId, 0, values});
+        } else {
+            {
+                SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
+                s.bind(1, change.order).run();
+            }
+            // A later change of the record was made on what the user saw
+            // after this one: the record shows that until it goes out.
+            if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
+                if (before)
+                    putRecord(m_db, *before);
+                else
+                    removeRecord(m_db, change.kind, change.recordId);
+            }
+        }
+        transaction.commit();
+        return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
+StoreResult<std::vector<std::pair<RecordKind, qint64>>> LocalStore::referringTo(RecordKind kind, qint64 id)
+{
+    try {
+        std::vector<std::pair<RecordKind, qint64>> out;
+        for (RecordKind referring : kindsReferring(kind)) {
+            const QByteArray field = QByteArray("$.") + referenceField(referring);
+            SqliteStatement s(m_db, "SELECT id FROM records WHERE kind = ? AND json_extract(json, ?) = ?");
+            s.bind(1, recordKindName(referring)).bind(2, field).bind(3, id);
+            while (s.step())
+                out.emplace_back(referring, s.integer(0));
+        }
+        return out;
     } catch (const StoreError &error) {
         return error;
     }

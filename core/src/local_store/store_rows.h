@@ -151,6 +151,18 @@ inline QueuedChange readChange(const SqliteStatement &s)
     return c;
 }
 
+// The creation of a record made here that still waits to be sent.
+inline std::optional<QueuedChange> waitingCreation(sqlite3 *db, RecordKind kind, qint64 id)
+{
+    const QByteArray sql = QByteArray("SELECT ") + kChangeColumns
+        + " FROM changes WHERE kind = ? AND record_id = ? AND operation = 'create' AND state = 'waiting' LIMIT 1";
+    SqliteStatement s(db, sql.constData());
+    s.bind(1, recordKindName(kind)).bind(2, id);
+    if (!s.step())
+        return std::nullopt;
+    return readChange(s);
+}
+
 inline QueuedChange appendChange(sqlite3 *db, QueuedChange change)
 {
     SqliteStatement s(db, "INSERT INTO changes (kind, operation, record_id, client_key, base_revision, json) "
