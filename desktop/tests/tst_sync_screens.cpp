@@ -5,6 +5,7 @@
 // confirmation before a change is let go and the empty list after it.
 
 #include "app_harness.h"
+#include "keyboard_steps.h"
 #include "controllers/parts/pending_change_view.h"
 #include "controllers/sync_indicator_controller.h"
 #include "settings_test_support.h"
@@ -253,6 +254,45 @@ private Q_SLOTS:
         QTRY_COMPARE(indicatorText(), t("syncAllSaved"));
         QTRY_VERIFY(!app.find(QStringLiteral("navigationPendingChanges"))->isVisible());
         app.screenshot(QStringLiteral("pending-empty-en"));
+    }
+
+    // From the keyboard alone: the indicator is a Tab stop whose Enter opens
+    // the list; a card takes the focus, its menu opens with the Menu key,
+    // Delete asks before anything goes, Escape closes the question and then
+    // leaves the list.
+    void theListFromTheKeyboard()
+    {
+        KeyboardSteps keys{app};
+        QVERIFY(startOnClients());
+        QVERIFY(sync::setAsideSamples());
+        QTRY_COMPARE(indicatorText(), QStringLiteral("2 changes need your decision"));
+        QVERIFY(keys.tabTo(QStringLiteral("syncIndicatorArea")));
+        QVERIFY(keys.focusRingShown());
+        app.screenshot(QStringLiteral("keys-sync-indicator-focused"));
+        keys.key(Qt::Key_Return);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("pendingChangesScreen"));
+        QVERIFY(app.settle());
+        QVERIFY(keys.tabTo(QStringLiteral("pendingCard0")));
+        QVERIFY(keys.focusRingShown());
+        keys.key(Qt::Key_Menu);
+        QTRY_COMPARE(keys.menuEntries(), (QStringList{"menuReapply", "menuDismiss"}));
+        app.screenshot(QStringLiteral("keys-pending-card-menu"));
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(keys.menuEntries().isEmpty());
+        QTRY_VERIFY(keys.focusIn(QStringLiteral("pendingCard0")));
+        keys.key(Qt::Key_Delete);
+        QTRY_COMPARE(textOf(inTopDialog(app, QStringLiteral("dialogTitle"))), t("pendingDismissTitle"));
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(!inTopDialog(app, QStringLiteral("dialogTitle")));
+        QCOMPARE(sync::records()->setAsideChanges().value().size(), std::size_t(2));
+        // The refused change offers no "apply again"; its discard button is a stop.
+        QVERIFY(keys.tabTo(QStringLiteral("pendingCard1")));
+        keys.key(Qt::Key_Menu);
+        QTRY_COMPARE(keys.menuEntries(), QStringList{"menuDismiss"});
+        keys.key(Qt::Key_Escape);
+        QTRY_VERIFY(keys.menuEntries().isEmpty());
+        keys.key(Qt::Key_Escape);
+        QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
     }
 
     // In Turkish: the words, the money and the date of the list.

@@ -35,7 +35,8 @@ Rectangle {
     border.width: 1
     border.color: Qt.rgba(root.reasonColor.r, root.reasonColor.g, root.reasonColor.b, 0.5)
 
-    Accessible.role: Accessible.Grouping
+    // An entry of the list, named by its record; its buttons are its actions.
+    Accessible.role: Accessible.ListItem
     Accessible.name: entry.title
     Accessible.description: Tr.format("pendingCardDescription", [entry.kind, entry.operationText, entry.reason], Tr.revision)
 
