@@ -16,7 +16,7 @@ Item {
     readonly property SyncIndicatorController sync: Controllers.syncIndicator
     readonly property string kind: sync ? sync.kind : "saved"
     // The widest the bar lets it be; a long line goes on two rows.
-    property real maximumWidth: AppTheme.r(220)
+    property real maximumWidth: AppTheme.r(400)
     // Off where a bar has no room for it.
     property bool active: true
 

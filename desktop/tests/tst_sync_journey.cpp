@@ -136,6 +136,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QTRY_COMPARE(indicatorText(), t("syncAllSaved"));
+        steps.shotsAtTwoSizes(QStringLiteral("sync-journey-dashboard"));
         Router::instance().push(QStringLiteral("/client_list"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("clientListScreen"));
 
@@ -181,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(app.type(QStringLiteral("clientNameField"), QStringLiteral("Rear Admiral Hopper")));
         QVERIFY(app.clickNamed(QStringLiteral("formActionBar")));
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("clientListScreen"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(indicatorText().endsWith(QStringLiteral("1 change waiting")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(indicatorText().endsWith(QStringLiteral("1\u00A0change waiting")), 15000);
 
         restoreTheLine();
         QVERIFY(app.clickNamed(QStringLiteral("syncIndicatorArea")));

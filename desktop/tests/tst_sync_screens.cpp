@@ -82,14 +82,14 @@ private Q_SLOTS:
         QTest::newRow("en three waiting") << "en" << 3 << true << false << "waiting" << "3 changes waiting";
         QTest::newRow("en away") << "en" << 0 << false << false << "offline" << "Not connected since 2:05\u202FPM";
         QTest::newRow("en away, one waiting")
-            << "en" << 1 << false << false << "offline" << "Not connected since 2:05\u202FPM · 1 change waiting";
+            << "en" << 1 << false << false << "offline" << "Not connected since 2:05\u202FPM\u00A0· 1\u00A0change waiting";
         QTest::newRow("en away, two waiting")
-            << "en" << 2 << false << false << "offline" << "Not connected since 2:05\u202FPM · 2 changes waiting";
+            << "en" << 2 << false << false << "offline" << "Not connected since 2:05\u202FPM\u00A0· 2\u00A0changes waiting";
         QTest::newRow("en decisions") << "en" << 0 << true << true << "decision" << "2 changes need your decision";
         QTest::newRow("tr all saved") << "tr" << 0 << true << false << "saved" << "Her şey kaydedildi";
         QTest::newRow("tr three waiting") << "tr" << 3 << true << false << "waiting" << "3 değişiklik bekliyor";
         QTest::newRow("tr away, one waiting")
-            << "tr" << 1 << false << false << "offline" << "14:05 saatinden beri bağlantı yok · 1 değişiklik bekliyor";
+            << "tr" << 1 << false << false << "offline" << "14:05 saatinden beri bağlantı yok\u00A0· 1\u00A0değişiklik bekliyor";
         QTest::newRow("tr decisions") << "tr" << 0 << false << true << "decision" << "2 değişiklik kararınızı bekliyor";
     }
 

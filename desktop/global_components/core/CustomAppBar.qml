@@ -103,7 +103,7 @@ Rectangle {
         anchors.rightMargin: trailing.visible ? AppTheme.r(4) : AppTheme.r(12)
         anchors.verticalCenter: parent.verticalCenter
         // What the leading chevron and title leave free, within its own limit.
-        maximumWidth: Math.min(AppTheme.r(220), Math.max(0, (trailing.visible ? trailing.x : root.width)
+        maximumWidth: Math.min(AppTheme.r(400), Math.max(0, (trailing.visible ? trailing.x : root.width)
                                - (leading.visible ? leading.x + leading.width : 0) - AppTheme.r(16)))
     }
 
