@@ -60,6 +60,14 @@ void PendingChangesPageController::onInit()
     if (m_session)
         connect(m_session, &CoreAuthController::sessionOwnerChanged, this, &PendingChangesPageController::reload);
     connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &PendingChangesPageController::reload);
+    // A change names its currency, client and project by id: read again once
+    // the lists that know their names have loaded or changed.
+    if (auto *currencies = Get::find<CurrencyController>())
+        connect(currencies, &CurrencyController::currenciesChanged, this, &PendingChangesPageController::reload);
+    if (auto *clients = Get::find<ClientController>())
+        connect(clients, &Controller::updated, this, &PendingChangesPageController::reload);
+    if (auto *projects = Get::find<ProjectController>())
+        connect(projects, &Controller::updated, this, &PendingChangesPageController::reload);
     reload();
 }
 

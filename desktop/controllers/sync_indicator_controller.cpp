@@ -32,9 +32,16 @@ SyncIndicatorController::SyncIndicatorController() = default;
 
 void SyncIndicatorController::onInit()
 {
-    connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &SyncIndicatorController::refresh);
+    connect(&allTranslations(), &GlobalTranslations::languageChanged, this, &SyncIndicatorController::languageChanged);
     follow();
     refresh();
+}
+
+void SyncIndicatorController::languageChanged()
+{
+    refresh();
+    m_announcement = m_text;
+    Q_EMIT stateTurned();
 }
 
 void SyncIndicatorController::follow()
@@ -133,8 +140,9 @@ void SyncIndicatorController::refresh()
         m_toolTip = phrase("syncTipSaved");
     }
     Q_EMIT changed();
-    if (m_kind != before) {
+    if (m_kind != before || m_announcement.isEmpty()) {
         ++m_turns;
+        m_announcement = m_text;
         Q_EMIT stateTurned();
     }
 }

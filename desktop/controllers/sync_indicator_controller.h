@@ -31,9 +31,12 @@ class BRIVANE_APP_EXPORT SyncIndicatorController : public Controller
     Q_PROPERTY(QString toolTip READ toolTip NOTIFY changed)
     Q_PROPERTY(int waiting READ waiting NOTIFY changed)
     Q_PROPERTY(int setAside READ setAside NOTIFY changed)
-    // Counts every change of `kind`, so a reader is told when the state
-    // turns (and not at every change of a count).
+    // Counts every change of `kind`.
     Q_PROPERTY(int stateTurns READ stateTurns NOTIFY stateTurned)
+    // What a reader is told: the text as it was when the state last turned
+    // (or the language changed), so counting down a queue does not make a
+    // reader speak at every change of a count.
+    Q_PROPERTY(QString announcement READ announcement NOTIFY stateTurned)
 
 public:
     enum class Kind { Saved, Waiting, Offline, Decision };
@@ -50,6 +53,7 @@ public:
     [[nodiscard]] int waiting() const { return m_waiting; }
     [[nodiscard]] int setAside() const { return m_setAside; }
     [[nodiscard]] int stateTurns() const { return m_turns; }
+    [[nodiscard]] QString announcement() const { return m_announcement; }
 
     // A click or Enter: the list of set-aside changes when there are any,
     // otherwise a try to send what waits now.
@@ -71,6 +75,8 @@ Q_SIGNALS:
     void stateTurned();
 
 private:
+    // The words are made again in the new language, and a reader told them.
+    void languageChanged();
 
     QPointer<CoreAuthController> m_session;
     QPointer<SyncStatus> m_status;
@@ -78,6 +84,7 @@ private:
     Kind m_kind = Kind::Saved;
     QString m_text;
     QString m_toolTip;
+    QString m_announcement;
     int m_waiting = 0;
     int m_setAside = 0;
     int m_turns = 0;

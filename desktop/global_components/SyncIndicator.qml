@@ -27,13 +27,7 @@ Item {
     Accessible.role: Accessible.StatusBar
     // Renamed only when the state turns, so counting down a queue does not
     // make a reader speak at every change.
-    Accessible.name: announced
-    property string announced: ""
-    Connections {
-        target: root.sync
-        function onStateTurned() { root.announced = root.sync.text }
-    }
-    Component.onCompleted: announced = sync ? sync.text : ""
+    Accessible.name: sync ? sync.announcement : ""
 
     readonly property color dotColor: kind === "saved" ? AppTheme.accent
                                     : kind === "waiting" ? AppTheme.secondary

@@ -139,6 +139,9 @@ private Q_SLOTS:
         QCOMPARE(name(), QStringLiteral("1 change waiting"));
         status()->setReachable(false);
         QTRY_VERIFY(name().startsWith(QStringLiteral("Not connected since")));
+        // A new language renames it at once.
+        QVERIFY(QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("tr"))));
+        QTRY_VERIFY(name().endsWith(QStringLiteral("2\u00A0değişiklik bekliyor")));
     }
 
     // Shown only to a signed-in account: not in example mode.
