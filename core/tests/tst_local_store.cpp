@@ -178,11 +178,7 @@ private Q_SLOTS:
         const QueuedChange project = store->queueCreate(RecordKind::Project, projectValues).value();
         QJsonObject logValues{{QStringLiteral("project_id"), project.recordId}, {QStringLiteral("second"), 60}};
         QVERIFY(store->queueCreate(RecordKind::Log, logValues).ok());
-        // Renamed while the creation is on its way: the change follows it
-        // (one that has not gone out yet takes the new name in instead).
-        store->setInFlight(client.order);
         QVERIFY(store->queueUpdate(RecordKind::Client, client.recordId, named(QStringLiteral("ACME GmbH"))).ok());
-        store->setInFlight(0);
 
         QJsonObject answered = named(QStringLiteral("ACME"));
         answered.insert(QStringLiteral("id"), 700);

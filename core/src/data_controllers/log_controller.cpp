@@ -1,5 +1,7 @@
 #include "data_controllers/log_controller.h"
 
+#include "model/json_reading.h"
+
 namespace brivane {
 
 namespace {
@@ -93,6 +95,14 @@ QString LogController::getFormattedDuration(std::chrono::seconds duration)
 QString LogController::twoDigits(qint64 n)
 {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+QJsonObject LogController::shownJson(const LogObject &l) const
+{
+    QJsonObject shown = RecordListController::shownJson(l);
+    if (l.date)
+        shown.insert(QStringLiteral("date"), toIso8601WithMillis(*l.date));
+    return shown;
 }
 
 } // namespace brivane

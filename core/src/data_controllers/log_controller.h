@@ -67,6 +67,8 @@ protected:
     QCoro::Task<ApiResult<bool>> erase(const LogObject &l) override { return api().deleteLog(l); }
     [[nodiscard]] RecordList<LogObject> sampleRecords() const override { return sampleLogs(); }
     [[nodiscard]] std::optional<RecordKind> storedKind() const override { return RecordKind::Log; }
+    // The service answers the date with its time.
+    [[nodiscard]] QJsonObject shownJson(const LogObject &l) const override;
 };
 
 } // namespace brivane

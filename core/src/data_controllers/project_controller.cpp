@@ -53,6 +53,17 @@ RecordList<Project> ProjectController::sampleProjects()
     };
 }
 
+QJsonObject ProjectController::shownJson(const Project &p) const
+{
+    QJsonObject shown = RecordListController::shownJson(p);
+    for (const QLatin1String amount : {QLatin1String("hourly_rate"), QLatin1String("total_budget")}) {
+        const QJsonValue value = shown.value(amount);
+        if (value.isDouble())
+            shown.insert(amount, QString::number(value.toDouble(), 'f', 2));
+    }
+    return shown;
+}
+
 QCoro::Task<ApiResult<RecordPtr<Project>>> ProjectController::createProject(RecordPtr<Project> project)
 {
     co_return co_await createRecord(std::move(project));

@@ -60,6 +60,8 @@ protected:
     QCoro::Task<ApiResult<bool>> erase(const Project &p) override { return api().deleteProject(p); }
     [[nodiscard]] RecordList<Project> sampleRecords() const override { return sampleProjects(); }
     [[nodiscard]] std::optional<RecordKind> storedKind() const override { return RecordKind::Project; }
+    // The service answers the amounts as text.
+    [[nodiscard]] QJsonObject shownJson(const Project &p) const override;
     // 0 for Active (and a project without status), 1 for Passive.
     [[nodiscard]] int orderKey(const RecordPtr<Project> &p) const override
     {

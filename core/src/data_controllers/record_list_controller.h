@@ -11,6 +11,7 @@
 #include "state/controller.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
 #include <QPointer>
 #include <QSet>
 
@@ -261,6 +262,21 @@ protected:
     // The kind's name in the local store; none keeps the list to the
     // service alone.
     [[nodiscard]] virtual std::optional<RecordKind> storedKind() const { return std::nullopt; }
+    // The record as the service answers it (and the store holds it): what
+    // the list reads back while a write waits. The request bodies name the
+    // optional fields in a list of key/value pairs; the answers carry them
+    // as fields of the record. Kinds whose answers differ further (amounts
+    // as text, a currency object) add that.
+    [[nodiscard]] virtual QJsonObject shownJson(const T &record) const
+    {
+        QJsonObject shown = record.toJson().toJsonObject();
+        const QJsonArray pairs = shown.take(QLatin1String("fields")).toArray();
+        for (const QJsonValue &pair : pairs) {
+            const QJsonObject field = pair.toObject();
+            shown.insert(field.value(QLatin1String("key")).toString(), field.value(QLatin1String("value")));
+        }
+        return shown;
+    }
     // Ordered kinds: the sort key of a record and how two keys compare.
     [[nodiscard]] virtual Key orderKey(const RecordPtr<T> &record) const
     {
@@ -631,12 +647,12 @@ private:
         return std::move(stored).value();
     }
 
-    // The record's JSON as the service's calls send it; a record that
-    // cannot be written fails only this save.
-    [[nodiscard]] static std::optional<QJsonObject> valuesOf(const T &record, QString *why)
+    // The record's JSON as the service's calls send it, and as the list
+    // reads it back; a record that cannot be written fails only this save.
+    [[nodiscard]] std::optional<std::pair<QJsonObject, QJsonObject>> valuesOf(const T &record, QString *why) const
     {
         try {
-            return record.toJson().toJsonObject();
+            return std::make_pair(record.toJson().toJsonObject(), shownJson(record));
         } catch (const std::exception &error) {
             *why = QString::fromUtf8(error.what());
             return std::nullopt;
@@ -665,13 +681,20 @@ private:
     // Why a change did not stand, as its caller hears it. A refusal is shown
     // as the service's direct answer is; a conflict is not, it waits among
     // the set-aside changes with the service's version listed.
-    [[nodiscard]] static ApiError notStored(const Submitted &submitted)
+    [[nodiscard]] ApiError notStored(const Submitted &submitted) const
     {
         if (submitted.result == Submitted::Result::Ended || !submitted.settled)
             return ApiError{ApiErrorKind::NoSession, 0, QStringLiteral("the session ended during the save")};
         const ChangeQueue::Settled &settled = *submitted.settled;
         if (submitted.result == Submitted::Result::Conflict) {
-            const QString reason = settled.body.toObject().value(QLatin1String("message")).toString();
+            const StoreResult<std::vector<QueuedChange>> setAside = accountRecords()->setAsideChanges();
+            QString reason;
+            if (setAside.ok()) {
+                for (const QueuedChange &change : setAside.value()) {
+                    if (change.order == settled.change.order)
+                        reason = change.reason;
+                }
+            }
             return ApiError{ApiErrorKind::Refused, settled.status, reason};
         }
         if (settled.status == 0)
@@ -690,10 +713,10 @@ private:
         AccountRecords *records = accountRecords();
         const std::shared_ptr<LocalStore> store = openStore();
         QString why;
-        std::optional<QJsonObject> values = valuesOf(*record, &why);
+        std::optional<std::pair<QJsonObject, QJsonObject>> values = valuesOf(*record, &why);
         if (!values)
             co_return ApiError{ApiErrorKind::Malformed, 0, why};
-        StoreResult<QueuedChange> queued = store->queueCreate(kind, std::move(*values));
+        StoreResult<QueuedChange> queued = store->queueCreate(kind, std::move(values->first), std::move(values->second));
         if (!queued.ok())
             co_return ApiError{ApiErrorKind::Malformed, 0, queued.error().message};
         const qint64 localId = queued.value().recordId;
@@ -715,10 +738,11 @@ private:
         const std::shared_ptr<LocalStore> store = openStore();
         const qint64 id = *record->id;
         QString why;
-        std::optional<QJsonObject> values = valuesOf(*record, &why);
+        std::optional<std::pair<QJsonObject, QJsonObject>> values = valuesOf(*record, &why);
         if (!values)
             co_return ApiError{ApiErrorKind::Malformed, 0, why};
-        StoreResult<QueuedChange> queued = store->queueUpdate(kind, id, std::move(*values));
+        StoreResult<QueuedChange> queued =
+            store->queueUpdate(kind, id, std::move(values->first), std::move(values->second));
         if (!queued.ok())
             co_return ApiError{ApiErrorKind::Malformed, 0, queued.error().message};
         showStored({{kind, id}});
@@ -823,7 +847,7 @@ private:
     {
         AccountRecords *records = accountRecords();
         if (records && storedKind() && record.id)
-            records->keep(*storedKind(), *record.id, record.toJson().toJsonObject());
+            records->keep(*storedKind(), *record.id, shownJson(record));
     }
 
     // The ids of the listed entries, row by row, so that finding the

@@ -1,6 +1,7 @@
 #include "data_controllers/transaction_controller.h"
 
 #include "data_controllers/project_controller.h"
+#include "model/json_reading.h"
 #include "state/controller_registry.h"
 
 #include <QSet>
@@ -115,6 +116,20 @@ QCoro::Task<void> TransactionController::setExampleTransactions()
 {
     showSamples();
     co_return;
+}
+
+QJsonObject TransactionController::shownJson(const TransactionObject &t) const
+{
+    QJsonObject shown = RecordListController::shownJson(t);
+    shown.remove(QStringLiteral("currency_id"));
+    const double price = t.price.value_or(0.0);
+    shown.insert(QStringLiteral("price"), QString::number(price, 'f', 2));
+    shown.insert(QStringLiteral("type"), price >= 0 ? QStringLiteral("income") : QStringLiteral("outcome"));
+    if (t.currency)
+        shown.insert(QStringLiteral("currency"), t.currency->toJson().toJsonObject());
+    if (t.date)
+        shown.insert(QStringLiteral("date"), toIso8601WithMillis(*t.date));
+    return shown;
 }
 
 QCoro::Task<ApiResult<RecordPtr<TransactionObject>>>

@@ -91,6 +91,9 @@ protected:
     // is listed).
     [[nodiscard]] RecordList<TransactionObject> sampleRecords() const override;
     [[nodiscard]] std::optional<RecordKind> storedKind() const override { return RecordKind::Transaction; }
+    // The service answers the price as text, the currency as a record and
+    // the direction beside the price.
+    [[nodiscard]] QJsonObject shownJson(const TransactionObject &t) const override;
     // The key is taken once per entry, and from the wall clock: comparing
     // QDateTime objects converts both to instants on every comparison, which
     // dominated at 100,000 entries.

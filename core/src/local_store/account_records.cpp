@@ -264,13 +264,16 @@ StoreResult<Done> AccountRecords::reapply(qint64 order)
                 return queued.error();
         }
     } else if (current.value() && conflict.operation == ChangeOperation::Update) {
-        const StoreResult<QueuedChange> queued = m_store->queueUpdate(conflict.kind, conflict.recordId, conflict.values);
+        // The record here shows the service's version until the answer puts
+        // the result there: the change holds what is sent, not what is shown.
+        const StoreResult<QueuedChange> queued =
+            m_store->queueUpdate(conflict.kind, conflict.recordId, conflict.values, QJsonObject());
         if (!queued.ok())
             return queued.error();
     } else {
         QJsonObject values = conflict.values;
         values.remove(QStringLiteral("id"));
-        const StoreResult<QueuedChange> queued = m_store->queueCreate(conflict.kind, values);
+        const StoreResult<QueuedChange> queued = m_store->queueCreate(conflict.kind, values, QJsonObject());
         if (!queued.ok())
             return queued.error();
         changed.touched.emplace_back(conflict.kind, queued.value().recordId);

@@ -122,17 +122,24 @@ public:
 
     // --- the queue (each one step: the record here changes with it)
     // A new record under a local (negative) id and a fresh creation key.
-    StoreResult<QueuedChange> queueCreate(RecordKind kind, QJsonObject values);
-    // The change is made on the revision stored for the record now. A
-    // record made here whose creation has not gone out yet takes the new
-    // values into that creation (the change answered is the creation), and
-    // its deletion takes the creation out: nothing of it is sent.
-    StoreResult<QueuedChange> queueUpdate(RecordKind kind, qint64 id, QJsonObject values);
+    // `values` are what is sent; `shown`, what the record here holds
+    // meanwhile, in the form the service answers with (the values
+    // themselves when none; an empty object leaves the record here as it
+    // is: the service's answer puts it there).
+    StoreResult<QueuedChange> queueCreate(RecordKind kind, QJsonObject values,
+                                          std::optional<QJsonObject> shown = std::nullopt);
+    // The change is made on the revision stored for the record now (an
+    // edit of a record whose creation waits goes out after it, on the
+    // revision the creation gets).
+    StoreResult<QueuedChange> queueUpdate(RecordKind kind, qint64 id, QJsonObject values,
+                                          std::optional<QJsonObject> shown = std::nullopt);
+    // The deletion of a record made here whose creation has not gone out
+    // yet takes that creation back instead: nothing of it is sent.
     // Completes with the deletion, or with no change when it only took a
     // creation that had not gone out yet back.
     StoreResult<std::optional<QueuedChange>> queueDelete(RecordKind kind, qint64 id);
     // The change that is on its way to the service now (none: 0): a
-    // creation under way no longer takes later values in, they follow it.
+    // creation under way cannot be taken back, its deletion follows it.
     void setInFlight(qint64 order) { m_inFlight = order; }
 
     // The oldest change still waiting.
@@ -154,8 +161,7 @@ public:
     StoreResult<Done> dismiss(qint64 order);
     // The service refused a change whose user was shown why: it never
     // happened. The record here goes back to `before` (none: a creation, it
-    // goes); a creation that had taken an edit in goes back to the values it
-    // had before that edit and waits again.
+    // goes).
     StoreResult<Done> withdraw(const QueuedChange &change, std::optional<StoredRecord> before);
     // The records here that name this one (projects of a client,
     // transactions and logs of a project).

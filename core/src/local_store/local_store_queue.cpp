@@ -9,7 +9,8 @@ namespace brivane {
 
 using namespace store_rows;
 
-StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject values)
+StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject values,
+                                                  std::optional<QJsonObject> shown)
 {
     try {
         SqliteTransaction transaction(m_db);
@@ -22,7 +23,12 @@ StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject v
         change.recordId = localId;
         change.clientKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         change.values = values;
-        putRecord(m_db, StoredRecord{kind, localId, 0, values});
+        if (!shown) {
+            putRecord(m_db, StoredRecord{kind, localId, 0, values});
+        } else if (!shown->isEmpty()) {
+            shown->insert(QStringLiteral("id"), localId);
+            putRecord(m_db, StoredRecord{kind, localId, 0, *shown});
+        }
         change = appendChange(m_db, std::move(change));
         transaction.commit();
         return change;
@@ -31,7 +37,8 @@ StoreResult<QueuedChange> LocalStore::queueCreate(RecordKind kind, QJsonObject v
     }
 }
 
-StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJsonObject values)
+StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJsonObject values,
+                                                  std::optional<QJsonObject> shown)
 {
     try {
         SqliteTransaction transaction(m_db);
@@ -39,25 +46,18 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
         if (!current)
             return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
         values.insert(QStringLiteral("id"), id);
-        if (std::optional<QueuedChange> creation = waitingCreation(m_db, kind, id);
-            creation && creation->order != m_inFlight) {
-            // One creation with the last values instead of a creation and a
-            // change after it: one request, and the change cannot be left
-            // behind if the creation is refused.
-            SqliteStatement s(m_db, "UPDATE changes SET json = ? WHERE seq = ?");
-            s.bind(1, jsonText(values)).bind(2, creation->order).run();
-            putRecord(m_db, StoredRecord{kind, id, current->revision, values});
-            transaction.commit();
-            creation->values = values;
-            return *creation;
-        }
         QueuedChange change;
         change.kind = kind;
         change.operation = ChangeOperation::Update;
         change.recordId = id;
         change.baseRevision = current->revision;
         change.values = values;
-        putRecord(m_db, StoredRecord{kind, id, current->revision, values});
+        if (!shown) {
+            putRecord(m_db, StoredRecord{kind, id, current->revision, values});
+        } else if (!shown->isEmpty()) {
+            shown->insert(QStringLiteral("id"), id);
+            putRecord(m_db, StoredRecord{kind, id, current->revision, *shown});
+        }
         change = appendChange(m_db, std::move(change));
         transaction.commit();
         return change;
@@ -75,9 +75,10 @@ StoreResult<std::optional<QueuedChange>> LocalStore::queueDelete(RecordKind kind
             return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
         if (std::optional<QueuedChange> creation = waitingCreation(m_db, kind, id);
             creation && creation->order != m_inFlight) {
-            // Never sent: the service need not hear of it at all.
-            SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
-            s.bind(1, creation->order).run();
+            // Never sent: the service need not hear of it, nor of the
+            // edits waiting behind the creation.
+            SqliteStatement s(m_db, "DELETE FROM changes WHERE kind = ? AND record_id = ? AND state = 'waiting'");
+            s.bind(1, recordKindName(kind)).bind(2, id).run();
             removeRecord(m_db, kind, id);
             transaction.commit();
             return std::optional<QueuedChange>();
@@ -254,25 +255,17 @@ StoreResult<Done> LocalStore::withdraw(const QueuedChange &change, std::optional
 {
     try {
         SqliteTransaction transaction(m_db);
-        if (change.operation == ChangeOperation::Create && before) {
-            QJsonObject values = before->record;
-            values.insert(QStringLiteral("id"), change.recordId);
-            SqliteStatement s(m_db, "UPDATE changes SET json = ? WHERE seq = ?");
-            s.bind(1, jsonText(values)).bind(2, change.order).run();
-            putRecord(m_db, StoredRecord{change.kind, change.recordId, 0, values});
-        } else {
-            {
-                SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
-                s.bind(1, change.order).run();
-            }
-            // A later change of the record was made on what the user saw
-            // after this one: the record shows that until it goes out.
-            if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
-                if (before)
-                    putRecord(m_db, *before);
-                else
-                    removeRecord(m_db, change.kind, change.recordId);
-            }
+        {
+            SqliteStatement s(m_db, "DELETE FROM changes WHERE seq = ?");
+            s.bind(1, change.order).run();
+        }
+        // A later change of the record was made on what the user saw after
+        // this one: the record shows that until it goes out.
+        if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
+            if (before)
+                putRecord(m_db, *before);
+            else
+                removeRecord(m_db, change.kind, change.recordId);
         }
         transaction.commit();
         return Done{};

@@ -4,7 +4,9 @@
 // the line what a real network does: with `hold` set, what the service
 // answers is kept back until `letGo()`; with `eatAnswers` set, the answer is
 // swallowed and both sides are cut, as a line that drops after the request
-// went out (the service has committed, the client never hears it).
+// went out (the service has committed, the client never hears it); cut()
+// drops every connection and refuses new ones until restore(), as a
+// network that is gone.
 
 #include <QHostAddress>
 #include <QList>
@@ -25,6 +27,7 @@ public:
     {
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *in = m_server.nextPendingConnection()) {
+                m_open.append(in);
                 auto *out = new QTcpSocket(in);
                 out->connectToHost(QHostAddress::LocalHost, m_target);
                 connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
@@ -47,6 +50,21 @@ public:
     }
 
     bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+
+    // Nothing gets through: open connections are dropped, new ones refused
+    // (the port stays the client's address for restore()).
+    void cut()
+    {
+        m_port = m_server.serverPort();
+        m_server.close();
+        for (const QPointer<QTcpSocket> &in : std::as_const(m_open)) {
+            if (in)
+                in->abort();
+        }
+        m_open.clear();
+        m_held.clear();
+    }
+    bool restore() { return m_server.isListening() || m_server.listen(QHostAddress::LocalHost, m_port); }
     [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
     [[nodiscard]] qsizetype heldAnswers() const { return m_held.size(); }
 
@@ -68,6 +86,8 @@ public:
 private:
     QTcpServer m_server;
     quint16 m_target;
+    quint16 m_port = 0;
+    QList<QPointer<QTcpSocket>> m_open;
     QList<std::pair<QPointer<QTcpSocket>, QByteArray>> m_held;
 };
 
