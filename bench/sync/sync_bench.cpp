@@ -1,16 +1,32 @@
 // The client's side of working without the service: queueing changes in
 // the local store (each one committed with full syncs) and replaying 500
 // waiting creations, one at a time, against a real brivane-server on
-// loopback TLS, and a pull of the changes feed after one change elsewhere.
+// loopback TLS, and a pull of the changes feed after one change elsewhere;
+// and the program's own path: 500 records saved through the clients' list
+// while the service is away, then sent by the account's queue once it is
+// back, the list following every answer.
 
+#include "data_controllers/bindings/auth_binding.h"
+#include "data_controllers/bindings/client_binding.h"
+#include "data_controllers/bindings/currency_binding.h"
+#include "data_controllers/bindings/log_binding.h"
+#include "data_controllers/bindings/project_binding.h"
+#include "data_controllers/bindings/tranasaction_binding.h"
+#include "data_controllers/client_controller.h"
+#include "data_controllers/core_auth_controller.h"
 #include "fake_platform.h"
 #include "helpers/preference_store.h"
 #include "local_store/change_queue.h"
 #include "local_store/changes_feed.h"
+#include "service_relay.h"
 #include "services/api.h"
+#include "state/controller_registry.h"
 #include "translations.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QCoroTask>
 #include <QProcess>
 #include <QRegularExpression>
@@ -26,11 +42,24 @@ namespace {
 constexpr int kChanges = 500;
 QUrl g_base;
 qint64 g_user = 0;
+QString g_ca;
+FakePlatform *g_platform = nullptr;
+ServiceRelay *g_relay = nullptr; // the program's line to the service
 
 QJsonObject client(int i)
 {
     return QJsonObject{{QStringLiteral("name"), QStringLiteral("Client %1").arg(i)},
                        {QStringLiteral("email"), QStringLiteral("c%1@example.org").arg(i)}};
+}
+
+// A client of the service at `port` (the session is in the shared preferences).
+void useClientAt(quint16 port)
+{
+    QUrl base = g_base;
+    base.setPort(port);
+    auto api = std::make_unique<Api>(base);
+    api->addTrustedCaCertificates(g_ca);
+    Api::setInstance(std::move(api));
 }
 
 std::unique_ptr<LocalStore> freshStore(QTemporaryDir &dir)
@@ -71,6 +100,81 @@ void BM_Replay500WaitingCreations(benchmark::State &state)
 }
 BENCHMARK(BM_Replay500WaitingCreations)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The program's path: a signed-in start on an empty store, then 500 clients
+// saved through the list with the line cut (each kept in the store and
+// listed at once), then the line back and the queue sending them, each
+// answer rewriting its entry's local id, until nothing waits. The relay
+// that cuts the line runs in this process and is part of the send time.
+void BM_ProgramPath500OfflineWrites(benchmark::State &state)
+{
+    double offline = 0;
+    double sending = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir appData;
+        g_platform->paths->tempDir = appData.path();
+        ControllerRegistry::instance().reset();
+        useClientAt(g_relay->port());
+        AuthBinding().dependencies();
+        CurrencyBinding().dependencies();
+        ProjectBinding().dependencies();
+        TranasactionBinding().dependencies();
+        ClientBinding().dependencies();
+        LogBinding().dependencies();
+        auto *auth = Get::find<CoreAuthController>();
+        auto user = std::make_shared<UserObject>();
+        user->id = g_user;
+        auth->setUser(user);
+        SyncStatus *status = auth->accountRecords()->status();
+        QTest::qWaitFor([] { return Api::instance().requestsUnderway() == 0; }, 10000);
+        g_relay->cut();
+        auto *clients = Get::find<ClientController>();
+        const std::size_t before = clients->clients().size();
+        state.ResumeTiming();
+
+        QElapsedTimer phase;
+        phase.start();
+        for (int i = 0; i < kChanges; ++i) {
+            auto saved = std::make_shared<Client>();
+            saved->name = QStringLiteral("Offline %1").arg(i);
+            const auto outcome = QCoro::waitFor(clients->saveNew(saved));
+            if (!outcome.ok() || !outcome.value().queued)
+                state.SkipWithError("a save was not kept");
+        }
+        offline += phase.nsecsElapsed() / 1e6;
+        phase.restart();
+        g_relay->restore();
+        auth->accountRecords()->sendNow();
+        // A real event loop: QTest::qWaitFor sleeps between its passes,
+        // and every answer here takes a few of them (the relay is in this
+        // process).
+        const auto drained = [status] { return status->waiting() == 0 && !status->sending(); };
+        if (!drained()) {
+            QEventLoop loop;
+            QObject::connect(status, &SyncStatus::changed, &loop, [&] {
+                if (drained())
+                    loop.quit();
+            });
+            QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (!drained())
+            state.SkipWithError("the queue did not drain");
+        sending += phase.nsecsElapsed() / 1e6;
+
+        state.PauseTiming();
+        if (clients->clients().size() != before + kChanges || clients->clients().back()->id.value_or(-1) < 0)
+            state.SkipWithError("the list does not show every record under its real id");
+        QTest::qWaitFor([] { return Api::instance().requestsUnderway() == 0; }, 10000);
+        ControllerRegistry::instance().reset();
+        useClientAt(quint16(g_base.port()));
+        state.ResumeTiming();
+    }
+    state.counters["saves_offline_ms"] = benchmark::Counter(offline / double(state.iterations()));
+    state.counters["send_ms"] = benchmark::Counter(sending / double(state.iterations()));
+}
+BENCHMARK(BM_ProgramPath500OfflineWrites)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
 // A store that is up to date pulls after one change made elsewhere.
 void BM_PullAfterOneChange(benchmark::State &state)
 {
@@ -107,6 +211,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     FakePlatform platform;
     platform.install();
+    QTemporaryDir appData;
+    platform.paths->tempDir = appData.path();
+    g_platform = &platform;
     PreferenceStore::instance().resetForTests();
     (void)QCoro::waitFor(allTranslations().setNewLanguage(QStringLiteral("en")));
 
@@ -127,8 +234,15 @@ int main(int argc, char **argv)
     if (!match.hasMatch())
         return 1;
     g_base = QUrl(match.captured(1));
+    g_ca = data.filePath(QStringLiteral("tls/ca.pem"));
+    // The program's path goes through a relay that can cut the line; the
+    // store's own benchmarks talk to the service directly.
+    ServiceRelay relay(quint16(g_base.port()));
+    if (!relay.listen())
+        return 1;
+    g_relay = &relay;
     auto api = std::make_unique<Api>(g_base);
-    api->addTrustedCaCertificates(data.filePath(QStringLiteral("tls/ca.pem")));
+    api->addTrustedCaCertificates(g_ca);
     Api::setInstance(std::move(api));
     const QString email = QStringLiteral("bench@example.org");
     if (!QCoro::waitFor(Api::instance().register_(email, QStringLiteral("Bench"), QStringLiteral("secret-pass-1"))).ok()
@@ -139,6 +253,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    ControllerRegistry::instance().reset();
     Api::setInstance(nullptr);
     server.terminate();
     server.waitForFinished(20000);

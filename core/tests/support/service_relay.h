@@ -30,6 +30,11 @@ public:
                 m_open.append(in);
                 auto *out = new QTcpSocket(in);
                 out->connectToHost(QHostAddress::LocalHost, m_target);
+                // Relayed pieces go on at once: with Nagle's algorithm each
+                // request would wait for the delayed acknowledgement.
+                in->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                connect(out, &QTcpSocket::connected, out,
+                        [out] { out->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
                 connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
                 connect(out, &QTcpSocket::readyRead, in, [this, in, out] {
                     const QByteArray answer = out->readAll();
