@@ -1,16 +1,18 @@
 // An outage and a conflict through the real window against a real
-// brivane-server (its own SQLite file, HTTPS with its own CA): the service
-// goes away while a client is saved, the app bar says the change waits and
-// since when the service has not answered, and once the service is back the
-// change is sent and stored there once. Then another device changes that
-// client on the service while this window edits it offline: the app bar
-// asks for a decision, the list shows both versions, and applying the
-// user's version again puts it on the service and empties the list.
+// brivane-server (its own SQLite file, HTTPS with its own CA), the window's
+// line to it through a relay that can be cut: a client saved while the line
+// is cut waits, the app bar says so and since when the service has not
+// answered, and once the line is back the change is sent and stored there
+// once. Then another device, whose line stays up, changes that client while
+// this window edits it offline: the app bar asks for a decision, the list
+// shows both versions, and applying the user's version again puts it on the
+// service and empties the list.
 
 #include "app_harness.h"
 #include "controllers/sync_indicator_controller.h"
 #include "journey_steps.h"
 #include "local_service.h"
+#include "service_relay.h"
 #include "sync_fixture.h"
 
 #include <QJsonArray>
@@ -88,18 +90,26 @@ class TestSyncJourney : public QObject
     AppHarness app;
     JourneySteps steps{app};
     LocalService service;
-    quint16 port = 0;
+    std::unique_ptr<ServiceRelay> relay;
     QTemporaryDir data;
 
     static QString t(const char *key) { return allTranslations().text(QLatin1String(key)); }
     QString indicatorText() const { return steps.textOf(QStringLiteral("syncIndicatorText")); }
     SyncStatus *status() const { return sync::records()->status(); }
 
-    void cutTheLine() { QVERIFY(service.stop()); }
-    void restoreTheLine()
+    void cutTheLine() { relay->cut(); }
+    void restoreTheLine() { QVERIFY(relay->restore()); }
+
+    // This window's REST client, on the relay's side of the line.
+    bool pointApiThroughTheRelay()
     {
-        QString error;
-        QVERIFY2(service.start(&error, port), qPrintable(error));
+        QUrl viaRelay = service.base;
+        viaRelay.setPort(relay->port());
+        auto client = std::make_unique<Api>(viaRelay);
+        if (!client->addTrustedCaCertificates(service.dataDir.filePath(QStringLiteral("tls/ca.pem"))))
+            return false;
+        Api::setInstance(std::move(client));
+        return true;
     }
 
     QStringList clientTitles() const
@@ -115,12 +125,14 @@ private Q_SLOTS:
     {
         QString error;
         QVERIFY2(service.start(&error), qPrintable(error));
-        port = quint16(service.base.port());
+        relay = std::make_unique<ServiceRelay>(quint16(service.base.port()));
+        QVERIFY(relay->listen());
     }
 
     void cleanupTestCase()
     {
         app.tearDown();
+        relay.reset();
         QVERIFY(service.stop());
     }
 
@@ -130,7 +142,7 @@ private Q_SLOTS:
         const QString password = QStringLiteral("secret-pass-1");
         app.reset({{"seen", false}});
         app.platform.paths->tempDir = data.path();
-        QVERIFY(service.pointApiHere());
+        QVERIFY(pointApiThroughTheRelay());
         QVERIFY(app.startWindow());
         steps.signUp(email, password);
         if (QTest::currentTestFailed())
@@ -169,16 +181,16 @@ private Q_SLOTS:
         const qint64 id = qint64(stored.first().toObject().value("id").toDouble());
         QVERIFY(id > 0);
 
-        // The edit form is opened here, then the other device renames the
-        // client, then the line goes and this window's edit is saved.
+        // The edit form is opened here, then the line goes; the other device
+        // renames the client meanwhile, and this window's edit is saved.
         QTRY_COMPARE_WITH_TIMEOUT(clientTitles(), QStringList{"Grace Hopper"}, 15000);
         Router::instance().push(QStringLiteral("/edit_client?client_id=%1").arg(id));
         QTRY_COMPARE(app.screenName(), QStringLiteral("editClientScreen"));
         QTRY_COMPARE(steps.textOf(QStringLiteral("textField"), app.onScreen(QStringLiteral("clientNameField"))),
                      QStringLiteral("Grace Hopper"));
         QVERIFY(app.settle());
-        QVERIFY(other.rename(id, QStringLiteral("Grace B. Hopper"), QStringLiteral("grace@navy.mil")));
         cutTheLine();
+        QVERIFY(other.rename(id, QStringLiteral("Grace B. Hopper"), QStringLiteral("grace@navy.mil")));
         QVERIFY(app.type(QStringLiteral("clientNameField"), QStringLiteral("Rear Admiral Hopper")));
         QVERIFY(app.clickNamed(QStringLiteral("formActionBar")));
         QTRY_COMPARE_WITH_TIMEOUT(app.screenName(), QStringLiteral("clientListScreen"), 15000);
