@@ -97,18 +97,24 @@ void PendingChangesPageController::follow()
 void PendingChangesPageController::reload()
 {
     follow();
-    m_changes.clear();
-    m_readError.clear();
+    QVariantList changes;
+    QString readError;
     if (AccountRecords *held = records()) {
         StoreResult<std::vector<QueuedChange>> read = held->setAsideChanges();
         if (read.ok()) {
             const PendingChangeNames names = listedNames();
             for (const QueuedChange &change : read.value())
-                m_changes.append(pendingChangeEntry(change, names));
+                changes.append(pendingChangeEntry(change, names));
         } else {
-            m_readError = phrase("pendingNotRead").arg(read.error().message);
+            readError = phrase("pendingNotRead").arg(read.error().message);
         }
     }
+    // The lists change often; the cards are made again (and the focus lost)
+    // only when what they show has changed.
+    if (changes == m_changes && readError == m_readError)
+        return;
+    m_changes = std::move(changes);
+    m_readError = std::move(readError);
     Q_EMIT changesChanged();
 }
 

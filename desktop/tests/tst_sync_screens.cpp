@@ -8,6 +8,7 @@
 #include "keyboard_steps.h"
 #include "controllers/parts/pending_change_view.h"
 #include "controllers/sync_indicator_controller.h"
+#include "data_controllers/currency_controller.h"
 #include "settings_test_support.h"
 #include "sync_fixture.h"
 
@@ -43,6 +44,9 @@ class TestSyncScreens : public QObject
             return false;
         if (language != QLatin1String("en") && !QCoro::waitFor(allTranslations().setNewLanguage(language)))
             return false;
+        // The currencies read first, so the set-aside cards name theirs from the start.
+        if (!QTest::qWaitFor([] { return !Get::find<CurrencyController>()->currencies().empty(); }, 10000))
+            return false;
         const bool shown = QTest::qWaitFor([this] { return sync::store() && app.onScreen(QStringLiteral("syncIndicator"))
                                                 && app.onScreen(QStringLiteral("syncIndicator"))->isVisible(); },
                                10000);
@@ -50,6 +54,13 @@ class TestSyncScreens : public QObject
             qWarning() << "store" << bool(sync::store()) << "indicator" << app.onScreen(QStringLiteral("syncIndicator"))
                        << "shown" << (indicator() ? indicator()->shown() : false);
         return shown && app.settle();
+    }
+
+    // The cells of a card found again at each call: the list makes its cards
+    // again when the names it shows arrive.
+    QStringList column(const QString &cardName, const QString &cell) const
+    {
+        return column(app.onScreen(cardName), cell);
     }
 
     QStringList column(QQuickItem *card, const QString &cell) const
@@ -184,6 +195,11 @@ private Q_SLOTS:
         QVERIFY(app.clickNamed(QStringLiteral("syncIndicatorArea")));
         QTRY_COMPARE(app.screenName(), QStringLiteral("pendingChangesScreen"));
         QVERIFY(app.settle());
+        // The refusal: money with its currency (once the currencies are
+        // read), the date in the language's form.
+        QTRY_COMPARE(column(QStringLiteral("pendingCard1"), QStringLiteral("pendingMineValue")),
+                     (QStringList{"Laptop", "$1,500.50", "Outcome", "Paid", "May 10, 2024"}));
+        QVERIFY(app.settle());
 
         QQuickItem *conflict = app.onScreen(QStringLiteral("pendingCard0"));
         QQuickItem *refused = app.onScreen(QStringLiteral("pendingCard1"));
@@ -208,12 +224,9 @@ private Q_SLOTS:
         QCOMPARE(marked, (QStringList{"pendingField_name.name", "pendingField_phone.phone"}));
         QVERIFY(app.find(QStringLiteral("reapplyButton"), conflict)->isVisible());
 
-        // The refusal: the service's words, money with its currency, the
-        // date in the language's form, and no way to send it unchanged.
+        // The refusal: the service's words, and no way to send it unchanged.
         QCOMPARE(textOf(app.find(QStringLiteral("pendingReason"), refused)),
                  QStringLiteral("The service refused it: The project does not exist."));
-        QCOMPARE(column(refused, QStringLiteral("pendingMineValue")),
-                 (QStringList{"Laptop", "$1,500.50", "Outcome", "Paid", "May 10, 2024"}));
         QVERIFY(!app.find(QStringLiteral("reapplyButton"), refused)->isVisible());
         for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
             app.view->resize(size);
@@ -306,10 +319,8 @@ private Q_SLOTS:
         Router::instance().push(QStringLiteral("/pending-changes"));
         QTRY_COMPARE(app.screenName(), QStringLiteral("pendingChangesScreen"));
         QVERIFY(app.settle());
-        QQuickItem *refused = app.onScreen(QStringLiteral("pendingCard1"));
-        QVERIFY(refused);
-        QCOMPARE(column(refused, QStringLiteral("pendingMineValue")),
-                 (QStringList{"Laptop", "1.500,50 $", "Gider", "Ödendi", "10 May 2024"}));
+        QTRY_COMPARE(column(QStringLiteral("pendingCard1"), QStringLiteral("pendingMineValue")),
+                     (QStringList{"Laptop", "1.500,50 $", "Gider", "Ödendi", "10 May 2024"}));
         QCOMPARE(textOf(app.find(QStringLiteral("pendingReason"), app.onScreen(QStringLiteral("pendingCard0")))),
                  QStringLiteral("Başka bir cihazda değiştirildi"));
         for (const QSize size : {QSize(800, 600), QSize(1920, 1080)}) {
