@@ -241,6 +241,50 @@ private Q_SLOTS:
         QCOMPARE(transactions()->transactions().front()->projectId, projectsThere.front()->id);
     }
 
+    // An edit of a record made offline goes out after its creation, on the
+    // revision the creation got; a removal of one whose creation has not gone
+    // out takes the creation back, and the service never hears of it.
+    void offlineRecordEditedOrRemovedBeforeItWasSent_data()
+    {
+        QTest::addColumn<bool>("remove");
+        QTest::addColumn<QStringList>("onService");
+        QTest::newRow("edited") << false << QStringList{QStringLiteral("Acme Ltd")};
+        QTest::newRow("removed") << true << QStringList{};
+    }
+
+    void offlineRecordEditedOrRemovedBeforeItWasSent()
+    {
+        QFETCH(bool, remove);
+        QFETCH(QStringList, onService);
+        startProgram();
+        QVERIFY(idle());
+        m_relay->cut();
+        const auto made = QCoro::waitFor(clients()->saveNew(named(QStringLiteral("Acme"))));
+        QVERIFY(made.ok() && made.value().queued);
+        if (remove) {
+            const auto removed = QCoro::waitFor(clients()->saveRemoval(made.value().record));
+            QVERIFY(removed.ok());
+            QVERIFY(!removed.value().queued); // nothing left to send
+            QCOMPARE(status()->waiting(), 0);
+            QVERIFY(clients()->clients().empty());
+        } else {
+            auto edited = std::make_shared<Client>(*made.value().record);
+            edited->name = QStringLiteral("Acme Ltd");
+            const auto saved = QCoro::waitFor(clients()->saveChange(edited));
+            QVERIFY(saved.ok() && saved.value().queued);
+            QCOMPARE(clients()->clients().size(), std::size_t(1));
+            QCOMPARE(clients()->clients().front()->name, std::optional<QString>(QStringLiteral("Acme Ltd")));
+        }
+
+        QVERIFY(m_relay->restore());
+        records()->sendNow();
+        QTRY_COMPARE_WITH_TIMEOUT(status()->waiting(), 0, 10000);
+        QVERIFY(idle());
+        QCOMPARE(serviceClientNames(), onService);
+        QCOMPARE(status()->setAside(), 0);
+        QCOMPARE(clients()->clients().size(), std::size_t(onService.size()));
+    }
+
     // A save whose answer is lost after the service committed is kept and
     // sent again with its key: the service answers with the record it made
     // the first time, and no second one appears.

@@ -44,7 +44,7 @@ bool AccountRecords::openFor(const QUrl &service, qint64 userId)
     m_store = std::move(opened).value();
     m_service = service;
     m_userId = userId;
-    m_queue = std::make_unique<ChangeQueue>(*m_store, Api::instance());
+    m_queue = std::make_unique<ChangeQueue>(*m_store);
     connect(m_queue.get(), &ChangeQueue::replayed, this, &AccountRecords::replayed);
     connect(m_queue.get(), &ChangeQueue::runningChanged, m_status, &SyncStatus::setSending);
     m_status->setActive(true);
@@ -140,16 +140,12 @@ void AccountRecords::refreshStatus(bool setAsideMoved)
 {
     if (!m_store)
         return;
-    const StoreResult<std::vector<QueuedChange>> all = m_store->changes();
-    if (!all.ok()) {
-        qCWarning(lcData).noquote() << "The local store cannot say what waits:" << all.error().message;
+    const StoreResult<LocalStore::ChangeCounts> counts = m_store->changeCounts();
+    if (!counts.ok()) {
+        qCWarning(lcData).noquote() << "The local store cannot say what waits:" << counts.error().message;
         return;
     }
-    int waiting = 0;
-    int setAside = 0;
-    for (const QueuedChange &change : all.value())
-        ++(change.state == ChangeState::Waiting ? waiting : setAside);
-    m_status->setCounts(waiting, setAside, setAsideMoved);
+    m_status->setCounts(int(counts.value().waiting), int(counts.value().setAside), setAsideMoved);
 }
 
 void AccountRecords::replayed(const ChangeQueue::Outcome &outcome)

@@ -70,9 +70,14 @@ std::chrono::seconds RetryBackoff::delayAfter(int failures)
 }
 
 ChangeQueue::ChangeQueue(LocalStore &store, Api &api, QObject *parent)
+    : ChangeQueue(store, parent)
+{
+    m_api = &api;
+}
+
+ChangeQueue::ChangeQueue(LocalStore &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_api(api)
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, [this] { detach(replayInBackground(), "replaying the change queue"); });
@@ -259,7 +264,7 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
     }
 
     const QPointer<ChangeQueue> self(this);
-    QCoro::Task<ApiResult<RecordExchange>> exchanging = m_api.sendRecordChange(std::move(request));
+    QCoro::Task<ApiResult<RecordExchange>> exchanging = api().sendRecordChange(std::move(request));
     const ApiResult<RecordExchange> result = co_await std::move(exchanging);
     if (!self)
         co_return Step::StoreFailed;

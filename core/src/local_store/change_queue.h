@@ -79,6 +79,9 @@ public:
     };
 
     ChangeQueue(LocalStore &store, Api &api, QObject *parent = nullptr);
+    // Sends through the process-wide client, looked up at every change, so
+    // that a host (or a test) that replaces it is followed.
+    explicit ChangeQueue(LocalStore &store, QObject *parent = nullptr);
 
     // One replay of everything waiting.
     QCoro::Task<Outcome> replay();
@@ -112,8 +115,10 @@ private:
     QCoro::Task<void> replayInBackground();
     void touch(Outcome &outcome, const Settled &settled);
 
+    [[nodiscard]] Api &api() const { return m_api ? *m_api : Api::instance(); }
+
     LocalStore &m_store;
-    Api &m_api;
+    Api *m_api = nullptr;
     RetryBackoff m_backoff;
     QTimer m_retry;
     void setRunning(bool running);

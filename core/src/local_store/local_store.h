@@ -146,6 +146,12 @@ public:
     StoreResult<std::optional<QueuedChange>> nextWaiting();
     StoreResult<std::vector<QueuedChange>> changes(std::optional<ChangeState> state = std::nullopt);
     StoreResult<qint64> waitingCount();
+    // Changes waiting, and set aside (refused or in conflict).
+    struct ChangeCounts {
+        qint64 waiting = 0;
+        qint64 setAside = 0;
+    };
+    StoreResult<ChangeCounts> changeCounts();
 
     // The service took the change; `answer` is the record it answered with
     // (none for a deletion). A creation's record takes its real id here, and

@@ -141,6 +141,18 @@ StoreResult<qint64> LocalStore::waitingCount()
     }
 }
 
+StoreResult<LocalStore::ChangeCounts> LocalStore::changeCounts()
+{
+    try {
+        SqliteStatement s(m_db, "SELECT COALESCE(SUM(state = 'waiting'), 0), COALESCE(SUM(state <> 'waiting'), 0) "
+                                "FROM changes");
+        s.step();
+        return ChangeCounts{s.integer(0), s.integer(1)};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
 StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer)
 {
     try {
