@@ -104,7 +104,7 @@ BENCHMARK(BM_Replay500WaitingCreations)->Unit(benchmark::kMillisecond)->Iteratio
 // saved through the list with the line cut (each kept in the store and
 // listed at once), then the line back and the queue sending them, each
 // answer rewriting its entry's local id, until nothing waits. The relay
-// that cuts the line runs in this process and is part of the send time.
+// that cuts the line runs in this process and is counted in the send time.
 void BM_ProgramPath500OfflineWrites(benchmark::State &state)
 {
     double offline = 0;

@@ -379,6 +379,9 @@ private Q_SLOTS:
         QCOMPARE(setAside.size(), std::size_t(1));
         QCOMPARE(setAside.front().state, ChangeState::Conflict);
         QCOMPARE(setAside.front().values.value(QStringLiteral("name")).toString(), QStringLiteral("Mine"));
+        // The optional fields beside the others, as in the service's version.
+        QVERIFY(AccountRecords::flatValues(setAside.front()).contains(QStringLiteral("email")));
+        QVERIFY(setAside.front().serviceVersion->contains(QStringLiteral("email")));
         QVERIFY(setAside.front().serviceVersion);
         QCOMPARE(setAside.front().serviceVersion->value(QStringLiteral("name")).toString(), QStringLiteral("Theirs"));
 

@@ -5,6 +5,7 @@
 #include "platform/platform_services.h"
 
 #include <QCoroSignal>
+#include <QJsonArray>
 #include <QPointer>
 
 #include <algorithm>
@@ -47,6 +48,10 @@ bool AccountRecords::openFor(const QUrl &service, qint64 userId)
     m_queue = std::make_unique<ChangeQueue>(*m_store);
     connect(m_queue.get(), &ChangeQueue::replayed, this, &AccountRecords::replayed);
     connect(m_queue.get(), &ChangeQueue::runningChanged, m_status, &SyncStatus::setSending);
+    connect(m_queue.get(), &ChangeQueue::answered, this, [this] {
+        m_status->setReachable(true);
+        refreshStatus();
+    });
     m_status->setActive(true);
     refreshStatus(true);
     // What a previous run left waiting goes now.
@@ -292,6 +297,17 @@ StoreResult<Done> AccountRecords::dismiss(qint64 order)
     StoreResult<Done> dismissed = m_store->dismiss(order);
     refreshStatus(true);
     return dismissed;
+}
+
+QJsonObject AccountRecords::flatValues(const QueuedChange &change)
+{
+    QJsonObject flat = change.values;
+    const QJsonArray pairs = flat.take(QLatin1String("fields")).toArray();
+    for (const QJsonValue &pair : pairs) {
+        const QJsonObject field = pair.toObject();
+        flat.insert(field.value(QLatin1String("key")).toString(), field.value(QLatin1String("value")));
+    }
+    return flat;
 }
 
 void AccountRecords::sendNow()

@@ -68,6 +68,10 @@ public:
     StoreResult<Done> dismiss(qint64 order);
     // Replays the queue now (the indicator's "try again").
     void sendNow();
+    // A change's values with its optional fields beside the others, as in
+    // the service's version of the record (the request body lists them as
+    // key/value pairs under "fields"), for showing the two side by side.
+    [[nodiscard]] static QJsonObject flatValues(const QueuedChange &change);
     // Null while no store is open.
     [[nodiscard]] ChangeQueue *queue() const { return m_queue.get(); }
 

@@ -200,6 +200,7 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
             if (const auto claimed = m_claims.find(settled.change.order); claimed != m_claims.end())
                 claimed->settled = settled;
             outcome.settled.push_back(std::move(settled));
+            Q_EMIT answered();
         }
         if (step == Step::Applied) {
             ++outcome.applied;

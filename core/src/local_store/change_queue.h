@@ -108,6 +108,9 @@ public:
 Q_SIGNALS:
     void replayed(const brivane::ChangeQueue::Outcome &outcome);
     void runningChanged(bool running);
+    // The service answered one change and the store holds the outcome (the
+    // figures of a long replay move as it goes).
+    void answered();
 
 private:
     enum class Step { Applied, Refused, Conflict, Unreachable, NoSession, StoreFailed };
