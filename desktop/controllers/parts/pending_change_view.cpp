@@ -1,11 +1,11 @@
 #include "controllers/parts/pending_change_view.h"
 
 #include "helpers/date_format.h"
+#include "local_store/account_records.h"
 #include "helpers/locale_number.h"
 #include "translations.h"
 
 #include <QDate>
-#include <QJsonArray>
 #include <QVariantList>
 
 #include <cmath>
@@ -205,27 +205,13 @@ QString titleOf(RecordKind kind, const QJsonObject &record)
 
 } // namespace
 
-QJsonObject flattenedRecord(const QJsonObject &record)
-{
-    QJsonObject out;
-    for (auto it = record.begin(); it != record.end(); ++it) {
-        if (it.key() == QLatin1String("fields") && it.value().isArray()) {
-            for (const QJsonValue &pair : it.value().toArray()) {
-                const QJsonObject p = pair.toObject();
-                out.insert(p.value(QStringLiteral("key")).toString(), p.value(QStringLiteral("value")));
-            }
-        } else {
-            out.insert(it.key(), it.value());
-        }
-    }
-    return out;
-}
-
 QVariantMap pendingChangeEntry(const QueuedChange &change, const PendingChangeNames &names)
 {
-    const QJsonObject mine = flattenedRecord(change.values);
+    // The user's body lists the optional fields as pairs; the service's
+    // record has them beside the others.
+    const QJsonObject mine = AccountRecords::flatValues(change);
     const bool hasTheirs = change.serviceVersion.has_value();
-    const QJsonObject theirs = hasTheirs ? flattenedRecord(*change.serviceVersion) : QJsonObject();
+    const QJsonObject theirs = hasTheirs ? *change.serviceVersion : QJsonObject();
     const bool deletion = change.operation == ChangeOperation::Delete;
 
     QVariantList rows;

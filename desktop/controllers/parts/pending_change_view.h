@@ -34,7 +34,4 @@ struct PendingChangeNames {
 [[nodiscard]] BRIVANE_APP_EXPORT QVariantMap pendingChangeEntry(const QueuedChange &change,
                                                                 const PendingChangeNames &names);
 
-// The record flattened: a "fields" list becomes plain keys.
-[[nodiscard]] BRIVANE_APP_EXPORT QJsonObject flattenedRecord(const QJsonObject &record);
-
 } // namespace brivane
