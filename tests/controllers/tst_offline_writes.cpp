@@ -352,6 +352,44 @@ private Q_SLOTS:
         QCOMPARE(stored.front().record.value(QStringLiteral("name")).toString(), QStringLiteral("Acme"));
     }
 
+    // A change the service refuses during a replay (nobody waits for it) is
+    // set aside with its reason, not shown in a dialog, and does not hold
+    // up the change behind it; dismissing it brings the service's version
+    // of the record back here and into the list.
+    void refusedInTheQueueIsSetAsideUntilDismissed()
+    {
+        startProgram();
+        const auto acme = QCoro::waitFor(clients()->saveNew(named(QStringLiteral("Acme"))));
+        QVERIFY(acme.ok() && !acme.value().queued);
+        QVERIFY(idle());
+        m_presenter->dialogs.clear();
+        const qint64 id = *acme.value().record->id;
+        const std::shared_ptr<LocalStore> store = records()->store();
+        QVERIFY(store->queueUpdate(RecordKind::Client, id,
+                                   QJsonObject{{QStringLiteral("name"), QString(201, QLatin1Char('x'))}})
+                    .ok());
+        QVERIFY(store->queueCreate(RecordKind::Client, QJsonObject{{QStringLiteral("name"), QStringLiteral("Bolt")}})
+                    .ok());
+        records()->sendNow();
+        QTRY_COMPARE_WITH_TIMEOUT(status()->setAside(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(status()->waiting(), 0, 10000);
+        QVERIFY(idle());
+        QVERIFY(m_presenter->dialogs.empty());
+        QCOMPARE(serviceClientNames(), (QStringList{QStringLiteral("Acme"), QStringLiteral("Bolt")}));
+        const auto setAside = records()->setAsideChanges().value();
+        QCOMPARE(setAside.size(), std::size_t(1));
+        QCOMPARE(setAside.front().state, ChangeState::Refused);
+        QVERIFY(!setAside.front().reason.isEmpty());
+        QVERIFY(!records()->reapply(setAside.front().order).ok());
+
+        QVERIFY(records()->dismiss(setAside.front().order).ok());
+        QCOMPARE(status()->setAside(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            store->record(RecordKind::Client, id).value()->record.value(QStringLiteral("name")).toString(),
+            QStringLiteral("Acme"), 10000);
+        QTRY_COMPARE(clients()->findClient(id)->name, std::optional<QString>(QStringLiteral("Acme")));
+    }
+
     // An edit made on a version the service no longer holds is set aside as
     // a conflict, the list showing the service's version; re-applying it
     // puts the user's values on the service.

@@ -292,11 +292,52 @@ StoreResult<Done> AccountRecords::dismiss(qint64 order)
 {
     if (!m_store)
         return StoreError{QStringLiteral("no local store is open")};
-    // The record here already shows the service's version (set aside
-    // put it there): letting the change go changes no list.
+    StoreResult<std::vector<QueuedChange>> setAside = setAsideChanges();
+    if (!setAside.ok())
+        return setAside.error();
+    std::optional<QueuedChange> change;
+    for (QueuedChange &entry : std::move(setAside).value()) {
+        if (entry.order == order)
+            change = std::move(entry);
+    }
     StoreResult<Done> dismissed = m_store->dismiss(order);
     refreshStatus(true);
+    // A conflict already put the service's version here; a refused change
+    // left what the user typed (or took the record away, for a removal).
+    if (dismissed.ok() && change && change->state == ChangeState::Refused
+        && change->operation != ChangeOperation::Create && change->recordId > 0)
+        detach(readServiceVersion(change->kind, change->recordId), "reading a record back after a dismissal");
     return dismissed;
+}
+
+QCoro::Task<void> AccountRecords::readServiceVersion(RecordKind kind, qint64 id)
+{
+    const QPointer self(this);
+    const std::shared_ptr<LocalStore> store = m_store;
+    RecordChangeRequest request;
+    request.method = "GET";
+    request.path = collectionPath(kind) + QLatin1Char('/') + QString::number(id);
+    QCoro::Task<ApiResult<RecordExchange>> reading = Api::instance().sendRecordChange(std::move(request));
+    const ApiResult<RecordExchange> answer = co_await std::move(reading);
+    if (!self || store != m_store || !answer.ok())
+        co_return;
+    const int status = answer.value().status;
+    const QJsonValue data = answer.value().body.toObject().value(QLatin1String("data"));
+    ChangeEntry entry{recordKindName(kind), id, answer.value().revision.value_or(0), false, {}};
+    if (status == 200 && data.isObject())
+        entry.record = data.toObject();
+    else if (status == 404 || status == 410)
+        entry.deleted = true;
+    else
+        co_return;
+    const StoreResult<Done> applied = m_store->applyFeed({entry}, std::nullopt);
+    if (!applied.ok()) {
+        qCWarning(lcData).noquote() << "A record read back could not be stored:" << applied.error().message;
+        co_return;
+    }
+    ChangesFeed::Outcome changed;
+    changed.touched.emplace_back(kind, id);
+    Q_EMIT changesArrived(changed);
 }
 
 QJsonObject AccountRecords::flatValues(const QueuedChange &change)

@@ -64,7 +64,9 @@ public:
     // old entry goes and a replay starts. A refused change is an error here:
     // the user edits the record and saves it instead.
     StoreResult<Done> reapply(qint64 order);
-    // The user lets a set-aside change go.
+    // The user lets a set-aside change go. A refused change or removal of
+    // a record the service holds left the user's values here: the
+    // service's version is read again (and the lists told) afterwards.
     StoreResult<Done> dismiss(qint64 order);
     // Replays the queue now (the indicator's "try again").
     void sendNow();
@@ -109,6 +111,7 @@ Q_SIGNALS:
 
 private:
     void replayed(const ChangeQueue::Outcome &outcome);
+    QCoro::Task<void> readServiceVersion(RecordKind kind, qint64 id);
 
     SyncStatus *m_status = nullptr;
     std::shared_ptr<LocalStore> m_store;

@@ -10,9 +10,7 @@
 
 namespace brivane {
 
-namespace {
-
-QString collection(RecordKind kind)
+QString collectionPath(RecordKind kind)
 {
     switch (kind) {
     case RecordKind::Client:
@@ -26,6 +24,8 @@ QString collection(RecordKind kind)
     }
     return {};
 }
+
+namespace {
 
 QByteArray revisionTag(qint64 revision)
 {
@@ -229,7 +229,7 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
 {
     settled->change = change;
     RecordChangeRequest request;
-    const QString base = collection(change.kind);
+    const QString base = collectionPath(change.kind);
     if (change.operation != ChangeOperation::Create && change.recordId < 0) {
         // Its creation was set aside: there is nothing on the service to change.
         const StoreResult<Done> kept = m_store.setAside(

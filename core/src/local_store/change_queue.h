@@ -13,6 +13,9 @@
 
 namespace brivane {
 
+// The path of a kind's records below the service's address ("/clients").
+[[nodiscard]] QString collectionPath(RecordKind kind);
+
 // How long the queue waits after the service could not be reached: the
 // tracker's rule, 5 seconds after the first failure, doubling with each
 // further one, at most 5 minutes; a replay that reaches the service starts
