@@ -10,6 +10,7 @@
 #include "data_controllers/log_controller.h"
 #include "data_controllers/project_controller.h"
 #include "data_controllers/transaction_controller.h"
+#include "controllers/sync_indicator_controller.h"
 #include "router/router.h"
 #include "state/controller_registry.h"
 
@@ -148,6 +149,23 @@ SettingsPageController *ControllersBridge::settingsPage(quint64 routeKey)
 ReportPageController *ControllersBridge::reportPage(quint64 routeKey)
 {
     return forRoute<ReportPageController>(routeKey);
+}
+
+PendingChangesPageController *ControllersBridge::pendingChangesPage(quint64 routeKey)
+{
+    return forRoute<PendingChangesPageController>(routeKey);
+}
+
+SyncIndicatorController *ControllersBridge::syncIndicator() const
+{
+    // Made at its first use, for the rest of the run: every screen's bar
+    // reads the same one, whichever route came first.
+    auto &registry = ControllerRegistry::instance();
+    auto *indicator = registry.find<SyncIndicatorController>();
+    if (!indicator)
+        indicator = registry.put<SyncIndicatorController>(std::make_unique<SyncIndicatorController>(), /*permanent=*/true);
+    indicator->follow();
+    return keptByCpp(indicator);
 }
 
 QObject *ControllersBridge::featureSuggestions(quint64 routeKey)

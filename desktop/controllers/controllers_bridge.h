@@ -8,8 +8,10 @@
 #include "controllers/service_page_controller.h"
 #include "controllers/log_page_controller.h"
 #include "controllers/navigation_menu_controller.h"
+#include "controllers/pending_changes_page_controller.h"
 #include "controllers/project_page_controller.h"
 #include "controllers/settings_page_controller.h"
+#include "controllers/sync_indicator_controller.h"
 #include "controllers/transaction_page_controller.h"
 #include "reports/report_page_controller.h"
 
@@ -38,6 +40,8 @@ class ControllersBridge : public QObject
     Q_PROPERTY(QObject *logs READ logs NOTIFY registryChanged)
     Q_PROPERTY(QObject *billing READ billing NOTIFY registryChanged)
     Q_PROPERTY(brivane::ServiceInUse *service READ service CONSTANT)
+    // Where the signed-in account's changes stand (one for the whole run).
+    Q_PROPERTY(brivane::SyncIndicatorController *syncIndicator READ syncIndicator NOTIFY registryChanged)
 
 public:
     explicit ControllersBridge(QObject *parent = nullptr);
@@ -52,6 +56,7 @@ public:
     [[nodiscard]] QObject *logs() const;
     [[nodiscard]] QObject *billing() const;
     [[nodiscard]] ServiceInUse *service() const;
+    [[nodiscard]] SyncIndicatorController *syncIndicator() const;
 
     // The desktop start-up registrations again ("/auth" and "/loading" run
     // them each time they build); existing instances stay.
@@ -67,6 +72,7 @@ public:
     Q_INVOKABLE brivane::ServicePageController *servicePage(quint64 routeKey);
     Q_INVOKABLE brivane::SettingsPageController *settingsPage(quint64 routeKey);
     Q_INVOKABLE brivane::ReportPageController *reportPage(quint64 routeKey);
+    Q_INVOKABLE brivane::PendingChangesPageController *pendingChangesPage(quint64 routeKey);
     // The suggestion list's data controller belongs to its route too.
     Q_INVOKABLE QObject *featureSuggestions(quint64 routeKey);
 

@@ -157,6 +157,81 @@ Rectangle {
                 }
             }
         }
+        // The changes waiting for the user's decision: an entry only while
+        // there are any, so the five sections stay as they are otherwise.
+        Rectangle {
+            id: pending
+            objectName: "navigationPendingChanges"
+            readonly property SyncIndicatorController sync: Controllers.syncIndicator
+            readonly property int count: sync && sync.shown ? sync.setAside : 0
+            readonly property bool selected: Router.currentPath === "/pending-changes"
+            readonly property string label: Tr.text("pendingTitle", Tr.revision)
+            visible: count > 0
+            Accessible.role: Accessible.MenuItem
+            Accessible.name: label
+            Accessible.description: pending.sync ? pending.sync.text : ""
+            Accessible.checkable: true
+            Accessible.checked: pending.selected
+            Accessible.onPressAction: pending.sync.openSetAside()
+            width: parent.width
+            height: AppTheme.r(40)
+            color: selected ? Qt.rgba(0.19, 0.74, 0.59, 0.16) : (pendingArea.containsMouse ? "#323744" : "transparent")
+
+            Rectangle {
+                visible: pending.selected
+                width: 3
+                height: parent.height
+                color: AppTheme.accent
+            }
+            TintedIcon {
+                id: pendingGlyph
+                x: root.collapsed ? (root.width - width) / 2 : AppTheme.r(16)
+                anchors.verticalCenter: parent.verticalCenter
+                path: "ui/icons/hourglass.svg"
+                tint: pending.selected ? AppTheme.accent : "#F08C3A"
+                size: AppTheme.r(20)
+            }
+            Text {
+                visible: !root.collapsed
+                anchors.left: pendingGlyph.right
+                anchors.leftMargin: AppTheme.r(12)
+                anchors.right: pendingBadge.left
+                anchors.rightMargin: AppTheme.r(6)
+                anchors.verticalCenter: parent.verticalCenter
+                text: pending.label
+                color: pending.selected ? AppTheme.accent : AppTheme.lightGrey
+                font: AppTextStyle.largeText(13, pending.selected ? Font.DemiBold : Font.Normal)
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+            }
+            Rectangle {
+                id: pendingBadge
+                visible: !root.collapsed
+                anchors.right: parent.right
+                anchors.rightMargin: AppTheme.r(10)
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(height, badgeText.implicitWidth + AppTheme.r(10))
+                height: AppTheme.r(18)
+                radius: height / 2
+                color: "#F08C3A"
+                Text {
+                    id: badgeText
+                    anchors.centerIn: parent
+                    // The count is said by the entry's description.
+                    readonly property bool decorative: true
+                    text: pending.count
+                    color: AppTheme.background
+                    font: AppTextStyle.largeText(10, Font.Bold)
+                }
+            }
+            ClickArea {
+                id: pendingArea
+                objectName: "navigationPendingChangesArea"
+                hoverTint: false
+                toolTip: root.collapsed ? pending.label : ""
+                onActivated: pending.sync.openSetAside()
+            }
+        }
     }
 
     Column {

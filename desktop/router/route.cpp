@@ -64,6 +64,8 @@ std::unique_ptr<Table> buildTable()
         page(Routes::suggestFeatureList, QStringLiteral("screens/suggest_feature/SuggestFeatureListScreen.qml"),
              featureSuggestionBindings()),
         page(Routes::report, QStringLiteral("screens/report/ReportScreen.qml"), reportBindings()),
+        page(Routes::pendingChanges, QStringLiteral("screens/pending_changes/PendingChangesScreen.qml"),
+             pendingChangesBindings()),
     };
     table->notFound = table->pages.front();
     return table;

@@ -37,6 +37,7 @@ inline const QString loading = QStringLiteral("/loading");
 inline const QString settings = QStringLiteral("/settings");
 inline const QString suggestFeatureList = QStringLiteral("/suggest_feature_list");
 inline const QString report = QStringLiteral("/report");
+inline const QString pendingChanges = QStringLiteral("/pending-changes");
 } // namespace Routes
 
 } // namespace brivane

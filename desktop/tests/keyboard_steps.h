@@ -105,7 +105,7 @@ struct KeyboardSteps {
     {
         QStringList out;
         for (const char *name : {"menuOpen", "menuEdit", "menuDelete", "menuFinish", "menuPauseTrack",
-                                 "menuFinishTrack", "menuOpenTracker"}) {
+                                 "menuFinishTrack", "menuOpenTracker", "menuReapply", "menuDismiss"}) {
             if (AppHarness::findItem(app.view->contentItem(), QLatin1String(name), true))
                 out.append(QLatin1String(name));
         }

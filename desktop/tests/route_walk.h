@@ -10,6 +10,9 @@
 #include "data_controllers/core_auth_controller.h"
 #include "global_components/quick_dialog_presenter.h"
 #include "settings_test_support.h"
+#include "sync_fixture.h"
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -110,9 +113,18 @@ inline bool walkEveryScreen(AppHarness &app, const QString &language,
             return false;
     }
     app.tearDown();
-    if (!startSignedIn(app) || !switchLanguage(app, language))
+    // Signed in, the account's store is kept in a data folder of the walk's own.
+    static QTemporaryDir data;
+    if (!startSignedIn(app, QStringLiteral("/settings"), [&] { app.platform.paths->tempDir = data.path(); })
+        || !switchLanguage(app, language))
         return false;
-    return visit(QStringLiteral("settings"));
+    if (!visit(QStringLiteral("settings")))
+        return false;
+    // The changes an outage set aside, as their list shows them.
+    if (!QTest::qWaitFor([] { return sync::store() != nullptr; }, 5000) || !sync::setAsideSamples())
+        return false;
+    return openStop(app, QStringLiteral("/settings"), {{QStringLiteral("/pending-changes")}, QStringLiteral("pending-changes")})
+           && visit(QStringLiteral("pending-changes"));
 }
 
 // Opens a dialog showing the part `name` (with `properties`, as its callers

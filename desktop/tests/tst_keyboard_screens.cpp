@@ -412,6 +412,7 @@ private Q_SLOTS:
         QTest::newRow("transaction form") << "/create_transaction" << "createTransactionScreen";
         QTest::newRow("project picker") << "/create_log_project_list" << "selectProjectListScreen";
         QTest::newRow("suggestions") << "/suggest_feature_list" << "suggestFeatureListScreen";
+        QTest::newRow("set-aside changes") << "/pending-changes" << "pendingChangesScreen";
     }
 
     void everyTabStopShowsTheRing()

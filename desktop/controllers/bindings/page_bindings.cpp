@@ -5,6 +5,7 @@
 #include "controllers/feature_suggestion_page_controller.h"
 #include "controllers/service_page_controller.h"
 #include "controllers/log_page_controller.h"
+#include "controllers/pending_changes_page_controller.h"
 #include "controllers/project_page_controller.h"
 #include "controllers/settings_page_controller.h"
 #include "controllers/transaction_page_controller.h"
@@ -63,6 +64,15 @@ BindingList featureSuggestionBindings()
 BindingList reportBindings()
 {
     return {GetPage::binding<ReportPageBinding>()};
+}
+
+} // namespace brivane
+
+namespace brivane {
+
+BindingList pendingChangesBindings()
+{
+    return {GetPage::binding<PendingChangesPageBinding>()};
 }
 
 } // namespace brivane

@@ -20,5 +20,6 @@ BindingList settingsBindings();          // SettingsPageBinding
 BindingList serviceChoiceBindings();      // ServicePageBinding
 BindingList featureSuggestionBindings(); // FeatureSuggestionBinding, FeatureSuggestionPageBinding
 BindingList reportBindings();            // ReportPageBinding
+BindingList pendingChangesBindings();    // PendingChangesPageBinding
 
 } // namespace brivane

@@ -13,6 +13,9 @@ Rectangle {
     property color titleColor: AppTheme.white
     property color iconColor: AppTheme.white
     property color backgroundColor: AppTheme.background
+    // The quiet line saying where the account's changes stand, at the right
+    // of every bar (it hides itself while nobody is signed in).
+    property bool showSyncIndicator: type !== "withSupport"
     // What the trailing icon does, said in its tooltip (it has no text).
     property string trailingToolTip: type === "withTwoIcon" && trailingIcon.length === 0
                                      ? Tr.text("tipMoreOptions", Tr.revision) : ""
@@ -83,12 +86,24 @@ Rectangle {
         visible: root.type === "withTrailing" || root.type === "onlyTitle"
         anchors.left: parent.left
         anchors.leftMargin: AppTheme.r(16)
-        anchors.right: trailing.left
+        anchors.right: syncIndicator.left
+        anchors.rightMargin: syncIndicator.width > 0 ? AppTheme.r(8) : 0
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         color: root.type === "withTrailing" ? root.titleColor : AppTheme.white
         font: AppTextStyle.largeText(16, Font.Bold)
         elide: Text.ElideRight
+    }
+
+    SyncIndicator {
+        id: syncIndicator
+        active: root.showSyncIndicator
+        anchors.right: trailing.visible ? trailing.left : parent.right
+        anchors.rightMargin: trailing.visible ? AppTheme.r(4) : AppTheme.r(12)
+        anchors.verticalCenter: parent.verticalCenter
+        // What the leading chevron and title leave free, within its own limit.
+        maximumWidth: Math.min(AppTheme.r(400), Math.max(0, (trailing.visible ? trailing.x : root.width)
+                               - (leading.visible ? leading.x + leading.width : 0) - AppTheme.r(16)))
     }
 
     Item {
