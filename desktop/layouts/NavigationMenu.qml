@@ -167,12 +167,6 @@ Rectangle {
             readonly property bool selected: Router.currentPath === "/pending-changes"
             readonly property string label: Tr.text("pendingTitle", Tr.revision)
             visible: count > 0
-            Accessible.role: Accessible.MenuItem
-            Accessible.name: label
-            Accessible.description: pending.sync ? pending.sync.text : ""
-            Accessible.checkable: true
-            Accessible.checked: pending.selected
-            Accessible.onPressAction: pending.sync.openSetAside()
             width: parent.width
             height: AppTheme.r(40)
             color: selected ? Qt.rgba(0.19, 0.74, 0.59, 0.16) : (pendingArea.containsMouse ? "#323744" : "transparent")
@@ -229,6 +223,13 @@ Rectangle {
                 objectName: "navigationPendingChangesArea"
                 hoverTint: false
                 toolTip: root.collapsed ? pending.label : ""
+                // The entry's Tab stop, so the reader's menu item, as the
+                // sections above are.
+                Accessible.role: Accessible.MenuItem
+                accessibleName: pending.label
+                Accessible.description: pending.sync ? pending.sync.text : ""
+                Accessible.checkable: true
+                Accessible.checked: pending.selected
                 onActivated: pending.sync.openSetAside()
             }
         }

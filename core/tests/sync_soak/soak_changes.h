@@ -75,7 +75,12 @@ private:
             qWarning().noquote() << "a change was not queued:" << QJsonDocument(answer.value_or(QJsonObject())).toJson();
             return false;
         }
-        m_oracle.issued(client, answer->value(QStringLiteral("order")).toInteger(), issued);
+        // A deletion that only took back a creation never sent has no place
+        // in the queue: it is told under an order no queued change has.
+        const qint64 order = answer->value(QStringLiteral("withdrawn")).toBool()
+            ? --m_withdrawnOrder
+            : answer->value(QStringLiteral("order")).toInteger();
+        m_oracle.issued(client, order, issued);
         return true;
     }
 
@@ -194,6 +199,7 @@ private:
     Oracle &m_oracle;
     std::mt19937_64 &m_random;
     qint64 m_currencyId = 0;
+    qint64 m_withdrawnOrder = 0;
     int m_tags = 0;
     int m_updates = 0;
 };

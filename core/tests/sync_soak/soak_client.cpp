@@ -140,6 +140,14 @@ private:
         m_running = false;
     }
 
+    static QJsonObject queuedAnswer(const QueuedChange &queued)
+    {
+        return QJsonObject{{QStringLiteral("ok"), true},
+                           {QStringLiteral("order"), queued.order},
+                           {QStringLiteral("id"), queued.recordId},
+                           {QStringLiteral("base"), queued.baseRevision}};
+    }
+
     QCoro::Task<QJsonObject> command(QJsonObject command)
     {
         const QString op = command.value(QStringLiteral("op")).toString();
@@ -149,15 +157,21 @@ private:
         if (op == QLatin1String("create") || op == QLatin1String("update") || op == QLatin1String("delete")) {
             if (!kind)
                 co_return failed(QStringLiteral("no such kind"));
+            if (op == QLatin1String("delete")) {
+                // A record whose creation was never sent is taken back here:
+                // nothing is queued and nothing will reach the service.
+                const StoreResult<std::optional<QueuedChange>> queued = m_store->queueDelete(*kind, id);
+                if (!queued.ok())
+                    co_return failed(queued.error().message);
+                if (!queued.value())
+                    co_return QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("withdrawn"), true}};
+                co_return queuedAnswer(*queued.value());
+            }
             const StoreResult<QueuedChange> queued = op == QLatin1String("create") ? m_store->queueCreate(*kind, values)
-                : op == QLatin1String("update")                                   ? m_store->queueUpdate(*kind, id, values)
-                                                                                  : m_store->queueDelete(*kind, id);
+                                                                                 : m_store->queueUpdate(*kind, id, values);
             if (!queued.ok())
                 co_return failed(queued.error().message);
-            co_return QJsonObject{{QStringLiteral("ok"), true},
-                                  {QStringLiteral("order"), queued.value().order},
-                                  {QStringLiteral("id"), queued.value().recordId},
-                                  {QStringLiteral("base"), queued.value().baseRevision}};
+            co_return queuedAnswer(queued.value());
         }
         if (op == QLatin1String("warm")) {
             const auto user = co_await m_api->getUser();

@@ -69,6 +69,8 @@ Rectangle {
 
         Paragraph {
             objectName: "pendingTitle"
+            // The card is named by its record's title already.
+            Accessible.ignored: true
             width: parent.width
             text: root.entry.title
             color: AppTheme.white
@@ -139,12 +141,20 @@ Rectangle {
                     readonly property bool differs: modelData.differs
                     width: table.width
                     height: Math.max(labelCell.implicitHeight, mineCell.implicitHeight, theirsCell.implicitHeight)
+                    // One line for a reader: the field, the user's value and,
+                    // when shown, the service's; the cells are not read apart.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: root.twoColumns
+                        ? Tr.format("pendingRowReadBoth", [labelCell.text, mineCell.text, theirsCell.text], Tr.revision)
+                        : Tr.format("pendingRowRead", [labelCell.text, mineCell.text], Tr.revision)
+                    Accessible.description: differs ? Tr.text("pendingDiffers", Tr.revision) : ""
                     radius: AppTheme.r(4)
                     // What differs is tinted, so the eye goes to it first.
                     color: differs ? Qt.rgba(0.94, 0.66, 0.35, 0.14) : (index % 2 === 0 ? Qt.rgba(1, 1, 1, 0.03) : "transparent")
                     Row {
                         Paragraph {
                             id: labelCell
+                            Accessible.ignored: true
                             width: table.labelWidth
                             text: fieldRow.modelData.label
                             fontSize: 12
@@ -154,9 +164,9 @@ Rectangle {
                         Paragraph {
                             id: mineCell
                             objectName: "pendingMineValue"
+                            Accessible.ignored: true
                             width: table.valueWidth
                             text: fieldRow.modelData.mine.length > 0 ? fieldRow.modelData.mine : "–"
-                            Accessible.description: fieldRow.differs ? Tr.text("pendingDiffers", Tr.revision) : ""
                             fontSize: 12
                             fontWeight: fieldRow.differs ? Font.DemiBold : Font.Normal
                             color: AppTheme.white
@@ -165,6 +175,7 @@ Rectangle {
                         Paragraph {
                             id: theirsCell
                             objectName: "pendingTheirsValue"
+                            Accessible.ignored: true
                             visible: root.twoColumns
                             width: visible ? table.valueWidth : 0
                             text: fieldRow.modelData.theirs.length > 0 ? fieldRow.modelData.theirs : "–"

@@ -42,7 +42,7 @@ ScreenBase {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(parent.width - 2 * AppTheme.r(16), AppTheme.r(640))
+            width: AppTheme.readable(parent.width - 2 * AppTheme.r(16))
             topMargin: AppTheme.r(16)
             spacing: AppTheme.r(12)
             visible: root.count > 0
