@@ -57,6 +57,64 @@ std::optional<StoredRecord> recordOf(RecordKind kind, const RecordExchange &answ
     return StoredRecord{kind, qint64(id.toDouble()), answer.revision.value_or(0), record};
 }
 
+// What the record holds for a key of a change's body: a reference sent as
+// "client_id" comes back as the nested "client" record.
+QJsonValue heldValue(const QJsonObject &record, const QString &key)
+{
+    if (record.contains(key))
+        return record.value(key);
+    if (key.endsWith(QLatin1String("_id"))) {
+        const QJsonValue nested = record.value(key.chopped(3));
+        if (nested.isObject())
+            return nested.toObject().value(QLatin1String("id"));
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+// Amounts go out as numbers and come back as decimal text ("81").
+bool sameValue(const QJsonValue &sent, const QJsonValue &held)
+{
+    if (sent == held)
+        return true;
+    const auto asNumber = [](const QJsonValue &value) -> std::optional<double> {
+        if (value.isDouble())
+            return value.toDouble();
+        bool ok = false;
+        const double number = value.isString() ? value.toString().toDouble(&ok) : 0;
+        return ok ? std::optional<double>(number) : std::nullopt;
+    };
+    if (sent.isDouble() == held.isDouble())
+        return false;
+    const std::optional<double> a = asNumber(sent);
+    const std::optional<double> b = asNumber(held);
+    return a && b && *a == *b;
+}
+
+// True when the record the service holds already shows every value the
+// change sets: the change itself was applied, and only its answer was lost
+// (or another device made the same edit). Values are compared as the service
+// answers them; a field it gives in another form counts as different, so
+// anything in doubt is still shown as a conflict.
+bool showsTheChange(const QueuedChange &change, const QJsonObject &record)
+{
+    // The body sends some attributes as a "fields" list of key/value pairs;
+    // the record holds every attribute under its own key.
+    QJsonObject values = change.values;
+    const QJsonArray pairs = values.take(QLatin1String("fields")).toArray();
+    for (const QJsonValue &pair : pairs) {
+        const QJsonObject field = pair.toObject();
+        values.insert(field.value(QLatin1String("key")).toString(), field.value(QLatin1String("value")));
+    }
+    values.remove(QLatin1String("id"));
+    if (values.isEmpty())
+        return false;
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        if (!sameValue(it.value(), heldValue(record, it.key())))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::chrono::seconds RetryBackoff::delayAfter(int failures)
@@ -302,6 +360,17 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
         }
         settled->record = record;
         recorded = m_store.acknowledge(change, std::move(record));
+    } else if (change.operation == ChangeOperation::Delete && answer.status == 404) {
+        // Already gone (this deletion's answer was lost, or another device
+        // removed it too): what the user asked for holds.
+        settled->record = std::nullopt;
+        recorded = m_store.acknowledge(change, std::nullopt);
+    } else if (const std::optional<StoredRecord> current = answer.status == 412 && change.operation == ChangeOperation::Update
+                   ? recordOf(change.kind, answer)
+                   : std::nullopt;
+               current && showsTheChange(change, current->record)) {
+        settled->record = current;
+        recorded = m_store.acknowledge(change, current);
     } else if (answer.status == 412 || (answer.status == 404 && change.operation != ChangeOperation::Create)
                || (answer.status == 410 && change.operation == ChangeOperation::Create)) {
         // Changed or gone on the service since the user saw it: the

@@ -8,6 +8,7 @@
 #include "local_service.h"
 #include "local_store/change_queue.h"
 #include "local_store/changes_feed.h"
+#include "model/project/project.h"
 #include "recording_presenter.h"
 #include "service_relay.h"
 #include "services/index.h"
@@ -15,6 +16,7 @@
 #include "translations.h"
 
 #include <QCoroTask>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -172,6 +174,72 @@ private Q_SLOTS:
         QCOMPARE(replay(*store).applied, 1);
         QCOMPARE(serviceClientNames(api()).size(), 1);
         QCOMPARE(storedNames(*store, RecordKind::Client), serviceClientNames(api()));
+    }
+
+    // An edit or a deletion the service applied whose answer never came back
+    // is sent again on the revision it was made on. The service's record
+    // then already shows it (or is gone): that is the change applied, not a
+    // conflict for the user to settle. The project's rate goes out as a
+    // number and comes back as text, its client as a nested record.
+    void lostAnswerOfAnEditIsNoConflict_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::newRow("edit") << false;
+        QTest::newRow("deletion") << true;
+    }
+    void lostAnswerOfAnEditIsNoConflict()
+    {
+        QFETCH(bool, deletion);
+        auto store = openStore(QStringLiteral("lost-edit-%1").arg(deletion));
+        QVERIFY(store);
+        QVERIFY(store->queueCreate(RecordKind::Client, named(QStringLiteral("Acme"))).ok());
+        QCOMPARE(replay(*store).applied, 1);
+        const qint64 clientId = storedNames(*store, RecordKind::Client).firstKey();
+        Project project;
+        project.name = QStringLiteral("Site");
+        project.clientId = clientId;
+        project.hourlyRate = 40.0;
+        project.currency = QStringLiteral("USD");
+        project.status = ProjectStatus::active;
+        QVERIFY(store->queueCreate(RecordKind::Project, project.toJson().toJsonObject()).ok());
+        QCOMPARE(replay(*store).applied, 1);
+        const qint64 projectId = storedNames(*store, RecordKind::Project).firstKey();
+
+        QueuedChange change;
+        RecordChangeRequest first;
+        if (deletion) {
+            const auto queued = store->queueDelete(RecordKind::Project, projectId);
+            QVERIFY(queued.ok() && queued.value());
+            change = *queued.value();
+            first = {"DELETE", QStringLiteral("/projects/%1").arg(projectId), std::nullopt, {}};
+        } else {
+            project.id = projectId;
+            project.hourlyRate = 77.0;
+            const auto queued = store->queueUpdate(RecordKind::Project, projectId, project.toJson().toJsonObject());
+            QVERIFY(queued.ok());
+            change = queued.value();
+            first = {"PUT", QStringLiteral("/projects/%1").arg(projectId),
+                     QJsonDocument(change.values).toJson(QJsonDocument::Compact), {}};
+        }
+        first.headers.append({"If-Match", QByteArray("\"") + QByteArray::number(change.baseRevision) + "\""});
+        // The first attempt, applied by the service; its answer is dropped here.
+        const auto applied = QCoro::waitFor(api().sendRecordChange(first));
+        QVERIFY(applied.ok());
+        QCOMPARE(applied.value().status, 200);
+
+        const ChangeQueue::Outcome outcome = replay(*store);
+        QCOMPARE(outcome.stop, ChangeQueue::Stop::Drained);
+        QCOMPARE(outcome.conflicts, 0);
+        QCOMPARE(outcome.applied, 1);
+        QCOMPARE(store->changes().value().size(), 0u);
+        const auto kept = store->record(RecordKind::Project, projectId);
+        QVERIFY(kept.ok());
+        if (deletion) {
+            QVERIFY(!kept.value());
+        } else {
+            QVERIFY(kept.value());
+            QCOMPARE(kept.value()->record.value(QStringLiteral("hourly_rate")).toVariant().toDouble(), 77.0);
+        }
     }
 
     // A change the service refuses is set aside with its reason; the changes
