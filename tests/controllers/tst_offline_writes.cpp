@@ -244,29 +244,44 @@ private Q_SLOTS:
     // An edit of a record made offline goes out after its creation, on the
     // revision the creation got; a removal of one whose creation has not gone
     // out takes the creation back, and the service never hears of it.
+    // Edited or removed while it waits. A creation that never went out is
+    // taken back with its edits; one that went out once (no answer came, so
+    // the service may hold it) is followed by its deletion. A save made
+    // while the queue waits out the service is kept without being tried.
     void offlineRecordEditedOrRemovedBeforeItWasSent_data()
     {
         QTest::addColumn<bool>("remove");
+        QTest::addColumn<bool>("tried");
         QTest::addColumn<QStringList>("onService");
-        QTest::newRow("edited") << false << QStringList{QStringLiteral("Acme Ltd")};
-        QTest::newRow("removed") << true << QStringList{};
+        QTest::newRow("edited") << false << true << QStringList{QStringLiteral("Acme Ltd")};
+        QTest::newRow("removed after it was tried") << true << true << QStringList{};
+        QTest::newRow("removed before it was tried") << true << false << QStringList{QStringLiteral("First")};
     }
 
     void offlineRecordEditedOrRemovedBeforeItWasSent()
     {
         QFETCH(bool, remove);
+        QFETCH(bool, tried);
         QFETCH(QStringList, onService);
         startProgram();
         QVERIFY(idle());
         m_relay->cut();
+        int waitingBefore = 0;
+        if (!tried) {
+            // Tried and failed: the queue now waits out the service.
+            const auto first = QCoro::waitFor(clients()->saveNew(named(QStringLiteral("First"))));
+            QVERIFY(first.ok() && first.value().queued);
+            waitingBefore = 1;
+        }
         const auto made = QCoro::waitFor(clients()->saveNew(named(QStringLiteral("Acme"))));
         QVERIFY(made.ok() && made.value().queued);
         if (remove) {
             const auto removed = QCoro::waitFor(clients()->saveRemoval(made.value().record));
             QVERIFY(removed.ok());
-            QVERIFY(!removed.value().queued); // nothing left to send
-            QCOMPARE(status()->waiting(), 0);
-            QVERIFY(clients()->clients().empty());
+            // Never tried: nothing of it is left to send. Tried: its deletion follows it.
+            QCOMPARE(removed.value().queued, tried);
+            QCOMPARE(status()->waiting(), waitingBefore + (tried ? 2 : 0));
+            QCOMPARE(clients()->clients().size(), std::size_t(waitingBefore));
         } else {
             auto edited = std::make_shared<Client>(*made.value().record);
             edited->name = QStringLiteral("Acme Ltd");

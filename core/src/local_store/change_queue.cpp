@@ -240,7 +240,11 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
         QString detail;
         Settled settled;
         const QPointer<ChangeQueue> self(this);
-        m_store.setInFlight(next.value()->order);
+        if (const StoreResult<Done> marked = m_store.setInFlight(next.value()->order); !marked.ok()) {
+            outcome.stop = Stop::StoreFailed;
+            outcome.detail = marked.error().message;
+            break;
+        }
         QCoro::Task<Step> sending = send(*next.value(), &detail, &settled);
         const Step step = co_await std::move(sending);
         if (!self) {
@@ -249,7 +253,7 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
             outcome.stop = Stop::StoreFailed;
             co_return outcome;
         }
-        m_store.setInFlight(0);
+        (void)m_store.setInFlight(0);
         if (step == Step::Applied || step == Step::Refused || step == Step::Conflict) {
             settled.result = step == Step::Applied ? Settled::Result::Applied
                 : step == Step::Refused           ? Settled::Result::Refused

@@ -27,7 +27,8 @@ CREATE TABLE IF NOT EXISTS changes (
     seq INTEGER PRIMARY KEY AUTOINCREMENT,
     kind TEXT NOT NULL, operation TEXT NOT NULL, record_id INTEGER NOT NULL,
     client_key TEXT, base_revision INTEGER NOT NULL DEFAULT 0, json TEXT NOT NULL DEFAULT '{}',
-    state TEXT NOT NULL DEFAULT 'waiting', reason TEXT NOT NULL DEFAULT '', service_json TEXT);
+    state TEXT NOT NULL DEFAULT 'waiting', reason TEXT NOT NULL DEFAULT '', service_json TEXT,
+    sent INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS changes_by_record ON changes (kind, record_id);
 INSERT OR IGNORE INTO meta (key, value) VALUES ('feed_revision', 0), ('next_local_id', -1);
 )sql";
@@ -126,6 +127,15 @@ StoreResult<std::unique_ptr<LocalStore>> LocalStore::open(const QString &folder,
         sqliteExecute(db, "PRAGMA journal_mode = WAL");
         sqliteExecute(db, "PRAGMA synchronous = FULL");
         sqliteExecute(db, kSchema);
+        // Stores made before creations were marked as sent get the column;
+        // what they hold counts as possibly sent (see queueDelete).
+        bool hasSent = false;
+        {
+            SqliteStatement columns(db, "SELECT 1 FROM pragma_table_info('changes') WHERE name = 'sent'");
+            hasSent = columns.step();
+        }
+        if (!hasSent)
+            sqliteExecute(db, "ALTER TABLE changes ADD COLUMN sent INTEGER NOT NULL DEFAULT 1");
     } catch (const StoreError &failure) {
         return failure;
     }

@@ -138,9 +138,12 @@ public:
     // Completes with the deletion, or with no change when it only took a
     // creation that had not gone out yet back.
     StoreResult<std::optional<QueuedChange>> queueDelete(RecordKind kind, qint64 id);
-    // The change that is on its way to the service now (none: 0): a
-    // creation under way cannot be taken back, its deletion follows it.
-    void setInFlight(qint64 order) { m_inFlight = order; }
+    // The change that is on its way to the service now (none: 0). A
+    // creation that went out once cannot be taken back, even when no answer
+    // came: the service may hold it, so its deletion follows it. That it
+    // went out is written down before it is sent, so a program killed while
+    // waiting knows it too.
+    StoreResult<Done> setInFlight(qint64 order);
 
     // The oldest change still waiting.
     StoreResult<std::optional<QueuedChange>> nextWaiting();

@@ -66,6 +66,30 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
     }
 }
 
+namespace {
+// Whether the change has gone out to the service at least once.
+bool wentOut(sqlite3 *db, qint64 order)
+{
+    SqliteStatement s(db, "SELECT sent FROM changes WHERE seq = ?");
+    s.bind(1, order);
+    return !s.step() || s.integer(0) != 0;
+}
+} // namespace
+
+StoreResult<Done> LocalStore::setInFlight(qint64 order)
+{
+    m_inFlight = order;
+    if (order == 0)
+        return Done{};
+    try {
+        SqliteStatement s(m_db, "UPDATE changes SET sent = 1 WHERE seq = ? AND operation = 'create' AND sent = 0");
+        s.bind(1, order).run();
+        return Done{};
+    } catch (const StoreError &error) {
+        return error;
+    }
+}
+
 StoreResult<std::optional<QueuedChange>> LocalStore::queueDelete(RecordKind kind, qint64 id)
 {
     try {
@@ -74,7 +98,7 @@ StoreResult<std::optional<QueuedChange>> LocalStore::queueDelete(RecordKind kind
         if (!current)
             return StoreError{QStringLiteral("no %1 %2 is stored").arg(recordKindName(kind)).arg(id)};
         if (std::optional<QueuedChange> creation = waitingCreation(m_db, kind, id);
-            creation && creation->order != m_inFlight) {
+            creation && creation->order != m_inFlight && !wentOut(m_db, creation->order)) {
             // Never sent: the service need not hear of it, nor of the
             // edits waiting behind the creation.
             SqliteStatement s(m_db, "DELETE FROM changes WHERE kind = ? AND record_id = ? AND state = 'waiting'");

@@ -242,6 +242,37 @@ private Q_SLOTS:
         }
     }
 
+    // A creation that went out and got no answer may be on the service: the
+    // user deleting it before the next replay must not just drop it here,
+    // or the service keeps a record the user deleted. The creation goes
+    // again (made once), then its deletion; nothing is left on either side.
+    void deletingACreationWhoseAnswerWasLostDeletesItThere()
+    {
+        auto store = openStore(QStringLiteral("lost-then-deleted"));
+        QVERIFY(store);
+        ServiceRelay relay(quint16(m_base.port()));
+        QVERIFY(relay.listen());
+        QUrl viaRelay = m_base;
+        viaRelay.setPort(relay.port());
+        auto transport = std::make_shared<HttpsTransport>();
+        QVERIFY(transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))));
+        Api shaky(viaRelay, transport);
+        QVERIFY(QCoro::waitFor(shaky.getUser()).ok());
+        const QueuedChange creation = store->queueCreate(RecordKind::Client, named(QStringLiteral("Gone"))).value();
+
+        relay.eatAnswers = true;
+        QCOMPARE(replay(*store, shaky).stop, ChangeQueue::Stop::Unreachable);
+        QCOMPARE(serviceClientNames(api()).size(), 1);
+
+        const auto deletion = store->queueDelete(RecordKind::Client, creation.recordId);
+        QVERIFY(deletion.ok());
+        QVERIFY2(deletion.value(), "a creation that went out was taken back as if never sent");
+        QCOMPARE(replay(*store).applied, 2);
+        QVERIFY(serviceClientNames(api()).isEmpty());
+        QVERIFY(storedNames(*store, RecordKind::Client).isEmpty());
+        QCOMPARE(store->changes().value().size(), 0u);
+    }
+
     // A change the service refuses is set aside with its reason; the changes
     // behind it go, including one that names a record made offline before it.
     void refusedChangeDoesNotBlockTheRest()
