@@ -158,6 +158,17 @@ private Q_SLOTS:
         QCOMPARE(held.logs.size(), std::size_t(1));
         QCOMPARE(held.logs.front(), (LogBilling{logId, true}));
         steps.shotsAtTwoSizes(QStringLiteral("billing-03-log-marked-billable-en"));
+
+        // The mark is a Tab stop: Space turns it either way, as a click does.
+        QQuickItem *area = app.find(QStringLiteral("logBillableArea"), logMark());
+        QVERIFY(area);
+        area->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(area->hasActiveFocus());
+        QTest::keyClick(app.view.get(), Qt::Key_Space);
+        QTRY_COMPARE(logMarkText(), t("notBillable"));
+        QTest::keyClick(app.view.get(), Qt::Key_Space);
+        QTRY_COMPARE(logMarkText(), t("billable"));
+        QTRY_VERIFY((stored().logs == std::vector<LogBilling>{LogBilling{logId, true}}));
     }
 
     // A new sign-in reads everything from the service again.

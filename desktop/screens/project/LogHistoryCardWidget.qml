@@ -57,30 +57,30 @@ Item {
                 color: root.billable ? AppTheme.accent : "transparent"
                 border.width: 1
                 border.color: root.billable ? AppTheme.accent : AppTheme.mutedText
-                Accessible.role: Accessible.CheckBox
-                Accessible.checkable: true
-                Accessible.checked: root.billable
-                Accessible.name: billableText.text
-                Accessible.onPressAction: root.page.toggleLogBillable(root.row ? root.row.logId : -1)
                 Text {
                     id: billableText
                     objectName: "logBillableText"
                     anchors.centerIn: parent
+                    // Read as the toggle's name, not again on its own.
+                    Accessible.ignored: true
                     text: Tr.text(root.billable ? "billable" : "notBillable", Tr.revision)
                     color: root.billable ? AppTheme.background : AppTheme.lightGrey
                     font: AppTextStyle.largeText(11, Font.Bold)
                 }
-                MouseArea {
+                // A Tab stop like every other control: Space or Enter turns
+                // it, as a click does; a reader meets it as a check box.
+                ClickArea {
                     id: billableArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: root.page.toggleLogBillable(root.row ? root.row.logId : -1)
+                    objectName: "logBillableArea"
+                    hoverTint: false
+                    toolTip: Tr.format("billableToggleHint",
+                                       [Tr.text(root.billable ? "notBillable" : "billable", Tr.revision)], Tr.revision)
+                    accessibleName: billableText.text
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checkable: true
+                    Accessible.checked: root.billable
+                    onActivated: root.page.toggleLogBillable(root.row ? root.row.logId : -1)
                 }
-                ToolTip.visible: billableArea.containsMouse
-                ToolTip.delay: 600
-                ToolTip.text: Tr.format("billableToggleHint",
-                                        [Tr.text(root.billable ? "notBillable" : "billable", Tr.revision)], Tr.revision)
             }
             Rectangle {
                 id: durationBox
