@@ -300,6 +300,29 @@ private Q_SLOTS:
         QCOMPARE(clients()->clients().size(), std::size_t(onService.size()));
     }
 
+    // F5 while a record made here waits to be sent: the list is the store's,
+    // so the record stays listed (the service's full list does not have it
+    // yet), the waiting change goes at once and the pull brings the rest.
+    void reloadKeepsWhatWaitsAndSendsIt()
+    {
+        startProgram();
+        QVERIFY(idle());
+        m_relay->cut();
+        const auto made = QCoro::waitFor(clients()->saveNew(named(QStringLiteral("Kept"))));
+        QVERIFY(made.ok() && made.value().queued);
+        QVERIFY(m_relay->restore());
+
+        const auto reloaded = QCoro::waitFor(clients()->reload());
+        QVERIFY2(reloaded.ok(), qPrintable(reloaded.ok() ? QString() : reloaded.error().message));
+        QCOMPARE(clients()->clients().size(), std::size_t(1));
+        QCOMPARE(clients()->clients().front()->name, std::optional<QString>(QStringLiteral("Kept")));
+        QTRY_COMPARE_WITH_TIMEOUT(status()->waiting(), 0, 10000);
+        QVERIFY(idle());
+        QCOMPARE(serviceClientNames(), QStringList{QStringLiteral("Kept")});
+        QCOMPARE(clients()->clients().size(), std::size_t(1));
+        QVERIFY(clients()->clients().front()->id > 0);
+    }
+
     // A save whose answer is lost after the service committed is kept and
     // sent again with its key: the service answers with the record it made
     // the first time, and no second one appears.

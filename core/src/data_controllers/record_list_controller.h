@@ -146,6 +146,18 @@ public:
             co_return Done{};
         QPointer self(this);
         const quint64 madeIn = generation();
+        // With the account's store the list is the store's: the service's
+        // full list would drop what was made here and waits to be sent. The
+        // waiting changes go now, and one pull brings what changed there.
+        if (AccountRecords *records = accountRecords(); records && storedKind() && openStore()) {
+            records->sendNow();
+            const ApiResult<ChangesFeed::Outcome> caught = co_await records->catchUp();
+            if (!self || !stillCurrent(madeIn))
+                co_return Done{};
+            if (!caught.ok())
+                co_return caught.error();
+            co_return Done{};
+        }
         const quint64 changesBefore = m_storedChanges;
         ApiResult<RecordList<T>> answer = co_await fetchAll();
         if (!self || !stillCurrent(madeIn))
