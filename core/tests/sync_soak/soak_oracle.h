@@ -47,6 +47,11 @@ public:
             m_updates.insert(change.stamp, {client, order});
         if (change.operation == ChangeOperation::Delete)
             m_deleted.insert(change.tag);
+        // A deletion with no place in the queue took back a creation that
+        // never went out, with the changes behind it: none of them is
+        // refused or applied, nothing of the record reaches the service.
+        if (change.operation == ChangeOperation::Delete && order < 0)
+            m_withdrawn.insert(change.tag);
     }
     // The record `tag` was attached to `parentTag` (made so, or moved there).
     void attached(const QString &tag, const QString &parentTag) { m_parents[tag].insert(parentTag); }
@@ -77,7 +82,8 @@ public:
                     problems << QStringLiteral("%1 still waits").arg(describe(change));
                 if (aside && aside->reason.isEmpty())
                     problems << QStringLiteral("%1 was set aside without a reason").arg(describe(change));
-                if (change.meantToBeRefused && (!aside || aside->state != QLatin1String("refused")))
+                if (change.meantToBeRefused && !m_withdrawn.contains(change.tag)
+                    && (!aside || aside->state != QLatin1String("refused")))
                     problems << QStringLiteral("%1 should have been refused").arg(describe(change));
                 // Otherwise the service refuses only a change that names a
                 // record it does not have: above it, or the record itself
@@ -205,6 +211,7 @@ private:
     QHash<QString, std::pair<int, qint64>> m_creations; // tag -> (client, order)
     QHash<QString, std::pair<int, qint64>> m_updates;   // stamp -> (client, order)
     QSet<QString> m_deleted;                            // tags a deletion was asked for
+    QSet<QString> m_withdrawn;                          // tags whose unsent creation a deletion took back
     QHash<QString, QSet<QString>> m_parents;            // tag -> every record it was under
     QList<QMap<qint64, Listed>> m_listed; // what the stores listed at the check
 };
