@@ -90,7 +90,8 @@ public:
                 // whose creation never went through.
                 if (!change.meantToBeRefused && aside && aside->state == QLatin1String("refused")
                     && !(change.parentTag.size() && !onService.contains(change.parentTag))
-                    && !(change.operation != ChangeOperation::Create && creationSetAside(change.tag)))
+                    && !(change.operation != ChangeOperation::Create && creationSetAside(change.tag))
+                    && !madeOnARefusedChange(change))
                     problems << QStringLiteral("%1 was refused for no reason of its own: %2").arg(describe(change), aside->reason);
                 const bool present = onService.contains(change.tag);
                 if (change.operation == ChangeOperation::Create) {
@@ -131,6 +132,18 @@ private:
         if (found == of.cend())
             return std::nullopt;
         return *found;
+    }
+
+    // An edit made on top of an edit of the record that the service then
+    // refused carries the refused values too (a move under a project that
+    // was gone), and is refused for the same reason.
+    bool madeOnARefusedChange(const Issued &change) const
+    {
+        if (change.operation != ChangeOperation::Update || !m_updates.contains(change.baseStamp))
+            return false;
+        const auto [client, order] = m_updates.value(change.baseStamp);
+        const std::optional<Listed> base = listedAt(client, order);
+        return base && base->state == QLatin1String("refused");
     }
 
     bool creationSetAside(const QString &tag) const
