@@ -240,11 +240,13 @@ QCoro::Task<ChangeQueue::Outcome> ChangeQueue::replay()
         QString detail;
         Settled settled;
         const QPointer<ChangeQueue> self(this);
-        if (const StoreResult<Done> marked = m_store.setInFlight(next.value()->order); !marked.ok()) {
+        const StoreResult<bool> marked = m_store.setInFlight(next.value()->order);
+        if (!marked.ok()) {
             outcome.stop = Stop::StoreFailed;
             outcome.detail = marked.error().message;
             break;
         }
+        m_retrying = marked.value();
         QCoro::Task<Step> sending = send(*next.value(), &detail, &settled);
         const Step step = co_await std::move(sending);
         if (!self) {
@@ -363,7 +365,12 @@ QCoro::Task<ChangeQueue::Step> ChangeQueue::send(const QueuedChange &change, QSt
             }
         }
         settled->record = record;
-        recorded = m_store.acknowledge(change, std::move(record));
+        // A creation sent again may be answered as the record is now, with
+        // other devices' changes in it: the edits waiting behind it were not
+        // made on that, unless it still shows just what was created.
+        const bool laterChangesFollow = !(change.operation == ChangeOperation::Create && m_retrying && record
+                                          && !showsTheChange(change, record->record));
+        recorded = m_store.acknowledge(change, std::move(record), laterChangesFollow);
     } else if (change.operation == ChangeOperation::Delete && answer.status == 404) {
         // Already gone (this deletion's answer was lost, or another device
         // removed it too): what the user asked for holds.

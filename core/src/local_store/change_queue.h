@@ -130,6 +130,8 @@ private:
     void setRunning(bool running);
 
     bool m_running = false;
+    // The change being sent had gone out before (its answer never came).
+    bool m_retrying = false;
     struct Claim {
         std::optional<StoredRecord> before;
         std::optional<Settled> settled;

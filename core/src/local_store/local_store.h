@@ -143,7 +143,8 @@ public:
     // came: the service may hold it, so its deletion follows it. That it
     // went out is written down before it is sent, so a program killed while
     // waiting knows it too.
-    StoreResult<Done> setInFlight(qint64 order);
+    // Completes with whether the change had gone out before (a retry).
+    StoreResult<bool> setInFlight(qint64 order);
 
     // The oldest change still waiting.
     StoreResult<std::optional<QueuedChange>> nextWaiting();
@@ -161,7 +162,12 @@ public:
     // every queued change and stored record that named the local id is
     // rewritten to it; later waiting changes of the record move to the new
     // revision.
-    StoreResult<Done> acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer);
+    // `laterChangesFollow` false: the answer may not be the revision this
+    // change made (a repeated creation answers the record as it is now, with
+    // what other devices changed since), so the later waiting changes keep
+    // the revision they were made on and meet the newer one as a conflict.
+    StoreResult<Done> acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer,
+                                  bool laterChangesFollow = true);
     // Sets the change aside with its reason, and takes the service's
     // version (none: the service has no such record) as the record here.
     StoreResult<Done> setAside(const QueuedChange &change, ChangeState state, QString reason,

@@ -76,15 +76,16 @@ bool wentOut(sqlite3 *db, qint64 order)
 }
 } // namespace
 
-StoreResult<Done> LocalStore::setInFlight(qint64 order)
+StoreResult<bool> LocalStore::setInFlight(qint64 order)
 {
     m_inFlight = order;
     if (order == 0)
-        return Done{};
+        return false;
     try {
+        const bool before = wentOut(m_db, order);
         SqliteStatement s(m_db, "UPDATE changes SET sent = 1 WHERE seq = ? AND operation = 'create' AND sent = 0");
         s.bind(1, order).run();
-        return Done{};
+        return before;
     } catch (const StoreError &error) {
         return error;
     }
@@ -177,7 +178,8 @@ StoreResult<LocalStore::ChangeCounts> LocalStore::changeCounts()
     }
 }
 
-StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer)
+StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optional<StoredRecord> answer,
+                                         bool laterChangesFollow)
 {
     try {
         SqliteTransaction transaction(m_db);
@@ -222,7 +224,7 @@ StoreResult<Done> LocalStore::acknowledge(const QueuedChange &change, std::optio
             }
             // Later waiting changes of this record were made on top of this
             // one: they go out on the revision it got.
-            {
+            if (laterChangesFollow) {
                 SqliteStatement s(m_db, "UPDATE changes SET base_revision = ? "
                                   "WHERE kind = ? AND record_id = ? AND state = 'waiting' AND operation <> 'create'");
                 s.bind(1, answer->revision).bind(2, kind).bind(3, realId).run();

@@ -273,6 +273,45 @@ private Q_SLOTS:
         QCOMPARE(store->changes().value().size(), 0u);
     }
 
+    // A creation whose answer was lost is sent again after another device
+    // changed the record: the service answers it as it is now. The edit
+    // waiting behind the creation was made on what was created, not on the
+    // other device's version, so it meets that version as a conflict instead
+    // of writing over it unseen.
+    void editBehindARepeatedCreationMeetsTheOtherDevicesChange()
+    {
+        auto mine = openStore(QStringLiteral("repeat-mine"));
+        auto theirs = openStore(QStringLiteral("repeat-theirs"));
+        QVERIFY(mine && theirs);
+        ServiceRelay relay(quint16(m_base.port()));
+        QVERIFY(relay.listen());
+        QUrl viaRelay = m_base;
+        viaRelay.setPort(relay.port());
+        auto transport = std::make_shared<HttpsTransport>();
+        QVERIFY(transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))));
+        Api shaky(viaRelay, transport);
+        QVERIFY(QCoro::waitFor(shaky.getUser()).ok());
+        const QueuedChange creation = mine->queueCreate(RecordKind::Client, named(QStringLiteral("Shared"))).value();
+        relay.eatAnswers = true;
+        QCOMPARE(replay(*mine, shaky).stop, ChangeQueue::Stop::Unreachable);
+        QVERIFY(mine->queueUpdate(RecordKind::Client, creation.recordId, named(QStringLiteral("Mine"))).ok());
+
+        QVERIFY(pull(*theirs));
+        const qint64 id = storedNames(*theirs, RecordKind::Client).firstKey();
+        QVERIFY(theirs->queueUpdate(RecordKind::Client, id, named(QStringLiteral("Theirs"))).ok());
+        QCOMPARE(replay(*theirs).applied, 1);
+
+        const ChangeQueue::Outcome outcome = replay(*mine);
+        QCOMPARE(outcome.stop, ChangeQueue::Stop::Drained);
+        QCOMPARE(outcome.applied, 1);
+        QCOMPARE(outcome.conflicts, 1);
+        QCOMPARE(serviceClientNames(api()).values(), QStringList{QStringLiteral("Theirs")});
+        const auto conflicts = mine->changes(ChangeState::Conflict).value();
+        QCOMPARE(conflicts.size(), 1u);
+        QCOMPARE(conflicts[0].values.value(QStringLiteral("name")).toString(), QStringLiteral("Mine"));
+        QCOMPARE(storedNames(*mine, RecordKind::Client), serviceClientNames(api()));
+    }
+
     // A change the service refuses is set aside with its reason; the changes
     // behind it go, including one that names a record made offline before it.
     void refusedChangeDoesNotBlockTheRest()
