@@ -67,6 +67,18 @@ StoreResult<QueuedChange> LocalStore::queueUpdate(RecordKind kind, qint64 id, QJ
 }
 
 namespace {
+// The record here becomes `shown` (or goes, with none) unless a later change
+// of it still waits: the record shows that change's values until it goes out.
+void showUnlessAChangeWaits(sqlite3 *db, RecordKind kind, qint64 id, const std::optional<StoredRecord> &shown)
+{
+    if (hasWaitingChange(db, kind, id))
+        return;
+    if (shown)
+        putRecord(db, *shown);
+    else
+        removeRecord(db, kind, id);
+}
+
 // Whether the change has gone out to the service at least once.
 bool wentOut(sqlite3 *db, qint64 order)
 {
@@ -263,12 +275,7 @@ StoreResult<Done> LocalStore::setAside(const QueuedChange &change, ChangeState s
         // service holds (nothing, for a creation it would not take or a
         // change of a record it never had), unless a later change of it is
         // still to go, whose values it shows until that one is answered.
-        if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
-            if (serviceVersion)
-                putRecord(m_db, *serviceVersion);
-            else
-                removeRecord(m_db, change.kind, change.recordId);
-        }
+        showUnlessAChangeWaits(m_db, change.kind, change.recordId, serviceVersion);
         transaction.commit();
         return Done{};
     } catch (const StoreError &error) {
@@ -299,12 +306,7 @@ StoreResult<Done> LocalStore::withdraw(const QueuedChange &change, std::optional
         }
         // A later change of the record was made on what the user saw after
         // this one: the record shows that until it goes out.
-        if (!hasWaitingChange(m_db, change.kind, change.recordId)) {
-            if (before)
-                putRecord(m_db, *before);
-            else
-                removeRecord(m_db, change.kind, change.recordId);
-        }
+        showUnlessAChangeWaits(m_db, change.kind, change.recordId, before);
         transaction.commit();
         return Done{};
     } catch (const StoreError &error) {
