@@ -74,6 +74,30 @@ class TestOfflineSync : public QObject
         return opened.ok() ? std::move(opened).value() : nullptr;
     }
 
+    // A client of the service whose line runs through a relay the test
+    // controls (to swallow answers after the service has them).
+    struct ShakyLine {
+        explicit ShakyLine(quint16 servicePort)
+            : relay(servicePort)
+        {
+        }
+        ServiceRelay relay;
+        std::unique_ptr<Api> api;
+    };
+    std::unique_ptr<ShakyLine> shakyLine()
+    {
+        auto line = std::make_unique<ShakyLine>(quint16(m_base.port()));
+        if (!line->relay.listen())
+            return nullptr;
+        QUrl viaRelay = m_base;
+        viaRelay.setPort(line->relay.port());
+        auto transport = std::make_shared<HttpsTransport>();
+        if (!transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))))
+            return nullptr;
+        line->api = std::make_unique<Api>(viaRelay, transport);
+        return line;
+    }
+
     static ChangeQueue::Outcome replay(LocalStore &store, Api &through = api())
     {
         ChangeQueue queue(store, through);
@@ -154,13 +178,10 @@ private Q_SLOTS:
     {
         auto store = openStore(QStringLiteral("lost-in-transit"));
         QVERIFY(store);
-        ServiceRelay relay(quint16(m_base.port()));
-        QVERIFY(relay.listen());
-        QUrl viaRelay = m_base;
-        viaRelay.setPort(relay.port());
-        auto transport = std::make_shared<HttpsTransport>();
-        QVERIFY(transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))));
-        Api shaky(viaRelay, transport);
+        const std::unique_ptr<ShakyLine> line = shakyLine();
+        QVERIFY(line);
+        ServiceRelay &relay = line->relay;
+        Api &shaky = *line->api;
         // The connection (and its TLS session) is up before the answers go.
         QVERIFY(QCoro::waitFor(shaky.getUser()).ok());
         QVERIFY(store->queueCreate(RecordKind::Client, named(QStringLiteral("Sent once"))).ok());
@@ -250,13 +271,10 @@ private Q_SLOTS:
     {
         auto store = openStore(QStringLiteral("lost-then-deleted"));
         QVERIFY(store);
-        ServiceRelay relay(quint16(m_base.port()));
-        QVERIFY(relay.listen());
-        QUrl viaRelay = m_base;
-        viaRelay.setPort(relay.port());
-        auto transport = std::make_shared<HttpsTransport>();
-        QVERIFY(transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))));
-        Api shaky(viaRelay, transport);
+        const std::unique_ptr<ShakyLine> line = shakyLine();
+        QVERIFY(line);
+        ServiceRelay &relay = line->relay;
+        Api &shaky = *line->api;
         QVERIFY(QCoro::waitFor(shaky.getUser()).ok());
         const QueuedChange creation = store->queueCreate(RecordKind::Client, named(QStringLiteral("Gone"))).value();
 
@@ -283,13 +301,10 @@ private Q_SLOTS:
         auto mine = openStore(QStringLiteral("repeat-mine"));
         auto theirs = openStore(QStringLiteral("repeat-theirs"));
         QVERIFY(mine && theirs);
-        ServiceRelay relay(quint16(m_base.port()));
-        QVERIFY(relay.listen());
-        QUrl viaRelay = m_base;
-        viaRelay.setPort(relay.port());
-        auto transport = std::make_shared<HttpsTransport>();
-        QVERIFY(transport->addTrustedCaCertificates(m_service.dataDir.filePath(QStringLiteral("tls/ca.pem"))));
-        Api shaky(viaRelay, transport);
+        const std::unique_ptr<ShakyLine> line = shakyLine();
+        QVERIFY(line);
+        ServiceRelay &relay = line->relay;
+        Api &shaky = *line->api;
         QVERIFY(QCoro::waitFor(shaky.getUser()).ok());
         const QueuedChange creation = mine->queueCreate(RecordKind::Client, named(QStringLiteral("Shared"))).value();
         relay.eatAnswers = true;
