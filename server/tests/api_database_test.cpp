@@ -3,6 +3,7 @@
 // write at start-up, and several servers creating one data directory at once.
 #include "security/local_ca.hpp"
 #include "server_process.hpp"
+#include "test_paths.h"
 #include "test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -331,8 +332,28 @@ fs::path preparedDataDir(const std::string& name)
 // A database the service may not write stops the start with a message that
 // names the file in the way, instead of a service that looks healthy and
 // refuses every change, or a message that names no file.
+// As root the program runs as "nobody" (above), which cannot start it from a
+// checkout inside a folder closed to others (as `mktemp -d` makes them).
+bool programReachableByNobody()
+{
+  if (::geteuid() != 0)
+    return true;
+  for (fs::path at = fs::absolute(fs::path(BRIVANE_SERVER_BINARY)).parent_path(); !at.empty();
+       at = at.parent_path()) {
+    std::error_code error;
+    const fs::perms perms = fs::status(at, error).permissions();
+    if (error || (perms & fs::perms::others_exec) == fs::perms::none)
+      return false;
+    if (at == at.root_path())
+      break;
+  }
+  return true;
+}
+
 TEST(Startup, NamesTheDatabaseFileItCannotWrite)
 {
+  if (!programReachableByNobody())
+    GTEST_SKIP() << "a folder above the server program is closed to others, so it cannot run as nobody";
   struct Case {
     const char* name;
     const char* blockingSuffix; // appended to the database's path
